@@ -1,0 +1,14 @@
+// The process's one Qt application, shared by every window, box and dialog of the layer.
+// Internal to platform/: the viewer never sees Qt.
+#pragma once
+
+class QApplication;
+
+namespace platform {
+
+// The application, created on first use from the process arguments. Returns nullptr when no
+// display can be opened; the first such call writes one line to standard error saying so,
+// since no box can. Later calls give the same answer without trying again.
+QApplication* GuiApplication();
+
+}  // namespace platform

@@ -1,0 +1,3 @@
+#include "sequence/player_state.h"
+
+PlayerState player;

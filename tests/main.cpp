@@ -1,0 +1,24 @@
+// Runs the unit tests headless, with a registry of their own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/kernel/process.h"
+
+int main(int argc, char** argv) {
+    // Nothing a test does may touch the settings of the person running it.
+    std::string configHome = "/tmp/tovelix-tests-XXXXXX";
+    if (mkdtemp(configHome.data()) != nullptr) {
+        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    SetProcessArguments(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(configHome, ignored);
+    return result;
+}
