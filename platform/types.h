@@ -45,6 +45,24 @@ typedef void* HANDLE;
 typedef HINSTANCE HMODULE;
 typedef void* HGDIOBJ;
 
+typedef uintptr_t UINT_PTR;
+typedef WORD ATOM;
+typedef DWORD COLORREF;
+
+struct POINT {
+    LONG x;
+    LONG y;
+};
+
+// Right and bottom lie one past the last pixel covered.
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+typedef RECT* LPRECT;
+
 #define TRUE 1
 #define FALSE 0
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))

@@ -1,0 +1,119 @@
+// The exclusive full-screen display: a display object owning the screen and its mode, a
+// two-page flip chain and off-screen surfaces in system memory. A display mode is a virtual
+// screen of that size and depth, shown scaled to fit the real screen (see design notes in
+// display.cpp).
+#pragma once
+
+#include "platform/types.h"
+
+struct GUID {
+    uint32_t data1;
+    uint16_t data2;
+    uint16_t data3;
+    uint8_t data4[8];
+};
+typedef const GUID& REFIID;
+
+extern const GUID IID_IDirectDrawSurface2;
+
+#define DD_OK 0
+#define DDERR_GENERIC static_cast<HRESULT>(0x80004005u)
+#define DDERR_INVALIDPARAMS static_cast<HRESULT>(0x80070057u)
+#define DDERR_OUTOFMEMORY static_cast<HRESULT>(0x8007000Eu)
+#define DDERR_NOINTERFACE static_cast<HRESULT>(0x80004002u)
+#define DDERR_SURFACELOST static_cast<HRESULT>(0x887601C2u)
+#define DDERR_WASSTILLDRAWING static_cast<HRESULT>(0x8876021Cu)
+
+#define DDSCL_FULLSCREEN 0x00000001u
+#define DDSCL_EXCLUSIVE 0x00000010u
+
+#define DDSD_CAPS 0x00000001u
+#define DDSD_HEIGHT 0x00000002u
+#define DDSD_WIDTH 0x00000004u
+#define DDSD_PITCH 0x00000008u
+#define DDSD_BACKBUFFERCOUNT 0x00000020u
+#define DDSD_LPSURFACE 0x00000800u
+
+#define DDSCAPS_BACKBUFFER 0x00000004u
+#define DDSCAPS_COMPLEX 0x00000008u
+#define DDSCAPS_FLIP 0x00000010u
+#define DDSCAPS_FRONTBUFFER 0x00000020u
+#define DDSCAPS_OFFSCREENPLAIN 0x00000040u
+#define DDSCAPS_PRIMARYSURFACE 0x00000200u
+#define DDSCAPS_SYSTEMMEMORY 0x00000800u
+
+#define DDLOCK_WAIT 0x00000001u
+#define DDBLT_WAIT 0x01000000u
+
+struct DDSCAPS {
+    DWORD dwCaps;
+};
+typedef DDSCAPS* LPDDSCAPS;
+
+struct DDSURFACEDESC {
+    DWORD dwSize;
+    DWORD dwFlags;
+    DWORD dwHeight;
+    DWORD dwWidth;
+    LONG lPitch;
+    DWORD dwBackBufferCount;
+    LPVOID lpSurface;
+    DDSCAPS ddsCaps;
+    DWORD dwRGBBitCount;  // filled by GetSurfaceDesc and Lock: 24 or 32
+};
+typedef DDSURFACEDESC* LPDDSURFACEDESC;
+
+struct DDBLTFX {
+    DWORD dwSize;
+};
+typedef DDBLTFX* LPDDBLTFX;
+
+struct IUnknown {
+    virtual HRESULT QueryInterface(REFIID iid, LPVOID* object) = 0;
+    virtual uint32_t AddRef() = 0;
+    // Frees the object when the last reference goes; returns the references left.
+    virtual uint32_t Release() = 0;
+
+  protected:
+    ~IUnknown() = default;
+};
+
+struct IDirectDrawSurface : IUnknown {
+    virtual HRESULT GetAttachedSurface(LPDDSCAPS caps, IDirectDrawSurface** surface) = 0;
+    virtual HRESULT GetSurfaceDesc(LPDDSURFACEDESC desc) = 0;
+    virtual HRESULT Restore() = 0;
+    // Stretches the whole source (or sourceRect) nearest-neighbour into destRect (the whole
+    // surface when null).
+    virtual HRESULT Blt(LPRECT destRect, IDirectDrawSurface* source, LPRECT sourceRect, DWORD flags,
+                        LPDDBLTFX fx) = 0;
+    // Swaps the pages of the flip chain; the new visible page is on the screen on return.
+    virtual HRESULT Flip(IDirectDrawSurface* target, DWORD flags) = 0;
+    virtual HRESULT GetDC(HDC* dc) = 0;
+    virtual HRESULT ReleaseDC(HDC dc) = 0;
+    virtual HRESULT Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD flags, HANDLE event) = 0;
+    virtual HRESULT Unlock(LPVOID surface) = 0;
+
+  protected:
+    ~IDirectDrawSurface() = default;
+};
+
+struct IDirectDrawSurface2 : IDirectDrawSurface {
+    virtual HRESULT PageLock(DWORD flags) = 0;
+    virtual HRESULT PageUnlock(DWORD flags) = 0;
+
+  protected:
+    ~IDirectDrawSurface2() = default;
+};
+
+struct IDirectDraw : IUnknown {
+    virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
+    virtual HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) = 0;
+    virtual HRESULT CreateSurface(LPDDSURFACEDESC desc, IDirectDrawSurface** surface,
+                                  IUnknown* outer) = 0;
+
+  protected:
+    ~IDirectDraw() = default;
+};
+
+// Creates the display object of the primary display. `driver` and `outer` must be null.
+HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** directDraw, IUnknown* outer);

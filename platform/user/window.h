@@ -1,0 +1,115 @@
+// Window classes and windows, the thread's message queue and loop, window timers, the cursor
+// and the screen's metrics. A window is a top-level Qt widget; its events arrive as messages.
+#pragma once
+
+#include "platform/types.h"
+
+typedef LRESULT (*WNDPROC)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+typedef void (*TIMERPROC)(HWND window, UINT message, UINT_PTR id, DWORD time);
+
+struct WNDCLASSA {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+};
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+
+#define CS_VREDRAW 0x0001u
+#define CS_HREDRAW 0x0002u
+
+#define WS_POPUP 0x80000000u
+#define WS_EX_TOPMOST 0x00000008u
+
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_SHOW 5
+#define SW_SHOWDEFAULT 10
+
+#define WM_CREATE 0x0001u
+#define WM_DESTROY 0x0002u
+#define WM_PAINT 0x000Fu
+#define WM_CLOSE 0x0010u
+#define WM_QUIT 0x0012u
+#define WM_ACTIVATEAPP 0x001Cu
+#define WM_SETCURSOR 0x0020u
+#define WM_KEYDOWN 0x0100u
+#define WM_KEYUP 0x0101u
+#define WM_CHAR 0x0102u
+#define WM_TIMER 0x0113u
+
+#define VK_RETURN 0x0D
+#define VK_ESCAPE 0x1B
+#define VK_SPACE 0x20
+#define VK_END 0x23
+#define VK_HOME 0x24
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+#define VK_ADD 0x6B       // numeric keypad plus
+#define VK_SUBTRACT 0x6D  // numeric keypad minus
+#define VK_F1 0x70
+#define VK_F2 0x71
+#define VK_F3 0x72
+#define VK_F4 0x73
+#define VK_F5 0x74
+#define VK_F6 0x75
+#define VK_F12 0x7B
+#define VK_OEM_PLUS 0xBB   // the main keyboard's plus/equals key
+#define VK_OEM_MINUS 0xBD  // the main keyboard's minus key
+// Letters and digits are their upper-case ASCII codes ('T' is 0x54).
+
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+
+#define IDI_APPLICATION MAKEINTRESOURCEA(32512)
+#define IDC_ARROW MAKEINTRESOURCEA(32512)
+
+// Registers a class by name; 0 when the name is taken or the structure is incomplete.
+ATOM RegisterClassA(const WNDCLASSA* windowClass);
+
+// Creates a top-level window of a registered class; null when the class is unknown or no
+// display can be opened (one line on standard error then). WS_POPUP windows are frameless.
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param);
+BOOL ShowWindow(HWND window, int showCommand);
+BOOL UpdateWindow(HWND window);
+// Delivers WM_DESTROY to the window procedure before it returns; the window's timers end.
+BOOL DestroyWindow(HWND window);
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Waits for the next message of the thread: posted messages first, then input, then WM_TIMER
+// (at most one pending tick per timer). Returns 0 on WM_QUIT, whose wParam is the exit code.
+BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax);
+BOOL TranslateMessage(const MSG* message);
+LRESULT DispatchMessageA(const MSG* message);
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+
+// Starts (or restarts, for the same window and id) a precise timer; returns the id, 0 on
+// failure. Without a procedure each expiry arrives as WM_TIMER with wParam = id.
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC procedure);
+BOOL KillTimer(HWND window, UINT_PTR id);
+
+// A null cursor hides the pointer over the program's windows. Returns the previous cursor.
+HCURSOR SetCursor(HCURSOR cursor);
+int GetSystemMetrics(int index);
+// The program carries no icon; the arrow is the only cursor it asks for.
+HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
