@@ -1,0 +1,5 @@
+#pragma once
+
+// Gives back the display objects, then the plane buffers and files. Safe to call any number of
+// times, in any state of the player.
+void ReleasePlayer();
