@@ -1,0 +1,262 @@
+#include "control/player_window.h"
+
+#include "platform/user/message_box.h"
+#include "platform/user/window.h"
+#include "render/present.h"
+#include "render/teardown.h"
+#include "sequence/player_state.h"
+#include "sequence/sequence_files.h"
+
+namespace {
+
+constexpr UINT_PTR playTimerId = 1;
+constexpr uint32_t maxFramesPerSecond = 100;
+constexpr uint16_t maxIntensityShift = 7;
+
+// Puts the frame already in the plane buffers on the screen.
+void ShowLoadedFrame(HWND window) {
+    PresentFrame(window);
+    if (player.infoLineOn) {
+        DrawInfoLine(TRUE);
+    }
+    FlipPages();
+}
+
+// Shows the frame on the screen once more after a change of how it looks. Both pages are
+// blackened once, since a smaller picture or a hidden info line must not leave old pixels
+// around it on either page. Nothing is read ahead: with nextFrame left on the shown frame, a
+// running playback shows it once more and goes on from there.
+void RedrawShownFrame(HWND window) {
+    player.nextFrame = player.shownFrame;
+    LoadFrame();
+    ClearBackBuffer(window);
+    ShowLoadedFrame(window);
+    ClearBackBuffer(window);
+}
+
+// The rate and the play state are on the info line; it is rewritten on the visible page so that
+// the change shows at once, without a flip.
+void RefreshInfoLine() {
+    if (player.infoLineOn) {
+        DrawInfoLine(FALSE);
+    }
+}
+
+// Stops playback, shows `frame` and reads ahead the frame after it (frame 1 after the last).
+// `afterShown` picks the frame to read ahead from the frame just loaded.
+void StepTo(HWND window, uint32_t frame, uint32_t (*afterShown)(uint32_t loaded)) {
+    StopPlayTimer(window);
+    player.nextFrame = frame;
+    LoadFrame();
+    ShowLoadedFrame(window);
+    player.nextFrame = afterShown(player.nextFrame);
+    LoadFrame();
+}
+
+uint32_t FollowingFrame(uint32_t frame) {
+    return frame + 1;
+}
+
+uint32_t FirstFrame(uint32_t) {
+    return 1;
+}
+
+uint32_t FollowingFrameWrapping(uint32_t frame) {
+    return frame == player.frameCount ? 1 : frame + 1;
+}
+
+void PlayTick(HWND window) {
+    // An inactive application keeps its timer but shows nothing; playback resumes where it was.
+    if (!player.appActive) {
+        return;
+    }
+    // A rate change takes effect here, one tick late, so that a key never interrupts a period.
+    if (player.periodChangePending) {
+        StartPlayTimer(window, player.timerPeriod);
+        player.periodChangePending = FALSE;
+    }
+    ShowLoadedFrame(window);
+    // Reading after the flip keeps the disk out of the time between tick and picture.
+    ++player.nextFrame;
+    LoadFrame();
+    if (player.nextFrame == 1) {
+        StopPlayTimer(window);
+    }
+}
+
+void TogglePlayback(HWND window) {
+    if (player.timerRunning) {
+        StopPlayTimer(window);
+    } else if (player.framesPerSecond > 0) {
+        player.timerPeriod = 1000 / player.framesPerSecond;
+        StartPlayTimer(window, player.timerPeriod);
+    }
+    RefreshInfoLine();
+}
+
+void RaiseRate(HWND window) {
+    player.periodChangePending = TRUE;
+    if (player.framesPerSecond < maxFramesPerSecond) {
+        ++player.framesPerSecond;
+    }
+    player.timerPeriod = 1000 / player.framesPerSecond;
+    // Leaving rate 0 means the user wants to see it move again.
+    if (player.framesPerSecond == 1) {
+        StartPlayTimer(window, player.timerPeriod);
+    }
+    RefreshInfoLine();
+}
+
+void LowerRate(HWND window) {
+    player.periodChangePending = TRUE;
+    if (player.framesPerSecond == 0) {
+        StopPlayTimer(window);
+    } else {
+        --player.framesPerSecond;
+        // At rate 0 the period is kept: there is nothing to divide by.
+        if (player.framesPerSecond == 0) {
+            StopPlayTimer(window);
+        } else {
+            player.timerPeriod = 1000 / player.framesPerSecond;
+        }
+    }
+    RefreshInfoLine();
+}
+
+ViewMode FollowingView(ViewMode view) {
+    switch (view) {
+        case ModeLumaDifference:
+            return ModeNormal;
+        case ModeNormal:
+            return ModeLuma;
+        case ModeLuma:
+            return ModeChroma;
+        default:
+            return ModeLumaDifference;
+    }
+}
+
+void RescaleTo(HWND window, DisplayScale scale) {
+    player.displayScale = scale;
+    RedrawShownFrame(window);
+}
+
+// The keys of the running player. Returns false for Esc and F12, whose window is gone.
+bool HandleKey(HWND window, WPARAM key) {
+    switch (key) {
+        case VK_ESCAPE:
+        case VK_F12:
+            DestroyWindow(window);
+            return false;
+        case VK_SPACE:
+            TogglePlayback(window);
+            break;
+        case VK_HOME:
+            StepTo(window, 1, FollowingFrame);
+            break;
+        case VK_END:
+            StepTo(window, player.frameCount, FirstFrame);
+            break;
+        case VK_LEFT:
+            StepTo(window, player.shownFrame < 2 ? player.frameCount : player.shownFrame - 1,
+                   FollowingFrameWrapping);
+            break;
+        case VK_RIGHT:
+            StepTo(window, player.shownFrame + 1, FollowingFrame);
+            break;
+        case VK_UP:
+            RaiseRate(window);
+            break;
+        case VK_DOWN:
+            LowerRate(window);
+            break;
+        case 'T':
+            player.infoLineOn = !player.infoLineOn;
+            RedrawShownFrame(window);
+            break;
+        case VK_ADD:
+            // A larger value from the settings is left alone rather than clamped.
+            if (player.intensityShift < maxIntensityShift) {
+                ++player.intensityShift;
+            }
+            RedrawShownFrame(window);
+            break;
+        case VK_SUBTRACT:
+            if (player.intensityShift > 0) {
+                --player.intensityShift;
+            }
+            RedrawShownFrame(window);
+            break;
+        case VK_F1:
+            RescaleTo(window, Scale1x);
+            break;
+        case VK_F2:
+            RescaleTo(window, Scale2x);
+            break;
+        case VK_F3:
+            RescaleTo(window, Scale3x);
+            break;
+        case VK_F4:
+            RescaleTo(window, Scale4x);
+            break;
+        case VK_F5:
+            RescaleTo(window, ScaleFit);
+            break;
+        case VK_F6:
+            player.viewMode = FollowingView(player.viewMode);
+            RedrawShownFrame(window);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+}  // namespace
+
+int StartPlayTimer(HWND window, UINT periodMs) {
+    if (player.timerRunning) {
+        KillTimer(window, playTimerId);
+        player.timerRunning = FALSE;
+    }
+    if (SetTimer(window, playTimerId, periodMs, nullptr) == 0) {
+        MessageBoxA(window, "SetTimer() failed!", "Windows Tovelix", MB_ICONERROR | MB_OK);
+        return 0;
+    }
+    player.timerRunning = TRUE;
+    return 1;
+}
+
+void StopPlayTimer(HWND window) {
+    if (player.timerRunning) {
+        KillTimer(window, playTimerId);
+        player.timerRunning = FALSE;
+    }
+}
+
+LRESULT PlayerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_DESTROY:
+            ReleasePlayer();
+            PostQuitMessage(0);
+            break;
+        case WM_ACTIVATEAPP:
+            player.appActive = wParam != 0 ? TRUE : FALSE;
+            break;
+        case WM_SETCURSOR:
+            SetCursor(nullptr);
+            return TRUE;
+        case WM_TIMER:
+            PlayTick(window);
+            break;
+        case WM_KEYDOWN:
+            // Auto-repeats arrive as fresh presses: lParam's repeat count is not looked at.
+            if (!HandleKey(window, wParam)) {
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
