@@ -1,0 +1,397 @@
+#include "control/player_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/testing/message_box_seam.h"
+#include "platform/testing/window_seam.h"
+#include "platform/user/message_box.h"
+#include "platform/user/window.h"
+#include "sequence/player_state.h"
+#include "tests/render/start_player_fixture.h"
+
+namespace {
+
+using player_testing::PlayerFixture;
+
+constexpr int frames = 5;
+
+class PlayerWindowTest : public PlayerFixture {
+  protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        StartRunning(frames);
+    }
+
+    void Press(WPARAM key, int times) {
+        for (int i = 0; i < times; ++i) {
+            Key(key);
+        }
+    }
+
+    UINT PlayTimerPeriod() const { return platform::testing::TimerPeriod(window, 1); }
+
+    std::string VisibleInfoText() const { return player.infoText[player.pageToggle]; }
+};
+
+// Everything a key or a tick may move.
+auto Snapshot() {
+    return std::make_tuple(player.nextFrame, player.loadedFrame, player.shownFrame,
+                           player.framesPerSecond, player.timerPeriod, player.periodChangePending,
+                           player.timerRunning, player.pageToggle, player.viewMode,
+                           player.intensityShift, player.displayScale, player.infoLineOn);
+}
+
+class OneFramePlayerTest : public PlayerFixture {
+  protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        StartRunning(1);
+    }
+};
+
+// Two sequences whose luma differs by 3 everywhere.
+class PlayerPairTest : public PlayerFixture {
+  protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        StartRunning(frames, true, 3);
+    }
+};
+
+TEST_F(PlayerWindowTest, StartsPausedOnFrameOneWithFrameTwoReadAhead) {
+    EXPECT_EQ(VisibleFrame(), 1);
+    EXPECT_EQ(player.shownFrame, 1u);
+    EXPECT_EQ(player.loadedFrame, 2u);
+    EXPECT_FALSE(player.timerRunning);
+    EXPECT_EQ(PlayTimerPeriod(), 0u);
+}
+
+TEST_F(PlayerWindowTest, SpacePlaysFromFrameTwoAtTheRatesPeriodAndStopsAgain) {
+    Key(VK_SPACE);
+    EXPECT_TRUE(player.timerRunning);
+    EXPECT_EQ(player.timerPeriod, 100u);
+    EXPECT_EQ(PlayTimerPeriod(), 100u);
+    EXPECT_EQ(VisibleFrame(), 1) << "Space itself shows nothing new";
+    EXPECT_NE(VisibleInfoText().find("(playing)"), std::string::npos) << VisibleInfoText();
+
+    Tick();
+    EXPECT_EQ(VisibleFrame(), 2);
+    EXPECT_EQ(player.loadedFrame, 3u);
+
+    Key(VK_SPACE);
+    EXPECT_FALSE(player.timerRunning);
+    EXPECT_EQ(PlayTimerPeriod(), 0u);
+    EXPECT_NE(VisibleInfoText().find("(stopped)"), std::string::npos) << VisibleInfoText();
+}
+
+TEST_F(PlayerWindowTest, PlayingToTheEndStopsOnTheLastFrameWithFrameOneReadAhead) {
+    Key(VK_SPACE);
+    for (int tick = 2; tick <= frames; ++tick) {
+        ASSERT_TRUE(player.timerRunning) << "stopped before frame " << tick;
+        Tick();
+        EXPECT_EQ(VisibleFrame(), tick);
+    }
+    EXPECT_FALSE(player.timerRunning);
+    EXPECT_EQ(PlayTimerPeriod(), 0u);
+    EXPECT_EQ(player.shownFrame, static_cast<uint32_t>(frames));
+    EXPECT_EQ(player.loadedFrame, 1u);
+    EXPECT_EQ(player.nextFrame, 1u);
+    // Drawn before the timer stopped, the line still says so until something redraws it.
+    EXPECT_NE(VisibleInfoText().find("(playing)"), std::string::npos) << VisibleInfoText();
+
+    Key(VK_SPACE);
+    Tick();
+    EXPECT_EQ(VisibleFrame(), 1);
+}
+
+struct StepCase {
+    const char* name;
+    std::vector<WPARAM> before;  // keys that bring the player to its starting frame
+    WPARAM key;
+    int shown;      // the frame the key shows
+    int readAhead;  // the frame in the plane buffers afterwards
+};
+
+class PlayerStepTest : public PlayerWindowTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(PlayerStepTest, ShowsItsFrameReadsTheNextAheadAndStopsPlayback) {
+    for (WPARAM key : GetParam().before) {
+        Key(key);
+    }
+    Key(VK_SPACE);
+    ASSERT_TRUE(player.timerRunning);
+
+    Key(GetParam().key);
+    EXPECT_EQ(VisibleFrame(), GetParam().shown);
+    EXPECT_EQ(player.shownFrame, static_cast<uint32_t>(GetParam().shown));
+    EXPECT_EQ(player.loadedFrame, static_cast<uint32_t>(GetParam().readAhead));
+    EXPECT_FALSE(player.timerRunning);
+    EXPECT_EQ(PlayTimerPeriod(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PlayerStepTest,
+    ::testing::Values(StepCase{"RightFromTheFirst", {}, VK_RIGHT, 2, 3},
+                      StepCase{"RightOnTheLastWraps", {VK_END}, VK_RIGHT, 1, 2},
+                      StepCase{"LeftOnTheFirstWraps", {}, VK_LEFT, frames, 1},
+                      StepCase{"LeftFromTheThird", {VK_RIGHT, VK_RIGHT}, VK_LEFT, 2, 3},
+                      StepCase{"Home", {VK_RIGHT, VK_RIGHT}, VK_HOME, 1, 2},
+                      StepCase{"End", {}, VK_END, frames, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OneFramePlayerTest, HomeAndPlayingShowTheOnlyFrameAndReadItAgain) {
+    EXPECT_EQ(player.loadedFrame, 1u);
+    Key(VK_HOME);
+    EXPECT_EQ(VisibleFrame(), 1);
+    EXPECT_EQ(player.loadedFrame, 1u);
+    Key(VK_SPACE);
+    Tick();
+    EXPECT_EQ(VisibleFrame(), 1);
+    EXPECT_FALSE(player.timerRunning) << "one tick ends a one-frame playback";
+}
+
+struct RateCase {
+    const char* name;
+    WPARAM key;
+    int presses;
+    uint32_t rate;
+    uint32_t period;
+};
+
+class PlayerRateTest : public PlayerWindowTest, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(PlayerRateTest, RateKeysSetTheRateAndThePeriodFromTheNextTick) {
+    Key(VK_SPACE);
+    Press(GetParam().key, GetParam().presses);
+    EXPECT_EQ(player.framesPerSecond, GetParam().rate);
+    EXPECT_EQ(player.timerPeriod, GetParam().period);
+    EXPECT_TRUE(player.periodChangePending);
+    EXPECT_EQ(PlayTimerPeriod(), 100u) << "the running period lasts until the next tick";
+    const std::string rate = " " + std::to_string(GetParam().rate) + " fps (playing)";
+    EXPECT_NE(VisibleInfoText().find(rate), std::string::npos) << VisibleInfoText();
+
+    Tick();
+    EXPECT_FALSE(player.periodChangePending);
+    EXPECT_TRUE(player.timerRunning);
+    EXPECT_EQ(PlayTimerPeriod(), GetParam().period);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PlayerRateTest,
+                         ::testing::Values(RateCase{"DownToThree", VK_DOWN, 7, 3, 333},
+                                           RateCase{"DownToSeven", VK_DOWN, 3, 7, 142},
+                                           RateCase{"UpToHundred", VK_UP, 90, 100, 10},
+                                           RateCase{"UpStaysAtHundred", VK_UP, 95, 100, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerWindowTest, DownToZeroWhilePlayingStopsAndSpaceThenStartsNothing) {
+    Key(VK_SPACE);
+    Press(VK_DOWN, 10);
+    EXPECT_EQ(player.framesPerSecond, 0u);
+    EXPECT_FALSE(player.timerRunning);
+    EXPECT_EQ(PlayTimerPeriod(), 0u);
+    EXPECT_EQ(player.timerPeriod, 1000u) << "rate 0 keeps the last period";
+    EXPECT_NE(VisibleInfoText().find(" 0 fps (stopped)"), std::string::npos) << VisibleInfoText();
+
+    Key(VK_DOWN);
+    EXPECT_EQ(player.framesPerSecond, 0u);
+    Key(VK_SPACE);
+    EXPECT_FALSE(player.timerRunning);
+    EXPECT_EQ(PlayTimerPeriod(), 0u);
+}
+
+TEST_F(PlayerWindowTest, UpFromZeroStartsPlaybackAtOneFramePerSecond) {
+    Press(VK_DOWN, 10);
+    ASSERT_FALSE(player.timerRunning);
+    Key(VK_UP);
+    EXPECT_EQ(player.framesPerSecond, 1u);
+    EXPECT_TRUE(player.timerRunning);
+    EXPECT_EQ(PlayTimerPeriod(), 1000u);
+    EXPECT_NE(VisibleInfoText().find(" 1 fps (playing)"), std::string::npos) << VisibleInfoText();
+}
+
+TEST_F(PlayerWindowTest, ARateChangeWhileStoppedWaitsForTheFirstTickAfterPlaybackRestarts) {
+    Key(VK_UP);
+    EXPECT_TRUE(player.periodChangePending);
+    EXPECT_FALSE(player.timerRunning);
+    Key(VK_SPACE);
+    EXPECT_EQ(PlayTimerPeriod(), 90u);
+    EXPECT_TRUE(player.periodChangePending);
+    Tick();
+    EXPECT_FALSE(player.periodChangePending);
+    EXPECT_EQ(PlayTimerPeriod(), 90u);
+}
+
+TEST_F(PlayerWindowTest, AFailedTimerRestartStopsPlaybackAfterItsMessage) {
+    Key(VK_SPACE);
+    Key(VK_UP);
+    platform::testing::FailSetTimer(1);
+    platform::testing::QueueMessageBoxAnswer(IDOK);
+    Tick();
+    const auto& boxes = platform::testing::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "SetTimer() failed!");
+    EXPECT_EQ(boxes[0].caption, "Windows Tovelix");
+    EXPECT_EQ(boxes[0].flags, MB_ICONERROR | MB_OK);
+    EXPECT_EQ(boxes[0].owner, window);
+    EXPECT_FALSE(player.timerRunning);
+    EXPECT_EQ(PlayTimerPeriod(), 0u);
+    EXPECT_EQ(VisibleFrame(), 2) << "the tick still shows its frame";
+}
+
+TEST_F(PlayerWindowTest, TicksOfAnInactiveApplicationChangeNothing) {
+    Key(VK_SPACE);
+    Key(VK_UP);
+    Send(WM_ACTIVATEAPP, FALSE);
+    const auto before = Snapshot();
+    Tick();
+    Tick();
+    EXPECT_EQ(VisibleFrame(), 1);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(player.periodChangePending);
+    EXPECT_TRUE(player.timerRunning) << "the timer goes on running";
+
+    Send(WM_ACTIVATEAPP, TRUE);
+    Tick();
+    EXPECT_EQ(VisibleFrame(), 2) << "playback resumes where it was";
+}
+
+// The keys that change how the frame looks redraw it: both pages are cleared, the shown frame
+// goes on the screen again, and no frame is read ahead.
+void ExpectRedrawn(uint32_t shownBefore, uint8_t toggleBefore) {
+    EXPECT_NE(player.pageToggle, toggleBefore) << "no flip";
+    EXPECT_EQ(player.shownFrame, shownBefore);
+    EXPECT_EQ(player.loadedFrame, shownBefore);
+    EXPECT_EQ(player.nextFrame, shownBefore);
+}
+
+TEST_F(PlayerWindowTest, KeypadPlusStopsAtSevenAndMinusAtZeroButBothStillRedraw) {
+    player.intensityShift = 7;
+    uint8_t toggle = player.pageToggle;
+    Key(VK_ADD);
+    EXPECT_EQ(player.intensityShift, 7);
+    ExpectRedrawn(1, toggle);
+
+    Press(VK_SUBTRACT, 7);
+    EXPECT_EQ(player.intensityShift, 0);
+    toggle = player.pageToggle;
+    Key(VK_SUBTRACT);
+    EXPECT_EQ(player.intensityShift, 0);
+    ExpectRedrawn(1, toggle);
+
+    // A larger stored value is not raised, and falls by one.
+    player.intensityShift = 9;
+    Key(VK_ADD);
+    EXPECT_EQ(player.intensityShift, 9);
+    Key(VK_SUBTRACT);
+    EXPECT_EQ(player.intensityShift, 8);
+}
+
+TEST_F(PlayerWindowTest, F6StepsThroughTheFourViewsBackToTheFirst) {
+    const std::vector<ViewMode> views{ModeLuma, ModeChroma, ModeLumaDifference, ModeNormal};
+    for (ViewMode expected : views) {
+        const uint8_t toggle = player.pageToggle;
+        Key(VK_F6);
+        EXPECT_EQ(player.viewMode, expected);
+        ExpectRedrawn(1, toggle);
+    }
+    EXPECT_EQ(VisibleFrame(), 1);
+}
+
+TEST_F(PlayerWindowTest, ScaleKeysSetTheirScaleAndRedraw) {
+    const std::vector<std::pair<WPARAM, DisplayScale>> keys{
+        {VK_F2, Scale2x}, {VK_F3, Scale3x}, {VK_F4, Scale4x}, {VK_F5, ScaleFit}, {VK_F1, Scale1x}};
+    for (const auto& [key, scale] : keys) {
+        const uint8_t toggle = player.pageToggle;
+        Key(key);
+        EXPECT_EQ(player.displayScale, scale);
+        ExpectRedrawn(1, toggle);
+    }
+    EXPECT_EQ(VisibleFrame(), 1);
+}
+
+TEST_F(PlayerWindowTest, ARedrawWhilePlayingShowsTheSameFrameOnceMoreAtTheNextTick) {
+    Key(VK_SPACE);
+    Tick();
+    ASSERT_EQ(VisibleFrame(), 2);
+    Key(VK_F6);
+    EXPECT_TRUE(player.timerRunning);
+    Tick();
+    EXPECT_EQ(VisibleFrame(), 2);
+    Tick();
+    EXPECT_EQ(VisibleFrame(), 3);
+}
+
+TEST_F(PlayerWindowTest, TTakesTheInfoLineOffBothPagesAndBringsItBack) {
+    // Both pages carry an info line once a second frame has been shown.
+    Key(VK_RIGHT);
+    ASSERT_TRUE(InfoLineVisible());
+    Key('T');
+    EXPECT_FALSE(player.infoLineOn);
+    EXPECT_FALSE(InfoLineVisible());
+    EXPECT_EQ(VisibleFrame(), 2);
+    Key(VK_RIGHT);
+    EXPECT_FALSE(InfoLineVisible()) << "the other page kept its old line";
+    EXPECT_EQ(VisibleFrame(), 3);
+    Key('T');
+    EXPECT_TRUE(InfoLineVisible());
+}
+
+TEST_F(PlayerPairTest, TheDifferenceViewFollowsTheIntensity) {
+    for (int press = 0; press < 3; ++press) {
+        Key(VK_F6);
+    }
+    ASSERT_EQ(player.viewMode, ModeLumaDifference);
+    const auto rightGrey = [] {
+        const QImage page = platform::testing::VisiblePage();
+        return player_testing::Grey(page, 576, page.height() / 2);
+    };
+    EXPECT_EQ(rightGrey(), 3);
+    Key(VK_ADD);
+    EXPECT_EQ(rightGrey(), 6);
+    for (int press = 0; press < 6; ++press) {
+        Key(VK_ADD);
+    }
+    EXPECT_EQ(rightGrey(), 255) << "3 shifted by 7 is clamped";
+    Key(VK_SUBTRACT);
+    EXPECT_EQ(rightGrey(), 192);
+}
+
+class PlayerCloseTest : public PlayerWindowTest, public ::testing::WithParamInterface<WPARAM> {};
+
+TEST_P(PlayerCloseTest, ReturnsZeroReleasesThePlayerAndPostsTheQuitMessage) {
+    Key(VK_SPACE);
+    EXPECT_EQ(Key(GetParam()), 0);
+    ExpectAllReleased();
+    EXPECT_EQ(PlayTimerPeriod(), 0u) << "the timer ended with the window";
+    MSG message{};
+    bool quit = false;
+    while (platform::testing::PeekMessage(&message)) {
+        if (message.message == WM_QUIT) {
+            quit = true;
+            EXPECT_EQ(message.wParam, 0u);
+        }
+    }
+    EXPECT_TRUE(quit);
+    window = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PlayerCloseTest, ::testing::Values(VK_ESCAPE, VK_F12),
+                         [](const auto& info) {
+                             return std::string(info.param == VK_ESCAPE ? "Escape" : "F12");
+                         });
+
+TEST_F(PlayerWindowTest, OtherKeysAndMessagesGoToTheDefaultHandler) {
+    const auto before = Snapshot();
+    for (WPARAM key : {WPARAM{'A'}, WPARAM{VK_OEM_PLUS}, WPARAM{VK_OEM_MINUS}, WPARAM{VK_RETURN}}) {
+        EXPECT_EQ(Key(key), DefWindowProcA(window, WM_KEYDOWN, key, 0)) << key;
+    }
+    EXPECT_EQ(Send(WM_PAINT), DefWindowProcA(window, WM_PAINT, 0, 0));
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(Send(WM_SETCURSOR), TRUE);
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// A real player on the offscreen platform, started from sequence files written by the test,
+// for the tests of the player's start and of its keys and timer.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/kernel/process.h"
+#include "platform/testing/allocation_seam.h"
+#include "platform/testing/display_seam.h"
+#include "platform/testing/file_seam.h"
+#include "platform/testing/message_box_seam.h"
+#include "platform/testing/window_seam.h"
+#include "platform/user/message_box.h"
+#include "platform/user/window.h"
+#include "render/start_player.h"
+#include "render/teardown.h"
+#include "sequence/player_state.h"
+
+namespace player_testing {
+
+// Frame k (from 1) of a test sequence is flat: luma FrameLuma(k) plus the sequence's offset,
+// neutral chroma, so that the colour view shows it as that grey.
+inline int FrameLuma(int frame) {
+    return 20 + 10 * frame;
+}
+
+inline void WriteFlatSequence(const std::filesystem::path& path, int width, int height, int frames,
+                              int lumaOffset = 0) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    const std::vector<unsigned char> chroma(width * height / 2, 128);
+    for (int frame = 1; frame <= frames; ++frame) {
+        const std::vector<unsigned char> luma(
+            width * height, static_cast<unsigned char>(FrameLuma(frame) + lumaOffset));
+        std::fwrite(luma.data(), 1, luma.size(), file);
+        std::fwrite(chroma.data(), 1, chroma.size(), file);
+    }
+    ASSERT_EQ(std::fclose(file), 0);
+}
+
+inline int Grey(const QImage& page, int x, int y) {
+    const QRgb pixel = page.pixel(x, y);
+    return qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel) ? qGreen(pixel) : -1;
+}
+
+class PlayerFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetSeams();
+        player = PlayerState{};
+        player.infoLineOn = TRUE;
+        allocationsBefore = platform::testing::LiveAllocations();
+        filesBefore = platform::testing::OpenFileHandles();
+        std::string name = "/tmp/tovelix-player-XXXXXX";
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        folder = name;
+    }
+
+    void TearDown() override {
+        if (window != nullptr) {
+            DestroyWindow(window);
+        }
+        ReleasePlayer();
+        // The quit message of the destroyed window, and anything else left, must not reach the
+        // next test.
+        MSG message{};
+        while (platform::testing::PeekMessage(&message)) {
+        }
+        ResetSeams();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    static void ResetSeams() {
+        platform::testing::ResetDisplaySeam();
+        platform::testing::ResetMessageBoxSeam();
+        platform::testing::ResetWindowSeam();
+        platform::testing::ResetAllocationSeam();
+    }
+
+    std::string Write(const char* name, int width, int height, int frames, int lumaOffset = 0) {
+        const std::filesystem::path path = folder / name;
+        WriteFlatSequence(path, width, height, frames, lumaOffset);
+        return path.string();
+    }
+
+    // StartPlayer on these paths, as the command line names them.
+    int Start(const std::vector<std::string>& paths) {
+        arguments = {"tovelix"};
+        arguments.insert(arguments.end(), paths.begin(), paths.end());
+        entries.clear();
+        for (std::string& argument : arguments) {
+            entries.push_back(argument.data());
+        }
+        entries.push_back(nullptr);
+        return StartPlayer(GetModuleHandleA(nullptr), SW_SHOW,
+                           static_cast<int32_t>(arguments.size()), entries.data());
+    }
+
+    // StartPlayer on sequences named without an extension, answering the movie-type question
+    // with `answer` (IDYES: CIF, IDNO: QCIF). The question's owner is the player window, which
+    // the test needs for its messages; it is kept in `window`.
+    int StartAsking(const std::vector<std::string>& paths, int answer) {
+        platform::testing::QueueMessageBoxAnswer(answer);
+        const int result = Start(paths);
+        const auto& boxes = platform::testing::ShownMessageBoxes();
+        if (!boxes.empty()) {
+            window = boxes[0].owner;
+        }
+        return result;
+    }
+
+    // A running player on `frames` CIF frames (two sequences when `pair`, the second brighter
+    // by `offset`), active, with no box left on the record.
+    void StartRunning(int frames, bool pair = false, int offset = 1) {
+        std::vector<std::string> paths{Write("first.yuv", 352, 288, frames)};
+        if (pair) {
+            paths.push_back(Write("second.yuv", 352, 288, frames, offset));
+        }
+        ASSERT_EQ(StartAsking(paths, IDYES), 1);
+        ASSERT_EQ(platform::testing::ShownMessageBoxes().size(), 1u);
+        ASSERT_NE(window, nullptr);
+        platform::testing::ResetMessageBoxSeam();
+        Send(WM_ACTIVATEAPP, TRUE);
+    }
+
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        MSG posted{window, message, wParam, lParam, 0, {0, 0}};
+        return DispatchMessageA(&posted);
+    }
+
+    LRESULT Key(WPARAM key) { return Send(WM_KEYDOWN, key); }
+    void Tick() { Send(WM_TIMER, 1); }
+
+    // The frame number the visible page shows in the middle of sequence 1's picture at 1x;
+    // -1 when it shows none of the test frames.
+    int VisibleFrame() const {
+        const QImage page = platform::testing::VisiblePage();
+        if (page.isNull()) {
+            return -1;
+        }
+        const int pictureWidth = player.frameWidth * (player.sequenceCount > 1 ? 2 : 1);
+        const int x = (page.width() - pictureWidth) / 2 + player.frameWidth / 2;
+        const int grey = Grey(page, x, page.height() / 2);
+        if (grey < FrameLuma(1) || (grey - FrameLuma(0)) % 10 != 0) {
+            return -1;
+        }
+        return (grey - FrameLuma(0)) / 10;
+    }
+
+    // Whether the info line's white text is on the visible page, at its top left.
+    static bool InfoLineVisible() {
+        const QImage page = platform::testing::VisiblePage();
+        for (int y = 0; y < 20 && y < page.height(); ++y) {
+            for (int x = 0; x < 400 && x < page.width(); ++x) {
+                if (Grey(page, x, y) == 255) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Nothing of the player is held any more, and every block it allocated is back.
+    void ExpectAllReleased() const {
+        EXPECT_EQ(player.directDraw, nullptr);
+        EXPECT_EQ(player.primarySurface, nullptr);
+        EXPECT_EQ(player.frameSurface, nullptr);
+        EXPECT_EQ(player.frameSurface2, nullptr);
+        for (const SequenceSlot& slot : player.slots) {
+            EXPECT_EQ(slot.lumaPlane, nullptr);
+            EXPECT_EQ(slot.chromaPlane1, nullptr);
+            EXPECT_EQ(slot.chromaPlane2, nullptr);
+        }
+        EXPECT_EQ(platform::testing::LiveAllocations(), allocationsBefore);
+        EXPECT_EQ(platform::testing::OpenFileHandles(), filesBefore);
+    }
+
+    std::filesystem::path folder;
+    std::vector<std::string> arguments;
+    std::vector<char*> entries;
+    HWND window = nullptr;
+    long allocationsBefore = 0;
+    long filesBefore = 0;
+};
+
+}  // namespace player_testing

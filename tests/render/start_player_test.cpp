@@ -1,0 +1,250 @@
+#include "render/start_player.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/display/ddraw.h"
+#include "platform/testing/allocation_seam.h"
+#include "platform/testing/display_seam.h"
+#include "platform/testing/message_box_seam.h"
+#include "platform/testing/window_seam.h"
+#include "platform/user/message_box.h"
+#include "sequence/player_state.h"
+#include "tests/render/start_player_fixture.h"
+
+namespace {
+
+using platform::testing::DisplayMode;
+using player_testing::PlayerFixture;
+
+DDSURFACEDESC SizeOf(IDirectDrawSurface* surface) {
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_WIDTH | DDSD_HEIGHT;
+    EXPECT_EQ(surface->GetSurfaceDesc(&desc), DD_OK);
+    return desc;
+}
+
+// Whether the window of a failed start has been destroyed: its WM_DESTROY posts the quit
+// message, which nobody reads after a failed start.
+bool QuitPosted() {
+    MSG message{};
+    bool quit = false;
+    while (platform::testing::PeekMessage(&message)) {
+        quit = quit || message.message == WM_QUIT;
+    }
+    return quit;
+}
+
+class StartPlayerTest : public PlayerFixture {};
+
+TEST_F(StartPlayerTest, ShowsFrameOnePausedAtOneToOneWithFrameTwoReadAhead) {
+    ASSERT_EQ(StartAsking({Write("clip.yuv", 352, 288, 4)}, IDYES), 1);
+    EXPECT_EQ(platform::testing::ShownMessageBoxes().size(), 1u) << "only the question";
+    EXPECT_EQ(player.viewMode, ModeNormal);
+    EXPECT_EQ(player.displayScale, Scale1x);
+    EXPECT_EQ(player.shownFrame, 1u);
+    EXPECT_EQ(player.loadedFrame, 2u);
+    EXPECT_EQ(player.nextFrame, 2u);
+    EXPECT_EQ(player.pageToggle, 1) << "one flip since the start";
+    EXPECT_FALSE(player.timerRunning);
+    EXPECT_EQ(VisibleFrame(), 1);
+    EXPECT_TRUE(InfoLineVisible());
+    EXPECT_STREQ(player.infoText[player.pageToggle], "  Frame #   1 of    4, 10 fps (stopped)  ");
+    // The picture at 1x in the middle of the 800 x 600 page: 224..575 by 156..443.
+    const QImage page = platform::testing::VisiblePage();
+    EXPECT_EQ(player_testing::Grey(page, 224, 156), player_testing::FrameLuma(1));
+    EXPECT_EQ(player_testing::Grey(page, 575, 443), player_testing::FrameLuma(1));
+    EXPECT_EQ(player_testing::Grey(page, 223, 300), 0);
+    EXPECT_EQ(player_testing::Grey(page, 400, 444), 0);
+}
+
+TEST_F(StartPlayerTest, WithTheInfoLineOffNoLineIsDrawn) {
+    player.infoLineOn = FALSE;
+    ASSERT_EQ(StartAsking({Write("clip.yuv", 352, 288, 2)}, IDYES), 1);
+    EXPECT_EQ(VisibleFrame(), 1);
+    EXPECT_FALSE(InfoLineVisible());
+}
+
+TEST_F(StartPlayerTest, AOneFrameSequenceReadsFrameOneAhead) {
+    ASSERT_EQ(StartAsking({Write("still.yuv", 352, 288, 1)}, IDYES), 1);
+    EXPECT_EQ(player.shownFrame, 1u);
+    EXPECT_EQ(player.loadedFrame, 1u);
+}
+
+TEST_F(StartPlayerTest, ASecondSequenceThatCannotBeOpenedLeavesTheFirstAloneWithoutAMessage) {
+    ASSERT_EQ(
+        StartAsking({Write("clip.yuv", 352, 288, 2), (folder / "missing.yuv").string()}, IDYES), 1);
+    EXPECT_EQ(platform::testing::ShownMessageBoxes().size(), 1u) << "only the question";
+    EXPECT_EQ(player.sequenceCount, 1);
+    EXPECT_EQ(SizeOf(player.frameSurface).dwWidth, 352u);
+}
+
+TEST_F(StartPlayerTest, CancelOnTheMovieTypeQuestionEndsWithoutAMessage) {
+    EXPECT_EQ(StartAsking({Write("clip.yuv", 352, 288, 2)}, IDCANCEL), 0);
+    const auto& boxes = platform::testing::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << "only the question";
+    EXPECT_EQ(boxes[0].flags, MB_ICONQUESTION | MB_YESNOCANCEL);
+    EXPECT_NE(boxes[0].owner, nullptr);
+    ExpectAllReleased();
+    EXPECT_TRUE(QuitPosted());
+    window = nullptr;
+}
+
+struct ModeCase {
+    const char* name;
+    std::vector<DisplayMode> accepted;
+    DWORD width;
+    DWORD height;
+    BOOL use32Bpp;
+    int modesTried;
+};
+
+class StartPlayerModeTest : public PlayerFixture, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(StartPlayerModeTest, TakesTheFirstAcceptedModeOfFour) {
+    platform::testing::AcceptDisplayModes(GetParam().accepted);
+    ASSERT_EQ(StartAsking({Write("clip.yuv", 352, 288, 2)}, IDYES), 1);
+    EXPECT_EQ(player.use32Bpp, GetParam().use32Bpp);
+    EXPECT_EQ(platform::testing::DisplayCallCount("SetDisplayMode"), GetParam().modesTried);
+    const DDSURFACEDESC back = SizeOf(player.backSurface);
+    EXPECT_EQ(back.dwWidth, GetParam().width);
+    EXPECT_EQ(back.dwHeight, GetParam().height);
+    EXPECT_EQ(SizeOf(player.frameSurface).dwRGBBitCount, GetParam().use32Bpp ? 32u : 24u);
+    EXPECT_EQ(VisibleFrame(), 1);
+}
+
+const DisplayMode large24{800, 600, 24};
+const DisplayMode small24{640, 480, 24};
+const DisplayMode large32{800, 600, 32};
+const DisplayMode small32{640, 480, 32};
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, StartPlayerModeTest,
+    ::testing::Values(
+        ModeCase{"AllAccepted", {large24, small24, large32, small32}, 800, 600, FALSE, 1},
+        ModeCase{"Large24Refused", {small24, large32, small32}, 640, 480, FALSE, 2},
+        ModeCase{"Only32Bit", {large32, small32}, 800, 600, TRUE, 3},
+        ModeCase{"OnlySmall32", {small32}, 640, 480, TRUE, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SurfaceCase {
+    const char* name;
+    int answer;  // to the movie-type question: IDYES CIF, IDNO QCIF
+    int width;
+    int height;
+    bool pair;
+    DWORD surfaceWidth;
+    DWORD surfaceHeight;
+};
+
+class StartPlayerSurfaceTest : public PlayerFixture,
+                               public ::testing::WithParamInterface<SurfaceCase> {};
+
+TEST_P(StartPlayerSurfaceTest, FrameSurfaceHoldsTheSequencesSideBySide) {
+    const SurfaceCase& test = GetParam();
+    std::vector<std::string> paths{Write("first.yuv", test.width, test.height, 2)};
+    if (test.pair) {
+        paths.push_back(Write("second.yuv", test.width, test.height, 2));
+    }
+    ASSERT_EQ(StartAsking(paths, test.answer), 1);
+    const DDSURFACEDESC frame = SizeOf(player.frameSurface);
+    EXPECT_EQ(frame.dwWidth, test.surfaceWidth);
+    EXPECT_EQ(frame.dwHeight, test.surfaceHeight);
+    EXPECT_NE(player.frameSurface2, nullptr);
+    EXPECT_EQ(VisibleFrame(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, StartPlayerSurfaceTest,
+                         ::testing::Values(SurfaceCase{"OneCif", IDYES, 352, 288, false, 352, 288},
+                                           SurfaceCase{"TwoCif", IDYES, 352, 288, true, 704, 288},
+                                           SurfaceCase{"OneQcif", IDNO, 176, 144, false, 176, 144},
+                                           SurfaceCase{"TwoQcif", IDNO, 176, 144, true, 352, 144}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+enum class Breakage {
+    missingFile,
+    noQuestionBox,
+    noMemory,
+    displayCall,
+};
+
+struct FailureCase {
+    const char* name;
+    Breakage breakage;
+    const char* call;  // for Breakage::displayCall
+    int times;
+    int after;
+    const char* message;
+};
+
+class StartPlayerFailureTest : public PlayerFixture,
+                               public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(StartPlayerFailureTest, ShowsOneMessageOwnedByTheWindowAndReleasesEverything) {
+    const FailureCase& test = GetParam();
+    std::string path = Write("clip.cif", 352, 288, 3);
+    switch (test.breakage) {
+        case Breakage::missingFile:
+            path = (folder / "missing.cif").string();
+            break;
+        case Breakage::noQuestionBox:
+            path = Write("clip.yuv", 352, 288, 3);
+            platform::testing::QueueMessageBoxAnswer(platform::testing::MessageBoxAnswerNoBox);
+            break;
+        case Breakage::noMemory:
+            platform::testing::FailAllocation(2);
+            break;
+        case Breakage::displayCall:
+            platform::testing::FailDisplayCall(test.call, DDERR_GENERIC, test.times, test.after);
+            break;
+    }
+    platform::testing::QueueMessageBoxAnswer(IDOK);
+    EXPECT_EQ(Start({path}), 0);
+
+    const auto& boxes = platform::testing::ShownMessageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    const platform::testing::ShownMessageBox& box = boxes.back();
+    std::string expected = test.message;
+    if (test.breakage == Breakage::missingFile) {
+        expected += path + "\"!";
+    }
+    EXPECT_EQ(box.text, expected);
+    EXPECT_EQ(box.caption, "Windows Tovelix");
+    EXPECT_EQ(box.flags, MB_ICONERROR | MB_OK);
+    EXPECT_NE(box.owner, nullptr);
+    EXPECT_EQ(boxes.front().owner, box.owner);
+    EXPECT_EQ(boxes.size(), test.breakage == Breakage::noQuestionBox ? 2u : 1u);
+
+    ExpectAllReleased();
+    EXPECT_TRUE(platform::testing::VisiblePage().isNull()) << "the flip chain is gone";
+    EXPECT_TRUE(QuitPosted()) << "the window was not destroyed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StartPlayerFailureTest,
+    ::testing::Values(FailureCase{"MissingFile", Breakage::missingFile, "", 0, 0,
+                                  "Failed to open specified file:\""},
+                      FailureCase{"QuestionCannotBeShown", Breakage::noQuestionBox, "", 0, 0,
+                                  "unspecified movie type!"},
+                      FailureCase{"PlaneBufferRefused", Breakage::noMemory, "", 0, 0,
+                                  "Not enough memory for raw image data!"},
+                      FailureCase{"DirectDrawCreate", Breakage::displayCall, "DirectDrawCreate", 1,
+                                  0, "DirectDrawCreate() failed!"},
+                      FailureCase{"SetCooperativeLevel", Breakage::displayCall,
+                                  "SetCooperativeLevel", 1, 0, "SetCooperativeLevel() failed!"},
+                      FailureCase{"AllDisplayModes", Breakage::displayCall, "SetDisplayMode", 4, 0,
+                                  "SetDisplayMode() failed!"},
+                      FailureCase{"PrimarySurface", Breakage::displayCall, "CreateSurface", 1, 0,
+                                  "CreateSurface() failed!"},
+                      FailureCase{"BackBuffer", Breakage::displayCall, "GetAttachedSurface", 1, 0,
+                                  "GetAttachedSurface() failed!"},
+                      FailureCase{"FrameSurface", Breakage::displayCall, "CreateSurface", 1, 1,
+                                  "CreateSurface() failed!"},
+                      FailureCase{"SecondInterface", Breakage::displayCall, "QueryInterface", 1, 0,
+                                  "QueryInterface failed!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
