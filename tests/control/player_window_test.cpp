@@ -290,24 +290,23 @@ TEST_F(PlayerWindowTest, KeypadPlusStopsAtSevenAndMinusAtZeroButBothStillRedraw)
     EXPECT_EQ(player.intensityShift, 8);
 }
 
-TEST_F(PlayerWindowTest, F6StepsThroughTheFourViewsBackToTheFirst) {
-    const std::vector<ViewMode> views{ModeLuma, ModeChroma, ModeLumaDifference, ModeNormal};
-    for (ViewMode expected : views) {
+TEST_F(PlayerWindowTest, F6CyclesTheFourViewsAndF1ToF5SetTheScaleEachRedrawing) {
+    struct Step {
+        WPARAM key;
+        ViewMode view;
+        DisplayScale scale;
+    };
+    const std::vector<Step> steps{
+        {VK_F6, ModeLuma, Scale1x},           {VK_F6, ModeChroma, Scale1x},
+        {VK_F6, ModeLumaDifference, Scale1x}, {VK_F6, ModeNormal, Scale1x},
+        {VK_F2, ModeNormal, Scale2x},         {VK_F3, ModeNormal, Scale3x},
+        {VK_F4, ModeNormal, Scale4x},         {VK_F5, ModeNormal, ScaleFit},
+        {VK_F1, ModeNormal, Scale1x}};
+    for (const Step& step : steps) {
         const uint8_t toggle = player.pageToggle;
-        Key(VK_F6);
-        EXPECT_EQ(player.viewMode, expected);
-        ExpectRedrawn(1, toggle);
-    }
-    EXPECT_EQ(VisibleFrame(), 1);
-}
-
-TEST_F(PlayerWindowTest, ScaleKeysSetTheirScaleAndRedraw) {
-    const std::vector<std::pair<WPARAM, DisplayScale>> keys{
-        {VK_F2, Scale2x}, {VK_F3, Scale3x}, {VK_F4, Scale4x}, {VK_F5, ScaleFit}, {VK_F1, Scale1x}};
-    for (const auto& [key, scale] : keys) {
-        const uint8_t toggle = player.pageToggle;
-        Key(key);
-        EXPECT_EQ(player.displayScale, scale);
+        Key(step.key);
+        EXPECT_EQ(player.viewMode, step.view) << step.key;
+        EXPECT_EQ(player.displayScale, step.scale) << step.key;
         ExpectRedrawn(1, toggle);
     }
     EXPECT_EQ(VisibleFrame(), 1);

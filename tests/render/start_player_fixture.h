@@ -170,6 +170,17 @@ class PlayerFixture : public ::testing::Test {
         return false;
     }
 
+    // Whether a quit message waits in the queue (the player window's, posted when it was
+    // destroyed); takes everything queued.
+    static bool QuitMessageQueued() {
+        MSG message{};
+        bool quit = false;
+        while (platform::testing::PeekMessage(&message)) {
+            quit = quit || message.message == WM_QUIT;
+        }
+        return quit;
+    }
+
     // Nothing of the player is held any more, and every block it allocated is back.
     void ExpectAllReleased() const {
         EXPECT_EQ(player.directDraw, nullptr);

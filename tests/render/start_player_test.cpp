@@ -27,17 +27,6 @@ DDSURFACEDESC SizeOf(IDirectDrawSurface* surface) {
     return desc;
 }
 
-// Whether the window of a failed start has been destroyed: its WM_DESTROY posts the quit
-// message, which nobody reads after a failed start.
-bool QuitPosted() {
-    MSG message{};
-    bool quit = false;
-    while (platform::testing::PeekMessage(&message)) {
-        quit = quit || message.message == WM_QUIT;
-    }
-    return quit;
-}
-
 class StartPlayerTest : public PlayerFixture {};
 
 TEST_F(StartPlayerTest, ShowsFrameOnePausedAtOneToOneWithFrameTwoReadAhead) {
@@ -89,7 +78,7 @@ TEST_F(StartPlayerTest, CancelOnTheMovieTypeQuestionEndsWithoutAMessage) {
     EXPECT_EQ(boxes[0].flags, MB_ICONQUESTION | MB_YESNOCANCEL);
     EXPECT_NE(boxes[0].owner, nullptr);
     ExpectAllReleased();
-    EXPECT_TRUE(QuitPosted());
+    EXPECT_TRUE(QuitMessageQueued());
     window = nullptr;
 }
 
@@ -220,7 +209,7 @@ TEST_P(StartPlayerFailureTest, ShowsOneMessageOwnedByTheWindowAndReleasesEveryth
 
     ExpectAllReleased();
     EXPECT_TRUE(platform::testing::VisiblePage().isNull()) << "the flip chain is gone";
-    EXPECT_TRUE(QuitPosted()) << "the window was not destroyed";
+    EXPECT_TRUE(QuitMessageQueued()) << "the window was not destroyed";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -34,16 +34,6 @@ class StartupFlowTest : public PlayerFixture {
     }
 };
 
-// Whether a quit message waits in the queue: a loop that ran would have taken it.
-bool QuitWaiting() {
-    MSG message{};
-    bool quit = false;
-    while (platform::testing::PeekMessage(&message)) {
-        quit = quit || message.message == WM_QUIT;
-    }
-    return quit;
-}
-
 TEST_F(StartupFlowTest, NoPathEndsWithZeroAndTheUsageWithoutStartingThePlayer) {
     player.intensityShift = 5;
     player.infoLineOn = FALSE;
@@ -64,7 +54,7 @@ TEST_F(StartupFlowTest, AFailedStartEndsWithZeroAfterItsMessageWithoutTheMessage
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Failed to open specified file:\"" + missing + "\"!");
     ExpectAllReleased();
-    EXPECT_TRUE(QuitWaiting()) << "the window's quit message was read by a loop";
+    EXPECT_TRUE(QuitMessageQueued()) << "the window's quit message was read by a loop";
 }
 
 // Presses Escape on the player's window once it shows its first frame, from inside the message
@@ -97,7 +87,7 @@ TEST_F(StartupFlowTest, APlayerEndedByEscapeReturnsTheQuitCodeZero) {
     EXPECT_STREQ(player.slots[1].path, second.c_str());
     EXPECT_TRUE(platform::testing::ShownMessageBoxes().empty());
     ExpectAllReleased();
-    EXPECT_FALSE(QuitWaiting());
+    EXPECT_FALSE(QuitMessageQueued());
 }
 
 TEST_F(StartupFlowTest, OnePathShowsOneSequence) {
