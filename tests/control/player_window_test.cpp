@@ -345,8 +345,8 @@ TEST_F(PlayerPairTest, TheDifferenceViewFollowsTheIntensity) {
     }
     ASSERT_EQ(player.viewMode, ModeLumaDifference);
     const auto rightGrey = [] {
-        const QImage page = platform::testing::VisiblePage();
-        return player_testing::Grey(page, 576, page.height() / 2);
+        const platform::testing::Pixels page = platform::testing::VisiblePage();
+        return player_testing::Grey(page, 576, page.height / 2);
     };
     EXPECT_EQ(rightGrey(), 3);
     Key(VK_ADD);

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QColor>
-#include <QImage>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -47,9 +45,13 @@ inline void WriteFlatSequence(const std::filesystem::path& path, int width, int 
     ASSERT_EQ(std::fclose(file), 0);
 }
 
-inline int Grey(const QImage& page, int x, int y) {
-    const QRgb pixel = page.pixel(x, y);
-    return qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel) ? qGreen(pixel) : -1;
+// The grey value of a pixel of the page; -1 when it is not grey.
+inline int Grey(const platform::testing::Pixels& page, int x, int y) {
+    const uint32_t pixel = page.pixel(x, y);
+    const int red = static_cast<int>((pixel >> 16) & 0xff);
+    const int green = static_cast<int>((pixel >> 8) & 0xff);
+    const int blue = static_cast<int>(pixel & 0xff);
+    return red == green && green == blue ? green : -1;
 }
 
 class PlayerFixture : public ::testing::Test {
@@ -144,13 +146,13 @@ class PlayerFixture : public ::testing::Test {
     // The frame number the visible page shows in the middle of sequence 1's picture at 1x;
     // -1 when it shows none of the test frames.
     int VisibleFrame() const {
-        const QImage page = platform::testing::VisiblePage();
-        if (page.isNull()) {
+        const platform::testing::Pixels page = platform::testing::VisiblePage();
+        if (page.empty()) {
             return -1;
         }
         const int pictureWidth = player.frameWidth * (player.sequenceCount > 1 ? 2 : 1);
-        const int x = (page.width() - pictureWidth) / 2 + player.frameWidth / 2;
-        const int grey = Grey(page, x, page.height() / 2);
+        const int x = (page.width - pictureWidth) / 2 + player.frameWidth / 2;
+        const int grey = Grey(page, x, page.height / 2);
         if (grey < FrameLuma(1) || (grey - FrameLuma(0)) % 10 != 0) {
             return -1;
         }
@@ -159,9 +161,9 @@ class PlayerFixture : public ::testing::Test {
 
     // Whether the info line's white text is on the visible page, at its top left.
     static bool InfoLineVisible() {
-        const QImage page = platform::testing::VisiblePage();
-        for (int y = 0; y < 20 && y < page.height(); ++y) {
-            for (int x = 0; x < 400 && x < page.width(); ++x) {
+        const platform::testing::Pixels page = platform::testing::VisiblePage();
+        for (int y = 0; y < 20 && y < page.height; ++y) {
+            for (int x = 0; x < 400 && x < page.width; ++x) {
                 if (Grey(page, x, y) == 255) {
                     return true;
                 }

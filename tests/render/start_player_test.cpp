@@ -43,7 +43,7 @@ TEST_F(StartPlayerTest, ShowsFrameOnePausedAtOneToOneWithFrameTwoReadAhead) {
     EXPECT_TRUE(InfoLineVisible());
     EXPECT_STREQ(player.infoText[player.pageToggle], "  Frame #   1 of    4, 10 fps (stopped)  ");
     // The picture at 1x in the middle of the 800 x 600 page: 224..575 by 156..443.
-    const QImage page = platform::testing::VisiblePage();
+    const platform::testing::Pixels page = platform::testing::VisiblePage();
     EXPECT_EQ(player_testing::Grey(page, 224, 156), player_testing::FrameLuma(1));
     EXPECT_EQ(player_testing::Grey(page, 575, 443), player_testing::FrameLuma(1));
     EXPECT_EQ(player_testing::Grey(page, 223, 300), 0);
@@ -208,7 +208,7 @@ TEST_P(StartPlayerFailureTest, ShowsOneMessageOwnedByTheWindowAndReleasesEveryth
     EXPECT_EQ(boxes.size(), test.breakage == Breakage::noQuestionBox ? 2u : 1u);
 
     ExpectAllReleased();
-    EXPECT_TRUE(platform::testing::VisiblePage().isNull()) << "the flip chain is gone";
+    EXPECT_TRUE(platform::testing::VisiblePage().empty()) << "the flip chain is gone";
     EXPECT_TRUE(QuitMessageQueued()) << "the window was not destroyed";
 }
 
