@@ -36,6 +36,29 @@ struct ConvertJob {
     int shift;
 };
 
+// Byte shuffle controls for 3-byte pixels: byte k of part p (of the 48 bytes that 16 pixels take)
+// is byte (16·p + k) % 3 of pixel (16·p + k) / 3; entry [p][c][k] names the pixel for the byte
+// vector c that supplies it, 0x80 (a zero, to be filled by another) for the others.
+struct PackOrder24 {
+    alignas(16) uint8_t index[3][3][16];
+};
+
+constexpr PackOrder24 MakePackOrder24() {
+    PackOrder24 order{};
+    for (int part = 0; part < 3; ++part) {
+        for (int source = 0; source < 3; ++source) {
+            for (int k = 0; k < 16; ++k) {
+                const int byte = 16 * part + k;
+                order.index[part][source][k] =
+                    static_cast<uint8_t>(byte % 3 == source ? byte / 3 : 0x80);
+            }
+        }
+    }
+    return order;
+}
+
+alignas(16) constexpr PackOrder24 kPackOrder24 = MakePackOrder24();
+
 }  // namespace tovelix_convert
 #endif
 
@@ -43,10 +66,22 @@ HWY_BEFORE_NAMESPACE();
 namespace tovelix_convert {
 namespace HWY_NAMESPACE {
 
+#if HWY_TARGET == HWY_SCALAR
+
+// One-lane vectors cannot share a block's terms between its two columns: this target leaves every
+// frame to the reference path.
+bool VectorFits(const ConvertJob&) {
+    return false;
+}
+void ConvertFrame32Vector(const ConvertJob&) {}
+void ConvertFrame24Vector(const ConvertJob&) {}
+
+#else
+
 namespace hn = hwy::HWY_NAMESPACE;
 
 using D8 = hn::ScalableTag<uint8_t>;
-using D16 = hn::RebindToSigned<hn::RepartitionToWide<D8>>;
+using D16 = hn::RebindToSigned<hn::RepartitionToWide<D8> >;
 using DU16 = hn::RebindToUnsigned<D16>;
 using DHalf8 = hn::Rebind<uint8_t, D16>;
 using V8 = hn::Vec<D8>;
@@ -109,32 +144,61 @@ HWY_INLINE V8 Apply(V8 luma, const Term& term) {
     return hn::SaturatedSub(hn::SaturatedAdd(luma, term.raise), term.lower);
 }
 
+// Stores each 16-byte block of `v`: block b at `pixels` + b·stride. The interleaving below works
+// within 16-byte blocks, so wider vectors hold pixels of blocks apart; storing the blocks where
+// they belong costs no lane-crossing shuffle, which some processors (Zen 1: eight micro-ops)
+// make dear.
+template <class D>
+HWY_INLINE void StoreBlocks(D d, hn::Vec<D> v, BYTE* HWY_RESTRICT pixels, size_t stride) {
+    if constexpr (hn::MaxLanes(D()) <= 16) {
+        hn::StoreU(v, d, pixels);
+    } else {
+        const hn::Half<D> dHalf;
+        StoreBlocks(dHalf, hn::LowerHalf(dHalf, v), pixels, stride);
+        StoreBlocks(dHalf, hn::UpperHalf(dHalf, v), pixels + stride * (hn::MaxLanes(dHalf) / 16),
+                    stride);
+    }
+}
+
+// Writes the pixels whose bytes 0, 1 and 2 are the lanes of byte0, byte1 and byte2.
 template <int bytesPerPixel>
 HWY_INLINE void StorePixels(V8 byte0, V8 byte1, V8 byte2, BYTE* HWY_RESTRICT pixels) {
     const D8 d8;
     if constexpr (bytesPerPixel == 4) {
-        hn::StoreInterleaved4(byte0, byte1, byte2, hn::Zero(d8), d8, pixels);
+        // Pixel pairs of bytes 0 and 1, of byte 2 and 0, then interleaved to whole pixels: part k
+        // of block b holds pixels 16·b + 4·k .. 16·b + 4·k + 3.
+        const DU16 d16;
+        const auto zero = hn::Zero(d8);
+        const auto low01 = hn::ZipLower(d16, byte0, byte1);
+        const auto low2 = hn::ZipLower(d16, byte2, zero);
+        const auto high01 = hn::ZipUpper(d16, byte0, byte1);
+        const auto high2 = hn::ZipUpper(d16, byte2, zero);
+        StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveLower(d16, low01, low2)), pixels, 64);
+        StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveUpper(d16, low01, low2)), pixels + 16, 64);
+        StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveLower(d16, high01, high2)), pixels + 32, 64);
+        StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveUpper(d16, high01, high2)), pixels + 48, 64);
     } else {
-        hn::StoreInterleaved3(byte0, byte1, byte2, d8, pixels);
+        // Each 16 pixels of a block become three 16-byte parts, each gathered from the three
+        // byte vectors by byte shuffles.
+        const auto& order = kPackOrder24.index;
+        for (int part = 0; part < 3; ++part) {
+            const auto gathered =
+                hn::Or(hn::Or(hn::TableLookupBytesOr0(byte0, hn::LoadDup128(d8, order[part][0])),
+                              hn::TableLookupBytesOr0(byte1, hn::LoadDup128(d8, order[part][1]))),
+                       hn::TableLookupBytesOr0(byte2, hn::LoadDup128(d8, order[part][2])));
+            StoreBlocks(d8, gathered, pixels + 16 * part, 48);
+        }
     }
 }
 
-// Visits the starts of the vector-wide steps that cover columns 0..width−1. When the width is not
-// a multiple of the step, the last step is moved left to end at the row's end: it rewrites a few
-// pixels with the same bytes instead of writing past the row. Needs width >= step.
-template <class Step>
-HWY_INLINE void ForEachStep(size_t width, size_t step, const Step& visit) {
-    size_t x = 0;
-    for (;;) {
-        visit(x);
-        if (x + step >= width) {
-            return;
-        }
-        x += step;
-        if (x + step > width) {
-            x = width - step;
-        }
+// The steps of a row start at 0, step, 2·step, ... When the width is not a multiple of the step,
+// the last step is moved left to end at the row's end: it rewrites a few pixels with the same
+// bytes instead of writing past the row. Gives `width` after the last step; needs width >= step.
+HWY_INLINE size_t NextStep(size_t x, size_t step, size_t width) {
+    if (x + step >= width) {
+        return width;
     }
+    return x + 2 * step > width ? width - step : x + step;
 }
 
 template <int bytesPerPixel, bool chromaOnly>
@@ -154,7 +218,7 @@ void ConvertBlocks(const ConvertJob& job, int sequence) {
         const BYTE* lumaBottom = lumaTop + width;
         const BYTE* first = firstChroma + j * chromaWidth;
         const BYTE* second = secondChroma + j * chromaWidth;
-        ForEachStep(width, step, [&](size_t x) {
+        for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
             Term term0, term1, term2;
             BlockTerms(first + x / 2, second + x / 2, term0, term1, term2);
             if constexpr (chromaOnly) {
@@ -172,7 +236,7 @@ void ConvertBlocks(const ConvertJob& job, int sequence) {
                 StorePixels<bytesPerPixel>(Apply(lower, term0), Apply(lower, term1),
                                            Apply(lower, term2), bottom + x * bytesPerPixel);
             }
-        });
+        }
     }
 }
 
@@ -190,16 +254,16 @@ void ConvertGrey(const ConvertJob& job) {
     for (size_t y = 0; y < job.height; ++y) {
         BYTE* row = job.destination + static_cast<ptrdiff_t>(y) * job.pitch;
         const BYTE* row1 = job.luma[0] + y * width;
-        ForEachStep(width, step, [&](size_t x) {
+        for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
             const auto grey = hn::LoadU(d8, row1 + x);
             StorePixels<bytesPerPixel>(grey, grey, grey, row + x * bytesPerPixel);
-        });
+        }
         if (job.sequences != 2) {
             continue;
         }
         const BYTE* row2 = job.luma[1] + y * width;
         BYTE* right = row + width * bytesPerPixel;
-        ForEachStep(width, step, [&](size_t x) {
+        for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
             const auto grey2 = hn::LoadU(d8, row2 + x);
             auto value = grey2;
             if constexpr (difference) {
@@ -210,7 +274,7 @@ void ConvertGrey(const ConvertJob& job) {
                                        hn::ShiftLeftSame(distance, byteShift));
             }
             StorePixels<bytesPerPixel>(value, value, value, right + x * bytesPerPixel);
-        });
+        }
     }
 }
 
@@ -239,14 +303,8 @@ void ConvertFrame(const ConvertJob& job) {
 }
 
 // Whether this target's steps fit the frame: the steps need an even width of at least one vector.
-// A one-lane target could not share a block's terms between its two columns.
-bool Fits(const ConvertJob& job) {
-#if HWY_TARGET == HWY_SCALAR
-    (void)job;
-    return false;
-#else
+bool VectorFits(const ConvertJob& job) {
     return job.width % 2 == 0 && job.width >= hn::Lanes(D8());
-#endif
 }
 
 void ConvertFrame32Vector(const ConvertJob& job) {
@@ -255,9 +313,8 @@ void ConvertFrame32Vector(const ConvertJob& job) {
 void ConvertFrame24Vector(const ConvertJob& job) {
     ConvertFrame<3>(job);
 }
-bool VectorFits(const ConvertJob& job) {
-    return Fits(job);
-}
+
+#endif  // HWY_TARGET == HWY_SCALAR
 
 }  // namespace HWY_NAMESPACE
 }  // namespace tovelix_convert
