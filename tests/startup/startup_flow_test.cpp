@@ -1,3 +1,5 @@
+// Qt's keyword macros would take the player's `slots` for theirs.
+#define QT_NO_KEYWORDS
 #include "startup/startup_flow.h"
 
 #include <gtest/gtest.h>
