@@ -10,11 +10,14 @@
 
 int RunMessageLoop() {
     MSG message{};
-    while (GetMessageA(&message, nullptr, 0, 0) != 0) {
+    BOOL result;
+    // GetMessageA answers -1 when it cannot wait any more; going on would spin for ever on the
+    // last message, so the loop ends there too, with a code that says it did not end normally.
+    while ((result = GetMessageA(&message, nullptr, 0, 0)) > 0) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    return static_cast<int>(message.wParam);
+    return result == 0 ? static_cast<int>(message.wParam) : 1;
 }
 
 int RunStartup(HINSTANCE instance, int showCommand) {

@@ -10,5 +10,6 @@
 // standard error).
 int RunStartup(HINSTANCE instance, int showCommand);
 
-// Dispatches the thread's messages until the quit message; returns its code.
+// Dispatches the thread's messages until the quit message; returns its code, or 1 when the
+// queue fails (GetMessageA answers -1) before a quit message arrives.
 int RunMessageLoop();

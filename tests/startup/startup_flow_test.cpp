@@ -14,9 +14,11 @@
 #include "platform/testing/command_line_seam.h"
 #include "platform/testing/message_box_seam.h"
 #include "platform/testing/window_seam.h"
+#include "platform/user/gui_application.h"
 #include "platform/user/message_box.h"
 #include "platform/user/window.h"
 #include "sequence/player_state.h"
+#include "startup/argument_vector.h"
 #include "tests/render/start_player_fixture.h"
 
 namespace {
@@ -32,6 +34,10 @@ class StartupFlowTest : public PlayerFixture {
 
     int Run(const std::string& commandLine) {
         platform::testing::SetCommandLine(commandLine.c_str());
+        // The argument vector lives until the process ends; one built from the same line
+        // beforehand takes its place, so that the player's own blocks can be counted.
+        BuildArgumentVector();
+        allocationsBefore = platform::testing::LiveAllocations();
         return RunStartup(GetModuleHandleA(nullptr), SW_SHOW);
     }
 };
@@ -62,6 +68,8 @@ TEST_F(StartupFlowTest, AFailedStartEndsWithZeroAfterItsMessageWithoutTheMessage
 // Presses Escape on the player's window once it shows its first frame, from inside the message
 // loop, the way a user does.
 void PressEscapeOnThePlayer(QTimer& timer) {
+    // A timer needs the application's event loop, which the player would create only later.
+    ASSERT_NE(platform::GuiApplication(), nullptr);
     QObject::connect(&timer, &QTimer::timeout, [&timer] {
         if (player.shownFrame != 1) {
             return;
