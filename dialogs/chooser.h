@@ -4,6 +4,7 @@
 
 #include "platform/mfc/cstring.h"
 #include "platform/types.h"
+#include "platform/user/message_box.h"  // IDOK, IDCANCEL
 
 // The paths a confirmed chooser hands back: zero to two, sequence 1's first when chosen.
 struct ChosenPaths {
