@@ -6,14 +6,17 @@
 
 namespace platform {
 
-const ProgramResource programResources[] = {
-    {RT_DIALOG, MAKEINTRESOURCEA(IDD_SEQUENCE_DIALOG), &sequenceDialogTemplate,
-     sizeof sequenceDialogTemplate},
-    {"TEXT", MAKEINTRESOURCEA(IDR_KEY_LIST), keyListText, static_cast<DWORD>(keyListSize)},
-    {RT_DIALOG, MAKEINTRESOURCEA(IDD_KEY_INFO_DIALOG), &keyInfoDialogTemplate,
-     sizeof keyInfoDialogTemplate},
-};
+const ProgramResource* ProgramResources(size_t* count) {
+    static const ProgramResource resources[] = {
+        {RT_DIALOG, MAKEINTRESOURCEA(IDD_SEQUENCE_DIALOG), &sequenceDialogTemplate,
+         sizeof sequenceDialogTemplate},
+        {"TEXT", MAKEINTRESOURCEA(IDR_KEY_LIST), keyListText, static_cast<DWORD>(keyListSize)},
+        {RT_DIALOG, MAKEINTRESOURCEA(IDD_KEY_INFO_DIALOG), &keyInfoDialogTemplate,
+         sizeof keyInfoDialogTemplate},
+    };
 
-const size_t programResourceCount = sizeof programResources / sizeof programResources[0];
+    *count = sizeof resources / sizeof resources[0];
+    return resources;
+}
 
 }  // namespace platform

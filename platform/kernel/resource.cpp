@@ -54,8 +54,10 @@ HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
                                     const_cast<platform::ProgramResource*>(&it->resource));
         }
     }
-    for (size_t i = 0; i < platform::programResourceCount; ++i) {
-        const platform::ProgramResource& resource = platform::programResources[i];
+    size_t count = 0;
+    const platform::ProgramResource* resources = platform::ProgramResources(&count);
+    for (size_t i = 0; i < count; ++i) {
+        const platform::ProgramResource& resource = resources[i];
         if (SameIdentifier(resource.type, type) && SameIdentifier(resource.name, name)) {
             return reinterpret_cast<HRSRC>(const_cast<platform::ProgramResource*>(&resource));
         }

@@ -33,8 +33,9 @@ struct ProgramResource {
     DWORD size;
 };
 
-// The table the resource calls search, defined with the resources themselves (resources/).
-extern const ProgramResource programResources[];
-extern const size_t programResourceCount;
+// The table the resource calls search, defined with the resources themselves (resources/):
+// its first entry, and in *count the number of entries. Built on first use, so that it is
+// complete whichever static initialiser asks.
+const ProgramResource* ProgramResources(size_t* count);
 
 }  // namespace platform

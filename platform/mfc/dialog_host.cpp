@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -27,8 +28,7 @@ QFont DialogFont(const DialogTemplate& dialogTemplate) {
     QFont font(QString::fromLatin1(dialogTemplate.fontName));
     font.setPointSize(dialogTemplate.pointSize > 0 ? dialogTemplate.pointSize : 8);
     if (QFontInfo(font).family().compare(font.family(), Qt::CaseInsensitive) != 0) {
-        font = QFont();
-        font.setStyleHint(QFont::SansSerif);
+        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         font.setPointSize(dialogTemplate.pointSize > 0 ? dialogTemplate.pointSize : 8);
     }
     return font;
@@ -182,9 +182,12 @@ void DialogHost::Build(const DialogTemplate& dialogTemplate) {
         controls.push_back(std::move(site));
     }
 
+    // A template without a parent is placed in screen coordinates, from the usable area's
+    // corner.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
-        window->move(available.center() - window->rect().center());
+        window->move(available.topLeft() +
+                     QPoint(ToPixelsX(dialogTemplate.x, base), ToPixelsY(dialogTemplate.y, base)));
     }
 }
 
