@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -20,7 +20,7 @@ using platform::testing::MessageBoxAnswerEscape;
 using platform::testing::MessageBoxAnswerNoBox;
 
 class MessageBoxTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_NE(platform::GuiApplication(), nullptr);
         platform::testing::ResetMessageBoxSeam();
@@ -37,6 +37,10 @@ struct AnswerCase {
     int answer;
     int result;
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MessageBoxAnswerTest : public MessageBoxTest,
                              public ::testing::WithParamInterface<AnswerCase> {};
@@ -94,9 +98,9 @@ TEST_F(MessageBoxTest, ShowsCaptionTextIconAndButtonsOfTheFlags) {
         box->button(QMessageBox::No)->click();
     });
     HWND owner = reinterpret_cast<HWND>(0x1234);
-    EXPECT_EQ(MessageBoxA(owner, "Line 1\r\nLine 2", "Windows Tovelix",
-                          MB_ICONQUESTION | MB_YESNOCANCEL),
-              IDNO);
+    EXPECT_EQ(
+        MessageBoxA(owner, "Line 1\r\nLine 2", "Windows Tovelix", MB_ICONQUESTION | MB_YESNOCANCEL),
+        IDNO);
     EXPECT_EQ(title, "Windows Tovelix");
     EXPECT_EQ(text, "Line 1\nLine 2");
     EXPECT_EQ(icon, QMessageBox::Question);
