@@ -114,6 +114,7 @@ TEST(FindFilePattern, StarBacktracksWithoutBlowingUp) {
     EXPECT_FALSE(platform::MatchesFindPattern("a?", "a"));
     // A byte that is not UTF-8 still matches itself.
     EXPECT_TRUE(platform::MatchesFindPattern("?\xff", "x\xff"));
+    EXPECT_FALSE(platform::MatchesFindPattern("\xe9", "\xc3\xa9")) << "a stray byte is no letter";
 }
 
 }  // namespace
