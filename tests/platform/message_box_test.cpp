@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 #include <functional>
 
 #include "platform/testing/message_box_seam.h"
@@ -162,6 +163,24 @@ TEST_F(MessageBoxTest, AnswersAreUsedInOrder) {
     EXPECT_EQ(MessageBoxA(nullptr, "second", "c", MB_YESNOCANCEL), IDCANCEL);
     ASSERT_EQ(platform::testing::ShownMessageBoxes().size(), 2u);
     EXPECT_EQ(platform::testing::ShownMessageBoxes()[1].text, "second");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MessageBoxDeathTest, NoDisplayGivesZeroWithoutABox) {
+    EXPECT_EXIT(
+        {
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            setenv("DISPLAY", ":4711", 1);
+            platform::testing::ResetMessageBoxSeam();
+            const int result = MessageBoxA(nullptr, "text", "caption", MB_OK | MB_ICONERROR);
+            const auto& boxes = platform::testing::ShownMessageBoxes();
+            const bool recorded = boxes.size() == 1 && !boxes[0].shown;
+            std::exit(result == 0 && recorded ? 7 : 1);
+        },
+        ::testing::ExitedWithCode(7), "cannot open a display");
 }
 
 }  // namespace
