@@ -1,7 +1,7 @@
-// The sanitizer build must find tests/lsan.supp even when the test's environment lacks
-// LSAN_OPTIONS: gtest_discover_tests splits a list-valued ENVIRONMENT property, so only its first
-// variable reaches the tests. The first message box loads fontconfig, whose one-time
-// allocations the file lists. An LSAN_OPTIONS in the environment still takes precedence.
+// The sanitizer build finds tests/lsan.supp without any help from the environment, however the
+// tests are started (ctest, by hand, or a death test's child). The first widget loads
+// fontconfig, whose one-time allocations the file lists. An LSAN_OPTIONS in the environment
+// still takes precedence.
 
 #include <cstddef>
 
@@ -35,8 +35,8 @@ extern "C" TOVELIX_UNINSTRUMENTED const char* __lsan_default_options() {
     if (options[0] != 0) {
         return options;
     }
-    const char* self = __FILE__;  // <source>/tests/platform/message_box_lsan_options.cpp
-    const char suffix[] = "platform/message_box_lsan_options.cpp";
+    const char* self = __FILE__;  // <source>/tests/lsan_options.cpp
+    const char suffix[] = "lsan_options.cpp";
     const char prefix[] = "suppressions=";
     const char file[] = "lsan.supp";
     const size_t selfLength = Length(self);
