@@ -1,5 +1,6 @@
 // The calling thread's last error code, as the kernel calls of the layer leave it. A call sets it
-// only when it fails, except where its header says otherwise.
+// only when it fails, except where its header says otherwise. The codes are spelled as the
+// registry's header spells the ones it shares, so that both may be included together.
 #pragma once
 
 #include "platform/types.h"
