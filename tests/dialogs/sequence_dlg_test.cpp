@@ -338,3 +338,18 @@ TEST_F(SequenceDlgTest, KeyInformationOpensTheKeyListAndComesBack) {
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(keyItems, 29);
 }
+
+TEST_F(SequenceDlgTest, PickFromAListOlderThanTheFieldMovesThePickedPath) {
+    Fill(dialog.pathHistory1, {"A", "B", "C"});
+    dialog.sequenceCheck1 = 1;
+    Run([&](QWidget* window) {
+        QComboBox* combo = Combo(window, 1010);
+        // Clearing the field leaves the list as it was: item 1 still shows B, although B is
+        // now the first filled entry.
+        dialog_driver::TypeOver(combo, "");
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Backspace);
+        QTest::keyClick(combo, Qt::Key_Down);
+        EXPECT_EQ(History(dialog.pathHistory1), Padded({"B", "", "C"}));
+        EXPECT_EQ(Field(combo), "B");
+    });
+}
