@@ -292,11 +292,15 @@ class ViewerTest : public ::testing::Test {
     void StartViewer(const std::vector<std::string>& paths) {
         std::vector<std::string> arguments{TOVELIX_BINARY};
         arguments.insert(arguments.end(), paths.begin(), paths.end());
-        ASSERT_TRUE(viewer_.Start(arguments,
-                                  {{"DISPLAY", displayName_},
-                                   {"QT_QPA_PLATFORM", std::nullopt},
-                                   {"XDG_CONFIG_HOME", folder_.string()}},
-                                  folder_ / "viewer.log"));
+        ASSERT_TRUE(
+            viewer_.Start(arguments,
+                          {{"DISPLAY", displayName_},
+                           {"QT_QPA_PLATFORM", std::nullopt},
+                           {"XDG_CONFIG_HOME", folder_.string()},
+                           // In the sanitizer build the libraries' one-time blocks
+                           // would otherwise turn every exit code into a leak report.
+                           {"LSAN_OPTIONS", "suppressions=" TOVELIX_SOURCE_DIR "/tests/lsan.supp"}},
+                          folder_ / "viewer.log"));
         // Keys go where the pointer is when no window manager hands out the focus.
         XTestFakeMotionEvent(display_, DefaultScreen(display_), screenWidth / 2, screenHeight / 2,
                              CurrentTime);
