@@ -13,10 +13,12 @@
 #   given it is fitted to 1920 x 784, aspect kept), played from start to end.
 # Frames are counted on the screen: a probe reads one row of the root window through the
 # demo's progress bar (the bright bar along the bottom of the left sequence grows with every
-# frame) every 2.5 ms, and records each change of the bar's length with its time. Achieved rate = (distinct frames seen - 1) / (time of the last change - time of the
-# first). Processor time per frame = utime + stime (from /proc/PID/stat) used between the first
-# and the last change, divided by the frames shown in between, for the player and for the X
-# server. The probe's own cost to the X server is measured alone beforehand and reported.
+# frame) every 2.5 ms, and records each change of the bar's length with its time. Achieved rate
+# = (changes - 1) / (time of the last change - time of the first); the picture seen before the
+# first change only sets where the bar starts. Processor time per frame = utime + stime (from
+# /proc/PID/stat) used between the first and the last change, divided by the frames shown in
+# between (changes - 1), for the player and for the X server. The probe's own cost to the X
+# server is measured alone beforehand and reported.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -99,7 +101,8 @@ if mode == "idle":
     sys.exit(0)
 
 # Waits for the picture, then records every change of the bar until it stands still for a second
-# (the player stopped on the last frame) or the picture goes away (ffplay ended).
+# (the player stopped on the last frame) or the picture goes away (ffplay ended). The picture
+# first seen only sets where the bar starts: it may have stood there for any time.
 deadline = time.monotonic() + 60
 last, changes, first_cpu, last_cpu = None, [], None, None
 while time.monotonic() < deadline:
@@ -109,7 +112,9 @@ while time.monotonic() < deadline:
         if changes:
             break
         continue
-    if length != last:
+    if last is None:
+        last = length
+    elif length != last:
         last = length
         figures = (cpu(player), cpu(server))
         changes.append(now)
@@ -125,7 +130,7 @@ frames = len(changes) - 1
 seconds = changes[-1] - changes[0]
 player_ms = (last_cpu[0] - first_cpu[0]) * 1000 / frames
 server_ms = (last_cpu[1] - first_cpu[1]) * 1000 / frames
-print(f"{len(changes)} frames seen, {frames / seconds:.1f} frames/s, "
+print(f"{len(changes) + 1} frames seen, {frames / seconds:.1f} frames/s, "
       f"player {player_ms:.2f} ms/frame, X server {server_ms:.2f} ms/frame, "
       f"together {player_ms + server_ms:.2f} ms/frame")
 PYTHON
