@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "platform/user/gui_application.h"
+#include "platform/user/message_box_owner.h"
 #include "platform/user/window.h"
 #include "platform/user/window_internal.h"
 
@@ -80,11 +81,14 @@ void ApplyCursor(HWND__* window) {
 
 // Every window of the program hears of the application's activation, as the platform's own
 // WM_ACTIVATEAPP goes to every top-level window of the thread.
-void FollowActivation(QGuiApplication* application) {
+void FollowWindowSystem(QGuiApplication* application) {
     if (activationFollowed) {
         return;
     }
     activationFollowed = true;
+    // A box owned by a window sits over that window's widget.
+    platform::SetMessageBoxOwnerResolver(
+        [](HWND window) -> QWidget* { return platform::WidgetOfWindow(window); });
     QObject::connect(application, &QGuiApplication::applicationStateChanged, application,
                      [](Qt::ApplicationState state) {
                          const WPARAM active = state == Qt::ApplicationActive ? 1 : 0;
@@ -220,7 +224,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (application == nullptr) {
         return nullptr;
     }
-    FollowActivation(application);
+    FollowWindowSystem(application);
 
     auto window = std::make_unique<HWND__>();
     window->procedure = found->second.fields.lpfnWndProc;
