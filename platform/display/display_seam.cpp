@@ -1,4 +1,5 @@
 // The display's test seam and the state it steers.
+#include <QImage>
 #include <QWidget>
 #include <algorithm>
 #include <deque>
@@ -97,24 +98,46 @@ void LoseSurfaces() {
     }
 }
 
-QImage VisiblePage() {
+namespace {
+
+Pixels PixelsOf(const QImage& image) {
+    Pixels pixels;
+    if (image.isNull()) {
+        return pixels;
+    }
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    pixels.width = rgb.width();
+    pixels.height = rgb.height();
+    pixels.rgb.reserve(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height));
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            pixels.rgb.push_back(row[x] & 0xFFFFFFu);
+        }
+    }
+    return pixels;
+}
+
+}  // namespace
+
+Pixels VisiblePage() {
     const Surface* front = platform::display::VisibleFront();
     if (front == nullptr) {
-        return QImage();
+        return Pixels();
     }
     const QImage page(front->bits(), static_cast<int>(front->width()),
                       static_cast<int>(front->height()), front->pitch(),
                       front->bytesPerPixel() == 4 ? QImage::Format_RGB32 : QImage::Format_BGR888);
-    return page.convertToFormat(QImage::Format_RGB32);
+    return PixelsOf(page);
 }
 
-QImage ScreenImage() {
+Pixels ScreenImage() {
     platform::display::DisplayCore* owner = platform::display::ExclusiveOwner();
     QWidget* widget = owner != nullptr ? platform::WidgetOfWindow(owner->window) : nullptr;
     if (widget == nullptr) {
-        return QImage();
+        return Pixels();
     }
-    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return PixelsOf(widget->grab().toImage());
 }
 
 void ResetDisplaySeam() {

@@ -350,15 +350,15 @@ HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD, HANDLE) {
 }
 
 HRESULT Surface::Unlock(LPVOID) {
-    if (const HRESULT injected = InjectedResult("Unlock"); injected != DD_OK) {
-        return injected;
-    }
     if (!locked) {
+        InjectedResult("Unlock");
         return DDERR_NOTLOCKED;
     }
+    // Even an unlock that reports a failure gives the lock up: a surface locked for good
+    // would refuse every later frame.
     locked = false;
     Shown();
-    return DD_OK;
+    return InjectedResult("Unlock");
 }
 
 // All memory here is ordinary process memory; the count only keeps the calls balanced.

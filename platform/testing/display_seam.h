@@ -1,7 +1,7 @@
 // Test seam for the full-screen display. Never called by the viewer.
 #pragma once
 
-#include <QImage>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,10 +31,23 @@ int DisplayCallCount(const std::string& call);
 // the surface (or, for the flip chain, its front page) is restored.
 void LoseSurfaces();
 
-// A copy of the visible page's pixels as 32-bit RGB; a null image when no flip chain exists.
-QImage VisiblePage();
-// What the window owning the display shows right now, in device pixels; null when none.
-QImage ScreenImage();
+// A copy of pixels as 0xRRGGBB, row by row. Plain data: no Qt type reaches the tests'
+// viewer-side code through this header.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> rgb;
+
+    bool empty() const { return rgb.empty(); }
+    uint32_t pixel(int x, int y) const {
+        return rgb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
+};
+
+// The visible page's pixels; empty when no flip chain exists.
+Pixels VisiblePage();
+// What the window owning the display shows right now, in device pixels; empty when none.
+Pixels ScreenImage();
 
 // Back to the defaults: the mode list above, no failures, the counts at zero.
 void ResetDisplaySeam();

@@ -157,14 +157,15 @@ TEST_F(DisplayTest, BltStretchesNearestIntoTheRectangleClippedToThePage) {
     RECT rect{-8, 470, 8, 482};  // 4x scale horizontally, 6x vertically; half outside
     ASSERT_EQ(back->Blt(&rect, offscreen, nullptr, DDBLT_WAIT, nullptr), DD_OK);
     ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
-    const QImage page = platform::testing::VisiblePage();
-    ASSERT_EQ(page.size(), QSize(640, 480));
-    EXPECT_EQ(page.pixel(0, 470) & 0xFFFFFF, 0x303030u);  // source column 2, row 0
-    EXPECT_EQ(page.pixel(3, 475) & 0xFFFFFF, 0x303030u);
-    EXPECT_EQ(page.pixel(4, 476) & 0xFFFFFF, 0xC04040u);  // column 3, row 1
-    EXPECT_EQ(page.pixel(7, 479) & 0xFFFFFF, 0xC04040u);
-    EXPECT_EQ(page.pixel(8, 479) & 0xFFFFFF, 0u);
-    EXPECT_EQ(page.pixel(0, 469) & 0xFFFFFF, 0u);
+    const platform::testing::Pixels page = platform::testing::VisiblePage();
+    ASSERT_EQ(page.width, 640);
+    ASSERT_EQ(page.height, 480);
+    EXPECT_EQ(page.pixel(0, 470), 0x303030u);  // source column 2, row 0
+    EXPECT_EQ(page.pixel(3, 475), 0x303030u);
+    EXPECT_EQ(page.pixel(4, 476), 0xC04040u);  // column 3, row 1
+    EXPECT_EQ(page.pixel(7, 479), 0xC04040u);
+    EXPECT_EQ(page.pixel(8, 479), 0u);
+    EXPECT_EQ(page.pixel(0, 469), 0u);
 }
 
 TEST_F(DisplayTest, FlipShowsTheNewPageFittedOnTheScreenWithBlackAround) {
@@ -173,12 +174,13 @@ TEST_F(DisplayTest, FlipShowsTheNewPageFittedOnTheScreenWithBlackAround) {
     ASSERT_EQ(back->Blt(nullptr, offscreen, nullptr, DDBLT_WAIT, nullptr), DD_OK);
     ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
     // The default offscreen screen is 800 x 800: the page sits in the middle 600 rows.
-    const QImage screen = platform::testing::ScreenImage();
-    ASSERT_EQ(screen.size(), QSize(800, 800));
-    EXPECT_EQ(screen.pixel(10, 99) & 0xFFFFFF, 0u);
-    EXPECT_EQ(screen.pixel(10, 100) & 0xFFFFFF, 0xFF0000u);
-    EXPECT_EQ(screen.pixel(799, 699) & 0xFFFFFF, 0x0000FFu);
-    EXPECT_EQ(screen.pixel(799, 700) & 0xFFFFFF, 0u);
+    const platform::testing::Pixels screen = platform::testing::ScreenImage();
+    ASSERT_EQ(screen.width, 800);
+    ASSERT_EQ(screen.height, 800);
+    EXPECT_EQ(screen.pixel(10, 99), 0u);
+    EXPECT_EQ(screen.pixel(10, 100), 0xFF0000u);
+    EXPECT_EQ(screen.pixel(799, 699), 0x0000FFu);
+    EXPECT_EQ(screen.pixel(799, 700), 0u);
     // The old visible page is now the hidden one.
     DDSURFACEDESC desc{};
     desc.dwSize = sizeof(desc);
@@ -208,9 +210,9 @@ TEST_F(DisplayTest, TwentyFourBitPagesHoldBlueGreenRedAndTakeDeviceContexts) {
     EXPECT_EQ(row[2], 0x00);
     back->Unlock(nullptr);
     ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
-    const QImage page = platform::testing::VisiblePage();
-    EXPECT_EQ(page.pixel(1, 0) & 0xFFFFFF, 0xFFFFFFu);
-    EXPECT_EQ(page.pixel(0, 1) & 0xFFFFFF, 0x0000FFu);  // ...shown as blue
+    const platform::testing::Pixels page = platform::testing::VisiblePage();
+    EXPECT_EQ(page.pixel(1, 0), 0xFFFFFFu);
+    EXPECT_EQ(page.pixel(0, 1), 0x0000FFu);  // ...shown as blue
 }
 
 TEST_F(DisplayTest, LostSurfacesRefuseWorkUntilRestored) {
@@ -267,11 +269,10 @@ TEST_F(DisplayTest, ANamedCallFailsAsOftenAsAskedAfterLettingSomeThrough) {
     FillRect(dc, &dot, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     back->ReleaseDC(dc);
     primary->Flip(nullptr, 0);
-    const QImage screen = platform::testing::ScreenImage();
-    const bool oneToOne = GetSystemMetrics(SM_CXSCREEN) == 800 &&
-                          screen.size() == QSize(800, 600) &&
-                          (screen.pixel(799, 599) & 0xFFFFFF) == 0xFFFFFFu &&
-                          (screen.pixel(798, 599) & 0xFFFFFF) == 0u;
+    const platform::testing::Pixels screen = platform::testing::ScreenImage();
+    const bool oneToOne = GetSystemMetrics(SM_CXSCREEN) == 800 && screen.width == 800 &&
+                          screen.height == 600 && screen.pixel(799, 599) == 0xFFFFFFu &&
+                          screen.pixel(798, 599) == 0u;
     std::exit(oneToOne ? 7 : 1);
 }
 
