@@ -1,6 +1,7 @@
 #include "platform/user/message_box.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>

@@ -1,0 +1,393 @@
+// The fast conversion. Highway compiles the code below once per instruction set (SSSE3, SSE4,
+// AVX2, AVX-512) and picks the best one the processor has on the first call, so the program
+// needs no special build flags to run on any x86-64.
+//
+// Why the vector code is exact: L·65536 is a multiple of 65536, so
+// (L·65536 + t) >> 16 == L + (t >> 16). The floored term t >> 16 of each colour byte lies in
+// -221..218 and is computed once per 2 × 2 block in 16-bit lanes; each pixel then only adds it to
+// its luma with unsigned saturation (the clamps), split into a part to add and a part to take
+// away so that both fit a byte. The reference path (convert_reference.cpp) computes the same
+// bytes the plain way, and the tests compare the two over every luma and chroma value.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "render/convert.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+
+#include "hwy/highway.h"
+
+#include "render/convert.h"
+#include "render/convert_reference.h"
+#include "sequence/player_state.h"
+
+#ifndef TOVELIX_RENDER_CONVERT_JOB
+#define TOVELIX_RENDER_CONVERT_JOB
+namespace tovelix_convert {
+
+// One call's arguments and the fields of `player` it reads, taken once.
+struct ConvertJob {
+    const BYTE* luma[2];
+    const BYTE* secondChroma[2];
+    const BYTE* firstChroma[2];
+    BYTE* destination;
+    ptrdiff_t pitch;
+    size_t width;
+    size_t height;
+    int32_t viewMode;
+    int sequences;
+    int shift;
+};
+
+// Byte shuffle controls for 3-byte pixels: byte k of part p (of the 48 bytes that 16 pixels take)
+// is byte (16·p + k) % 3 of pixel (16·p + k) / 3; entry [p][c][k] names the pixel for the byte
+// vector c that supplies it, 0x80 (a zero, to be filled by another) for the others.
+struct PackOrder24 {
+    alignas(16) uint8_t index[3][3][16];
+};
+
+constexpr PackOrder24 MakePackOrder24() {
+    PackOrder24 order{};
+    for (int part = 0; part < 3; ++part) {
+        for (int source = 0; source < 3; ++source) {
+            for (int k = 0; k < 16; ++k) {
+                const int byte = 16 * part + k;
+                order.index[part][source][k] =
+                    static_cast<uint8_t>(byte % 3 == source ? byte / 3 : 0x80);
+            }
+        }
+    }
+    return order;
+}
+
+alignas(16) constexpr PackOrder24 kPackOrder24 = MakePackOrder24();
+
+}  // namespace tovelix_convert
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace tovelix_convert {
+namespace HWY_NAMESPACE {
+
+#if HWY_TARGET == HWY_SCALAR
+
+// One-lane vectors cannot share a block's terms between its two columns: this target leaves every
+// frame to the reference path.
+bool VectorFits(const ConvertJob&) {
+    return false;
+}
+void ConvertFrame32Vector(const ConvertJob&) {}
+void ConvertFrame24Vector(const ConvertJob&) {}
+
+#else
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+using D8 = hn::ScalableTag<uint8_t>;
+using D16 = hn::RebindToSigned<hn::RepartitionToWide<D8> >;
+using DU16 = hn::RebindToUnsigned<D16>;
+using DHalf8 = hn::Rebind<uint8_t, D16>;
+using V8 = hn::Vec<D8>;
+using V16 = hn::Vec<D16>;
+
+// A block's floored colour term as two bytes per block, one for each pixel of the block's row:
+// `raise` is the positive part, `lower` the negative part, at most one of them non-zero.
+struct Term {
+    V8 raise;
+    V8 lower;
+};
+
+HWY_INLINE V8 Doubled(V16 bytes) {
+    const DU16 du16;
+    const auto wide = hn::BitCast(du16, bytes);
+    return hn::BitCast(D8(), hn::Or(wide, hn::ShiftLeft<8>(wide)));
+}
+
+HWY_INLINE Term SplitTerm(V16 term) {
+    const D16 d16;
+    const auto zero = hn::Zero(d16);
+    return Term{Doubled(hn::Max(term, zero)), Doubled(hn::Max(hn::Sub(zero, term), zero))};
+}
+
+// The three terms of Lanes(D16) consecutive blocks. The coefficients are split into a multiple of
+// 65536 and a part that fits a 16-bit lane, so that MulHigh (the floored high half of the 32-bit
+// product) gives each term exactly:
+//   91881 = 65536 + 26345, 112853 = 2·65536 − 18219, −46793 = −65536 + 18743.
+// The middle term sums two products before flooring, so the carry out of their low halves is
+// added to the sum of their high halves.
+HWY_INLINE void BlockTerms(const BYTE* firstChroma, const BYTE* secondChroma, Term& term0,
+                           Term& term1, Term& term2) {
+    const D16 d16;
+    const DU16 du16;
+    const DHalf8 dHalf;
+    const auto d1 = hn::Sub(hn::BitCast(d16, hn::PromoteTo(du16, hn::LoadU(dHalf, firstChroma))),
+                            hn::Set(d16, 128));
+    const auto d2 = hn::Sub(hn::BitCast(d16, hn::PromoteTo(du16, hn::LoadU(dHalf, secondChroma))),
+                            hn::Set(d16, 128));
+
+    const auto t0 = hn::Add(d1, hn::MulHigh(d1, hn::Set(d16, 26345)));
+    const auto t2 = hn::Add(hn::Add(d2, d2), hn::MulHigh(d2, hn::Set(d16, -18219)));
+
+    const auto k1 = hn::Set(d16, 18743);
+    const auto k2 = hn::Set(d16, -22544);
+    const auto low1 = hn::BitCast(du16, hn::Mul(d1, k1));
+    const auto low2 = hn::BitCast(du16, hn::Mul(d2, k2));
+    const auto lowSum = hn::Add(low1, low2);
+    const auto carry =
+        hn::ShiftRight<15>(hn::Or(hn::And(low1, low2), hn::AndNot(lowSum, hn::Or(low1, low2))));
+    const auto high = hn::Add(hn::MulHigh(d1, k1), hn::MulHigh(d2, k2));
+    const auto t1 = hn::Sub(hn::Add(high, hn::BitCast(d16, carry)), d1);
+
+    term0 = SplitTerm(t0);
+    term1 = SplitTerm(t1);
+    term2 = SplitTerm(t2);
+}
+
+HWY_INLINE V8 Apply(V8 luma, const Term& term) {
+    return hn::SaturatedSub(hn::SaturatedAdd(luma, term.raise), term.lower);
+}
+
+// Stores each 16-byte block of `v`: block b at `pixels` + b·stride. The interleaving below works
+// within 16-byte blocks, so wider vectors hold pixels of blocks apart; storing the blocks where
+// they belong costs no lane-crossing shuffle, which some processors (Zen 1: eight micro-ops)
+// make dear.
+template <class D>
+HWY_INLINE void StoreBlocks(D d, hn::Vec<D> v, BYTE* HWY_RESTRICT pixels, size_t stride) {
+    if constexpr (hn::MaxLanes(D()) <= 16) {
+        hn::StoreU(v, d, pixels);
+    } else {
+        const hn::Half<D> dHalf;
+        StoreBlocks(dHalf, hn::LowerHalf(dHalf, v), pixels, stride);
+        StoreBlocks(dHalf, hn::UpperHalf(dHalf, v), pixels + stride * (hn::MaxLanes(dHalf) / 16),
+                    stride);
+    }
+}
+
+// Writes the pixels whose bytes 0, 1 and 2 are the lanes of byte0, byte1 and byte2.
+template <int bytesPerPixel>
+HWY_INLINE void StorePixels(V8 byte0, V8 byte1, V8 byte2, BYTE* HWY_RESTRICT pixels) {
+    const D8 d8;
+    if constexpr (bytesPerPixel == 4) {
+        // Pixel pairs of bytes 0 and 1, of byte 2 and 0, then interleaved to whole pixels: part k
+        // of block b holds pixels 16·b + 4·k .. 16·b + 4·k + 3.
+        const DU16 d16;
+        const auto zero = hn::Zero(d8);
+        const auto low01 = hn::ZipLower(d16, byte0, byte1);
+        const auto low2 = hn::ZipLower(d16, byte2, zero);
+        const auto high01 = hn::ZipUpper(d16, byte0, byte1);
+        const auto high2 = hn::ZipUpper(d16, byte2, zero);
+        StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveLower(d16, low01, low2)), pixels, 64);
+        StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveUpper(d16, low01, low2)), pixels + 16, 64);
+        StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveLower(d16, high01, high2)), pixels + 32, 64);
+        StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveUpper(d16, high01, high2)), pixels + 48, 64);
+    } else {
+        // Each 16 pixels of a block become three 16-byte parts, each gathered from the three
+        // byte vectors by byte shuffles.
+        const auto& order = kPackOrder24.index;
+        for (int part = 0; part < 3; ++part) {
+            const auto gathered =
+                hn::Or(hn::Or(hn::TableLookupBytesOr0(byte0, hn::LoadDup128(d8, order[part][0])),
+                              hn::TableLookupBytesOr0(byte1, hn::LoadDup128(d8, order[part][1]))),
+                       hn::TableLookupBytesOr0(byte2, hn::LoadDup128(d8, order[part][2])));
+            StoreBlocks(d8, gathered, pixels + 16 * part, 48);
+        }
+    }
+}
+
+// The steps of a row start at 0, step, 2·step, ... When the width is not a multiple of the step,
+// the last step is moved left to end at the row's end: it rewrites a few pixels with the same
+// bytes instead of writing past the row. Gives `width` after the last step; needs width >= step.
+HWY_INLINE size_t NextStep(size_t x, size_t step, size_t width) {
+    if (x + step >= width) {
+        return width;
+    }
+    return x + 2 * step > width ? width - step : x + step;
+}
+
+template <int bytesPerPixel, bool chromaOnly>
+void ConvertBlocks(const ConvertJob& job, int sequence) {
+    const D8 d8;
+    const size_t step = hn::Lanes(d8);
+    const size_t width = job.width;
+    const size_t chromaWidth = width / 2;
+    const BYTE* luma = job.luma[sequence];
+    const BYTE* firstChroma = job.firstChroma[sequence];
+    const BYTE* secondChroma = job.secondChroma[sequence];
+    BYTE* left = job.destination + sequence * width * bytesPerPixel;
+    for (size_t j = 0; j < job.height / 2; ++j) {
+        BYTE* top = left + static_cast<ptrdiff_t>(2 * j) * job.pitch;
+        BYTE* bottom = top + job.pitch;
+        const BYTE* lumaTop = luma + 2 * j * width;
+        const BYTE* lumaBottom = lumaTop + width;
+        const BYTE* first = firstChroma + j * chromaWidth;
+        const BYTE* second = secondChroma + j * chromaWidth;
+        for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
+            Term term0, term1, term2;
+            BlockTerms(first + x / 2, second + x / 2, term0, term1, term2);
+            if constexpr (chromaOnly) {
+                const auto mid = hn::Set(d8, 128);
+                const auto byte0 = Apply(mid, term0);
+                const auto byte1 = Apply(mid, term1);
+                const auto byte2 = Apply(mid, term2);
+                StorePixels<bytesPerPixel>(byte0, byte1, byte2, top + x * bytesPerPixel);
+                StorePixels<bytesPerPixel>(byte0, byte1, byte2, bottom + x * bytesPerPixel);
+            } else {
+                const auto upper = hn::LoadU(d8, lumaTop + x);
+                StorePixels<bytesPerPixel>(Apply(upper, term0), Apply(upper, term1),
+                                           Apply(upper, term2), top + x * bytesPerPixel);
+                const auto lower = hn::LoadU(d8, lumaBottom + x);
+                StorePixels<bytesPerPixel>(Apply(lower, term0), Apply(lower, term1),
+                                           Apply(lower, term2), bottom + x * bytesPerPixel);
+            }
+        }
+    }
+}
+
+// The difference is shifted in byte lanes, where a shift of 8 or more cannot be expressed; but
+// from 8 up every non-zero difference is 255 and zero stays zero, which shift 0 with a threshold
+// of 0 gives as well. Above the threshold 255 >> shift the shifted value exceeds 255.
+template <int bytesPerPixel, bool difference>
+void ConvertGrey(const ConvertJob& job) {
+    const D8 d8;
+    const size_t step = hn::Lanes(d8);
+    const size_t width = job.width;
+    const int byteShift = job.shift < 8 ? job.shift : 0;
+    const auto threshold = hn::Set(d8, static_cast<BYTE>(job.shift < 8 ? 255 >> job.shift : 0));
+    const auto full = hn::Set(d8, 255);
+    for (size_t y = 0; y < job.height; ++y) {
+        BYTE* row = job.destination + static_cast<ptrdiff_t>(y) * job.pitch;
+        const BYTE* row1 = job.luma[0] + y * width;
+        for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
+            const auto grey = hn::LoadU(d8, row1 + x);
+            StorePixels<bytesPerPixel>(grey, grey, grey, row + x * bytesPerPixel);
+        }
+        if (job.sequences != 2) {
+            continue;
+        }
+        const BYTE* row2 = job.luma[1] + y * width;
+        BYTE* right = row + width * bytesPerPixel;
+        for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
+            const auto grey2 = hn::LoadU(d8, row2 + x);
+            auto value = grey2;
+            if constexpr (difference) {
+                const auto grey1 = hn::LoadU(d8, row1 + x);
+                const auto distance =
+                    hn::Or(hn::SaturatedSub(grey1, grey2), hn::SaturatedSub(grey2, grey1));
+                value = hn::IfThenElse(hn::Gt(distance, threshold), full,
+                                       hn::ShiftLeftSame(distance, byteShift));
+            }
+            StorePixels<bytesPerPixel>(value, value, value, right + x * bytesPerPixel);
+        }
+    }
+}
+
+template <int bytesPerPixel>
+void ConvertFrame(const ConvertJob& job) {
+    switch (job.viewMode) {
+        case ModeLumaDifference:
+            ConvertGrey<bytesPerPixel, true>(job);
+            break;
+        case ModeLuma:
+            ConvertGrey<bytesPerPixel, false>(job);
+            break;
+        case ModeNormal:
+            for (int sequence = 0; sequence < job.sequences; ++sequence) {
+                ConvertBlocks<bytesPerPixel, false>(job, sequence);
+            }
+            break;
+        case ModeChroma:
+            for (int sequence = 0; sequence < job.sequences; ++sequence) {
+                ConvertBlocks<bytesPerPixel, true>(job, sequence);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// Whether this target's steps fit the frame: the steps need an even width of at least one vector.
+bool VectorFits(const ConvertJob& job) {
+    return job.width % 2 == 0 && job.width >= hn::Lanes(D8());
+}
+
+void ConvertFrame32Vector(const ConvertJob& job) {
+    ConvertFrame<4>(job);
+}
+void ConvertFrame24Vector(const ConvertJob& job) {
+    ConvertFrame<3>(job);
+}
+
+#endif  // HWY_TARGET == HWY_SCALAR
+
+}  // namespace HWY_NAMESPACE
+}  // namespace tovelix_convert
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace tovelix_convert {
+
+HWY_EXPORT(ConvertFrame32Vector);
+HWY_EXPORT(ConvertFrame24Vector);
+HWY_EXPORT(VectorFits);
+
+namespace {
+
+ConvertJob MakeJob(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
+                   const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
+                   BYTE* destination, LONG pitch) {
+    ConvertJob job{};
+    job.luma[0] = luma1;
+    job.secondChroma[0] = secondChroma1;
+    job.firstChroma[0] = firstChroma1;
+    job.luma[1] = luma2;
+    job.secondChroma[1] = secondChroma2;
+    job.firstChroma[1] = firstChroma2;
+    job.destination = destination;
+    job.pitch = pitch;
+    job.width = player.frameWidth;
+    job.height = player.frameHeight;
+    job.viewMode = player.viewMode;
+    job.sequences = player.sequenceCount == 2 ? 2 : 1;
+    job.shift = player.intensityShift % 32;
+    return job;
+}
+
+}  // namespace
+}  // namespace tovelix_convert
+
+namespace tovelix_convert {
+namespace {
+
+using ReferenceFunction = void (*)(const BYTE*, const BYTE*, const BYTE*, const BYTE*, const BYTE*,
+                                   const BYTE*, BYTE*, LONG);
+
+// The processor's best target when its vectors fit the frame, the reference path otherwise.
+void Dispatch(void (*vector)(const ConvertJob&), ReferenceFunction reference, const BYTE* luma1,
+              const BYTE* secondChroma1, const BYTE* firstChroma1, const BYTE* luma2,
+              const BYTE* secondChroma2, const BYTE* firstChroma2, BYTE* destination, LONG pitch) {
+    const ConvertJob job = MakeJob(luma1, secondChroma1, firstChroma1, luma2, secondChroma2,
+                                   firstChroma2, destination, pitch);
+    if (HWY_DYNAMIC_DISPATCH(VectorFits)(job)) {
+        vector(job);
+    } else {
+        reference(luma1, secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2,
+                  destination, pitch);
+    }
+}
+
+}  // namespace
+}  // namespace tovelix_convert
+
+void ConvertFrame32(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
+                    const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
+                    BYTE* destination, LONG pitch) {
+    using namespace tovelix_convert;
+    Dispatch(HWY_DYNAMIC_DISPATCH(ConvertFrame32Vector), ConvertFrame32Reference, luma1,
+             secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2, destination, pitch);
+}
+
+void ConvertFrame24(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
+                    const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
+                    BYTE* destination, LONG pitch) {
+    using namespace tovelix_convert;
+    Dispatch(HWY_DYNAMIC_DISPATCH(ConvertFrame24Vector), ConvertFrame24Reference, luma1,
+             secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2, destination, pitch);
+}
+#endif  // HWY_ONCE

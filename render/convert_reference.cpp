@@ -1,0 +1,148 @@
+#include "render/convert_reference.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "sequence/player_state.h"
+
+namespace {
+
+BYTE ClampByte(int32_t value) {
+    if (value < 0) {
+        return 0;
+    }
+    if (value > 255) {
+        return 255;
+    }
+    return static_cast<BYTE>(value);
+}
+
+template <int bytesPerPixel>
+void WritePixel(BYTE* pixel, BYTE byte0, BYTE byte1, BYTE byte2) {
+    pixel[0] = byte0;
+    pixel[1] = byte1;
+    pixel[2] = byte2;
+    if constexpr (bytesPerPixel == 4) {
+        pixel[3] = 0;
+    }
+}
+
+// L·65536 + t stays below 32 million in magnitude, so the sum never leaves 32 bits; the shift
+// floors (gcc shifts signed values arithmetically), no half unit is added.
+template <int bytesPerPixel>
+void WriteColour(BYTE* pixel, int32_t luma, int32_t term0, int32_t term1, int32_t term2) {
+    WritePixel<bytesPerPixel>(pixel, ClampByte((luma * 65536 + term0) >> 16),
+                              ClampByte((luma * 65536 + term1) >> 16),
+                              ClampByte((luma * 65536 + term2) >> 16));
+}
+
+template <int bytesPerPixel, bool chromaOnly>
+void ConvertBlocks(const BYTE* luma, const BYTE* secondChroma, const BYTE* firstChroma,
+                   BYTE* destination, ptrdiff_t pitch, int width, int height) {
+    const int chromaWidth = width / 2;
+    for (int j = 0; j < height / 2; ++j) {
+        BYTE* top = destination + 2 * j * pitch;
+        BYTE* bottom = top + pitch;
+        const BYTE* lumaTop = luma + static_cast<ptrdiff_t>(2 * j) * width;
+        const BYTE* lumaBottom = lumaTop + width;
+        for (int i = 0; i < chromaWidth; ++i) {
+            const int32_t d1 = firstChroma[j * chromaWidth + i] - 128;
+            const int32_t d2 = secondChroma[j * chromaWidth + i] - 128;
+            const int32_t term0 = 91881 * d1;
+            const int32_t term1 = -46793 * d1 - 22544 * d2;
+            const int32_t term2 = 112853 * d2;
+            for (int x = 2 * i; x < 2 * i + 2; ++x) {
+                const int32_t upper = chromaOnly ? 128 : lumaTop[x];
+                const int32_t lower = chromaOnly ? 128 : lumaBottom[x];
+                WriteColour<bytesPerPixel>(top + x * bytesPerPixel, upper, term0, term1, term2);
+                WriteColour<bytesPerPixel>(bottom + x * bytesPerPixel, lower, term0, term1, term2);
+            }
+        }
+    }
+}
+
+// The shifted difference is compared before shifting: 255 << 31 does not fit in 32 bits.
+BYTE AmplifiedDifference(BYTE luma1, BYTE luma2, unsigned shift) {
+    const unsigned difference = luma1 > luma2 ? luma1 - luma2 : luma2 - luma1;
+    if (difference > (255u >> shift)) {
+        return 255;
+    }
+    return static_cast<BYTE>(difference << shift);
+}
+
+template <int bytesPerPixel, bool difference>
+void ConvertGrey(const BYTE* luma1, const BYTE* luma2, BYTE* destination, ptrdiff_t pitch,
+                 int width, int height, bool secondSequence, unsigned shift) {
+    for (int y = 0; y < height; ++y) {
+        BYTE* row = destination + y * pitch;
+        const BYTE* row1 = luma1 + static_cast<ptrdiff_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            WritePixel<bytesPerPixel>(row + x * bytesPerPixel, row1[x], row1[x], row1[x]);
+        }
+        if (!secondSequence) {
+            continue;
+        }
+        const BYTE* row2 = luma2 + static_cast<ptrdiff_t>(y) * width;
+        BYTE* right = row + width * bytesPerPixel;
+        for (int x = 0; x < width; ++x) {
+            const BYTE value = difference ? AmplifiedDifference(row1[x], row2[x], shift) : row2[x];
+            WritePixel<bytesPerPixel>(right + x * bytesPerPixel, value, value, value);
+        }
+    }
+}
+
+template <int bytesPerPixel>
+void ConvertFrameReference(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
+                           const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
+                           BYTE* destination, LONG pitch) {
+    const int width = player.frameWidth;
+    const int height = player.frameHeight;
+    const bool secondSequence = player.sequenceCount == 2;
+    const unsigned shift = player.intensityShift % 32u;
+    BYTE* right = destination + width * bytesPerPixel;
+    switch (player.viewMode) {
+        case ModeLumaDifference:
+            ConvertGrey<bytesPerPixel, true>(luma1, luma2, destination, pitch, width, height,
+                                             secondSequence, shift);
+            break;
+        case ModeLuma:
+            ConvertGrey<bytesPerPixel, false>(luma1, luma2, destination, pitch, width, height,
+                                              secondSequence, shift);
+            break;
+        case ModeNormal:
+            ConvertBlocks<bytesPerPixel, false>(luma1, secondChroma1, firstChroma1, destination,
+                                                pitch, width, height);
+            if (secondSequence) {
+                ConvertBlocks<bytesPerPixel, false>(luma2, secondChroma2, firstChroma2, right,
+                                                    pitch, width, height);
+            }
+            break;
+        case ModeChroma:
+            ConvertBlocks<bytesPerPixel, true>(luma1, secondChroma1, firstChroma1, destination,
+                                               pitch, width, height);
+            if (secondSequence) {
+                ConvertBlocks<bytesPerPixel, true>(luma2, secondChroma2, firstChroma2, right, pitch,
+                                                   width, height);
+            }
+            break;
+        default:
+            // A view this program does not know draws nothing rather than a guess.
+            break;
+    }
+}
+
+}  // namespace
+
+void ConvertFrame32Reference(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
+                             const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
+                             BYTE* destination, LONG pitch) {
+    ConvertFrameReference<4>(luma1, secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2,
+                             destination, pitch);
+}
+
+void ConvertFrame24Reference(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
+                             const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
+                             BYTE* destination, LONG pitch) {
+    ConvertFrameReference<3>(luma1, secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2,
+                             destination, pitch);
+}

@@ -1,0 +1,558 @@
+#include "render/convert.h"
+
+#include <gtest/gtest.h>
+#include <hwy/targets.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <ostream>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "render/convert_reference.h"
+#include "sequence/player_state.h"
+
+namespace {
+
+using ConvertFunction = void (*)(const BYTE*, const BYTE*, const BYTE*, const BYTE*, const BYTE*,
+                                 const BYTE*, BYTE*, LONG);
+
+struct PixelSize {
+    const char* name;
+    ConvertFunction convert;
+    ConvertFunction reference;
+    int bytes;
+};
+
+const PixelSize kPixelSizes[] = {
+    {"Bits32", ConvertFrame32, ConvertFrame32Reference, 4},
+    {"Bits24", ConvertFrame24, ConvertFrame24Reference, 3},
+};
+
+void PrintTo(const PixelSize& size, std::ostream* out) {
+    *out << size.name;
+}
+
+constexpr BYTE kCanary = 0xA5;
+
+// The planes of two sequences, in file order per sequence.
+struct Planes {
+    int width;
+    int height;
+    std::vector<BYTE> luma[2];
+    std::vector<BYTE> first[2];
+    std::vector<BYTE> second[2];
+
+    Planes(int frameWidth, int frameHeight) : width(frameWidth), height(frameHeight) {
+        for (int s = 0; s < 2; ++s) {
+            luma[s].assign(static_cast<size_t>(width) * height, 0);
+            first[s].assign(static_cast<size_t>(width / 2) * (height / 2), 128);
+            second[s].assign(first[s].size(), 128);
+        }
+    }
+
+    void Fill(int sequence, BYTE lumaValue, BYTE firstValue, BYTE secondValue) {
+        luma[sequence].assign(luma[sequence].size(), lumaValue);
+        first[sequence].assign(first[sequence].size(), firstValue);
+        second[sequence].assign(second[sequence].size(), secondValue);
+    }
+
+    void Randomise(uint32_t seed) {
+        std::mt19937 random(seed);
+        for (int s = 0; s < 2; ++s) {
+            for (auto* plane : {&luma[s], &first[s], &second[s]}) {
+                for (BYTE& sample : *plane) {
+                    sample = static_cast<BYTE>(random());
+                }
+            }
+        }
+    }
+};
+
+// A locked surface stand-in: rows `pitch` apart (the pitch may be negative: the top row is then
+// the last in memory), with guard bytes before and after, everything preset to kCanary.
+struct Surface {
+    std::vector<BYTE> bytes;
+    LONG pitch;
+    int rows;
+    size_t topOffset;
+    static constexpr size_t kGuard = 64;
+
+    Surface(LONG rowPitch, int rowCount) : pitch(rowPitch), rows(rowCount) {
+        const size_t span = static_cast<size_t>(std::abs(pitch)) * rows;
+        bytes.assign(span + 2 * kGuard, kCanary);
+        topOffset = kGuard + (pitch < 0 ? span - std::abs(pitch) : 0);
+    }
+    BYTE* Top() { return bytes.data() + topOffset; }
+    const BYTE* Pixel(int x, int y, int bytesPerPixel) const {
+        return bytes.data() + topOffset + static_cast<ptrdiff_t>(y) * pitch + x * bytesPerPixel;
+    }
+};
+
+// Converts with player.sequenceCount deciding whether sequence 2's planes are passed at all:
+// with one sequence they are null, so that reading them would fault.
+void Convert(ConvertFunction convert, const Planes& planes, Surface& surface) {
+    const bool two = player.sequenceCount == 2;
+    convert(planes.luma[0].data(), planes.second[0].data(), planes.first[0].data(),
+            two ? planes.luma[1].data() : nullptr, two ? planes.second[1].data() : nullptr,
+            two ? planes.first[1].data() : nullptr, surface.Top(), surface.pitch);
+}
+
+class ConvertTest : public ::testing::Test {
+  protected:
+    void SetUp() override { saved_ = player; }
+    void TearDown() override { player = saved_; }
+
+    static void SetPlayer(int width, int height, int sequences, int32_t view, int shift = 0) {
+        player.frameWidth = static_cast<uint16_t>(width);
+        player.frameHeight = static_cast<uint16_t>(height);
+        player.sequenceCount = sequences;
+        player.viewMode = static_cast<ViewMode>(view);
+        player.intensityShift = static_cast<uint16_t>(shift);
+    }
+
+  private:
+    PlayerState saved_;
+};
+
+constexpr int kQcifWidth = 176;
+constexpr int kQcifHeight = 144;
+constexpr int kCifWidth = 352;
+constexpr int kCifHeight = 288;
+
+std::string ViewName(int32_t view) {
+    switch (view) {
+        case ModeLumaDifference:
+            return "LumaDifference";
+        case ModeNormal:
+            return "Normal";
+        case ModeLuma:
+            return "Luma";
+        case ModeChroma:
+            return "Chroma";
+        default:
+            return view < 0 ? "ViewMinus" + std::to_string(-int64_t{view})
+                            : "View" + std::to_string(view);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colours of uniform frames: every pixel of both halves must have the expected bytes.
+
+struct ColourCase {
+    const char* name;
+    ViewMode view;
+    BYTE luma;
+    BYTE first;
+    BYTE second;
+    std::array<BYTE, 3> expected;
+};
+
+void PrintTo(const ColourCase& colour, std::ostream* out) {
+    *out << colour.name;
+}
+
+const ColourCase kColourCases[] = {
+    {"NeutralGrey", ModeNormal, 128, 128, 128, {128, 128, 128}},
+    {"BlackWithNeutralChroma", ModeNormal, 0, 128, 128, {0, 0, 0}},
+    {"WhiteWithNeutralChroma", ModeNormal, 255, 128, 128, {255, 255, 255}},
+    {"FloorNotNearest", ModeNormal, 100, 200, 50, {200, 75, 0}},
+    {"GreenSample", ModeNormal, 145, 54, 34, {41, 230, 0}},
+    {"PurpleSample", ModeNormal, 41, 240, 110, {198, 0, 10}},
+    {"ChromaViewBothZero", ModeChroma, 0, 0, 0, {0, 255, 0}},
+    {"ChromaViewBothFull", ModeChroma, 255, 255, 255, {255, 0, 255}},
+    {"ChromaViewNeutral", ModeChroma, 7, 128, 128, {128, 128, 128}},
+    // Luma 128 replaces the frame's luma: 128 + floor(91881·72 / 65536) = 228, and so on.
+    {"ChromaViewIgnoresLuma", ModeChroma, 0, 200, 50, {228, 103, 0}},
+    {"LumaViewIsGrey", ModeLuma, 77, 0, 255, {77, 77, 77}},
+};
+
+class ConvertColourTest : public ConvertTest,
+                          public ::testing::WithParamInterface<std::tuple<PixelSize, ColourCase>> {
+};
+
+TEST_P(ConvertColourTest, UniformFrameGivesTheExpectedBytesInBothHalves) {
+    const auto& [size, colour] = GetParam();
+    SetPlayer(kQcifWidth, kQcifHeight, 2, colour.view);
+    Planes planes(kQcifWidth, kQcifHeight);
+    planes.Fill(0, colour.luma, colour.first, colour.second);
+    planes.Fill(1, colour.luma, colour.first, colour.second);
+    Surface surface(2 * kQcifWidth * size.bytes, kQcifHeight);
+    Convert(size.convert, planes, surface);
+    for (int y = 0; y < kQcifHeight; ++y) {
+        for (int x = 0; x < 2 * kQcifWidth; ++x) {
+            const BYTE* pixel = surface.Pixel(x, y, size.bytes);
+            ASSERT_EQ((std::array<BYTE, 3>{pixel[0], pixel[1], pixel[2]}), colour.expected)
+                << "x " << x << " y " << y;
+            if (size.bytes == 4) {
+                ASSERT_EQ(pixel[3], 0) << "x " << x << " y " << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, ConvertColourTest,
+                         ::testing::Combine(::testing::ValuesIn(kPixelSizes),
+                                            ::testing::ValuesIn(kColourCases)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// The chroma view: thresholds of the outer bytes, and blocks of four equal pixels.
+
+class ConvertPixelSizeTest : public ConvertTest, public ::testing::WithParamInterface<PixelSize> {};
+
+TEST_P(ConvertPixelSizeTest, OuterBytesSaturateExactlyAtTheirThresholds) {
+    const PixelSize& size = GetParam();
+    // QCIF has 88 blocks a row pair: block i of row pair j carries chroma value 88·j + i, so that
+    // rows 0..5 hold every value 0..255 once, in both planes.
+    SetPlayer(kQcifWidth, kQcifHeight, 1, ModeChroma);
+    Planes planes(kQcifWidth, kQcifHeight);
+    for (size_t i = 0; i < planes.first[0].size(); ++i) {
+        planes.first[0][i] = static_cast<BYTE>(i);
+        planes.second[0][i] = static_cast<BYTE>(i);
+    }
+    Surface surface(kQcifWidth * size.bytes, kQcifHeight);
+    Convert(size.convert, planes, surface);
+    for (int value = 0; value < 256; ++value) {
+        const BYTE* pixel = surface.Pixel(2 * (value % 88), 2 * (value / 88), size.bytes);
+        SCOPED_TRACE("chroma " + std::to_string(value));
+        EXPECT_EQ(pixel[0] == 0, value <= 37);
+        EXPECT_EQ(pixel[0] == 255, value >= 219);
+        EXPECT_EQ(pixel[2] == 0, value <= 54);
+        EXPECT_EQ(pixel[2] == 255, value >= 202);
+    }
+}
+
+TEST_P(ConvertPixelSizeTest, BlocksAreFourEqualPixelsInChromaAndDifferOnlyByLumaInNormal) {
+    const PixelSize& size = GetParam();
+    Planes planes(kQcifWidth, kQcifHeight);
+    planes.Randomise(7);
+    // In every block the two left luma samples are equal, and so are the two right ones.
+    for (int y = 0; y < kQcifHeight; y += 2) {
+        for (int x = 0; x < kQcifWidth; ++x) {
+            planes.luma[0][(y + 1) * kQcifWidth + x] = planes.luma[0][y * kQcifWidth + x];
+        }
+    }
+    auto same = [&](const Surface& surface, int x1, int y1, int x2, int y2) {
+        const BYTE* a = surface.Pixel(x1, y1, size.bytes);
+        const BYTE* b = surface.Pixel(x2, y2, size.bytes);
+        return std::equal(a, a + size.bytes, b);
+    };
+    for (ViewMode view : {ModeChroma, ModeNormal}) {
+        SCOPED_TRACE(ViewName(view));
+        SetPlayer(kQcifWidth, kQcifHeight, 1, view);
+        Surface surface(kQcifWidth * size.bytes, kQcifHeight);
+        Convert(size.convert, planes, surface);
+        for (int y = 0; y < kQcifHeight; y += 2) {
+            for (int x = 0; x < kQcifWidth; x += 2) {
+                const bool lumaEqual =
+                    planes.luma[0][y * kQcifWidth + x] == planes.luma[0][y * kQcifWidth + x + 1];
+                ASSERT_TRUE(same(surface, x, y, x, y + 1)) << "x " << x << " y " << y;
+                ASSERT_TRUE(same(surface, x + 1, y, x + 1, y + 1)) << "x " << x << " y " << y;
+                if (view == ModeChroma || lumaEqual) {
+                    ASSERT_TRUE(same(surface, x, y, x + 1, y)) << "x " << x << " y " << y;
+                }
+            }
+        }
+    }
+}
+
+TEST_P(ConvertPixelSizeTest, WithOneSequenceTheDifferenceViewEqualsTheLumaView) {
+    const PixelSize& size = GetParam();
+    Planes planes(kQcifWidth, kQcifHeight);
+    planes.Randomise(13);
+    Surface difference(kQcifWidth * size.bytes, kQcifHeight);
+    Surface luma(kQcifWidth * size.bytes, kQcifHeight);
+    SetPlayer(kQcifWidth, kQcifHeight, 1, ModeLumaDifference, 5);
+    Convert(size.convert, planes, difference);
+    SetPlayer(kQcifWidth, kQcifHeight, 1, ModeLuma, 5);
+    Convert(size.convert, planes, luma);
+    EXPECT_EQ(difference.bytes, luma.bytes);
+    EXPECT_EQ(*luma.Pixel(3, 2, size.bytes), planes.luma[0][2 * kQcifWidth + 3]);
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelSizes, ConvertPixelSizeTest, ::testing::ValuesIn(kPixelSizes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// The difference view: the left half is sequence 1's grey luma, the right half the amplified
+// difference.
+
+struct DifferenceCase {
+    const char* name;
+    int shift;
+    BYTE luma1;
+    BYTE luma2;
+    BYTE expected;
+};
+
+void PrintTo(const DifferenceCase& difference, std::ostream* out) {
+    *out << difference.name;
+}
+
+const DifferenceCase kDifferenceCases[] = {
+    {"IdenticalSequencesAreBlack", 0, 77, 77, 0},
+    {"ShiftZeroShowsTheDifference", 0, 90, 85, 5},
+    {"NegativeDifferenceCountsAsPositive", 1, 10, 15, 10},
+    {"ShiftSevenDifferenceOne", 7, 50, 51, 128},
+    {"ShiftSevenDifferenceTwo", 7, 50, 52, 255},
+    {"ShiftThreeBelowTheLimit", 3, 31, 0, 248},
+    {"ShiftThreeAboveTheLimit", 3, 32, 0, 255},
+    {"ShiftEightDifferenceOne", 8, 1, 0, 255},
+    {"ShiftThirtyOneDifferenceOne", 31, 0, 1, 255},
+    {"ShiftThirtyOneDifferenceFull", 31, 255, 0, 255},
+    {"ShiftThirtyOneNoDifference", 31, 200, 200, 0},
+    {"ShiftThirtyTwoIsShiftZero", 32, 90, 85, 5},
+    {"ShiftThirtyNineIsShiftSeven", 39, 50, 51, 128},
+};
+
+class ConvertDifferenceTest
+    : public ConvertTest,
+      public ::testing::WithParamInterface<std::tuple<PixelSize, DifferenceCase>> {};
+
+TEST_P(ConvertDifferenceTest, RightHalfShowsTheAmplifiedDifference) {
+    const auto& [size, difference] = GetParam();
+    SetPlayer(kQcifWidth, kQcifHeight, 2, ModeLumaDifference, difference.shift);
+    Planes planes(kQcifWidth, kQcifHeight);
+    planes.Fill(0, difference.luma1, 0, 255);
+    planes.Fill(1, difference.luma2, 255, 0);
+    Surface surface(2 * kQcifWidth * size.bytes, kQcifHeight);
+    Convert(size.convert, planes, surface);
+    for (int y = 0; y < kQcifHeight; ++y) {
+        for (int x = 0; x < kQcifWidth; ++x) {
+            const BYTE* left = surface.Pixel(x, y, size.bytes);
+            const BYTE* right = surface.Pixel(kQcifWidth + x, y, size.bytes);
+            for (int b = 0; b < 3; ++b) {
+                ASSERT_EQ(left[b], difference.luma1) << "x " << x << " y " << y;
+                ASSERT_EQ(right[b], difference.expected) << "x " << x << " y " << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Differences, ConvertDifferenceTest,
+                         ::testing::Combine(::testing::ValuesIn(kPixelSizes),
+                                            ::testing::ValuesIn(kDifferenceCases)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// What is written where: per view and sequence count, only the row's pixels, byte 3 zero.
+
+class ConvertLayoutTest
+    : public ConvertTest,
+      public ::testing::WithParamInterface<std::tuple<PixelSize, int32_t, int>> {};
+
+TEST_P(ConvertLayoutTest, WritesOnlyThePixelsOfEachRowAndZeroesByteThree) {
+    const auto& [size, view, sequences] = GetParam();
+    SetPlayer(kQcifWidth, kQcifHeight, sequences, view, 3);
+    Planes planes(kQcifWidth, kQcifHeight);
+    planes.Randomise(11);
+    // Room for two sequences and an odd tail of untouched bytes after each row.
+    const int rowBytes = 2 * kQcifWidth * size.bytes + 13;
+    Surface surface(rowBytes, kQcifHeight);
+    Convert(size.convert, planes, surface);
+    const int written = sequences * kQcifWidth * size.bytes;
+    for (size_t i = 0; i < Surface::kGuard; ++i) {
+        ASSERT_EQ(surface.bytes[i], kCanary);
+        ASSERT_EQ(surface.bytes[surface.bytes.size() - 1 - i], kCanary);
+    }
+    for (int y = 0; y < kQcifHeight; ++y) {
+        const BYTE* row = surface.Pixel(0, y, size.bytes);
+        for (int b = written; b < rowBytes; ++b) {
+            ASSERT_EQ(row[b], kCanary) << "row " << y << " byte " << b;
+        }
+        if (size.bytes == 4) {
+            for (int b = 3; b < written; b += 4) {
+                ASSERT_EQ(row[b], 0) << "row " << y << " byte " << b;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ConvertLayoutTest,
+                         ::testing::Combine(::testing::ValuesIn(kPixelSizes),
+                                            ::testing::Values(ModeLumaDifference, ModeNormal,
+                                                              ModeLuma, ModeChroma),
+                                            ::testing::Values(1, 2)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    ViewName(std::get<1>(info.param)) + "_" +
+                                    std::to_string(std::get<2>(info.param)) + "Sequences";
+                         });
+
+class ConvertUnknownViewTest
+    : public ConvertTest,
+      public ::testing::WithParamInterface<std::tuple<PixelSize, int32_t>> {};
+
+TEST_P(ConvertUnknownViewTest, WritesNothing) {
+    const auto& [size, view] = GetParam();
+    SetPlayer(kQcifWidth, kQcifHeight, 2, view);
+    Planes planes(kQcifWidth, kQcifHeight);
+    planes.Randomise(17);
+    Surface surface(2 * kQcifWidth * size.bytes, kQcifHeight);
+    Convert(size.convert, planes, surface);
+    const std::vector<BYTE> untouched(surface.bytes.size(), kCanary);
+    EXPECT_EQ(surface.bytes, untouched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ConvertUnknownViewTest,
+                         ::testing::Combine(::testing::ValuesIn(kPixelSizes),
+                                            ::testing::Values(-1, 4, 100, INT32_MIN)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    ViewName(std::get<1>(info.param));
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// Every vector target the processor offers against the reference path, byte for byte.
+
+class ConvertTargetTest : public ConvertTest {
+  protected:
+    void TearDown() override {
+        hwy::SetSupportedTargetsForTest(0);
+        ConvertTest::TearDown();
+    }
+
+    // Runs `check` once per available target, with the dispatch forced to that target.
+    template <class Check>
+    static void ForEachTarget(const Check& check) {
+        const std::vector<int64_t> targets = hwy::SupportedAndGeneratedTargets();
+        ASSERT_FALSE(targets.empty());
+        for (int64_t target : targets) {
+            SCOPED_TRACE(hwy::TargetName(target));
+            hwy::SetSupportedTargetsForTest(target);
+            check();
+        }
+        hwy::SetSupportedTargetsForTest(0);
+    }
+
+    // Converts with the reference path once, then with every target into a surface of the same
+    // shape, and compares all their bytes, the untouched ones included.
+    static void ExpectEveryTargetMatchesTheReference(const PixelSize& size, const Planes& planes,
+                                                     LONG pitch) {
+        Surface reference(pitch, planes.height);
+        Convert(size.reference, planes, reference);
+        ForEachTarget([&] {
+            Surface fast(pitch, planes.height);
+            Convert(size.convert, planes, fast);
+            if (fast.bytes != reference.bytes) {
+                const auto differ =
+                    std::mismatch(fast.bytes.begin(), fast.bytes.end(), reference.bytes.begin());
+                FAIL() << "byte " << differ.first - fast.bytes.begin() << " is "
+                       << int(*differ.first) << " not " << int(*differ.second) << ", pitch "
+                       << pitch;
+            }
+        });
+    }
+};
+
+// Every (luma, first chroma, second chroma) triple, in CIF frame pairs: four consecutive lumas
+// share a block, so one triple index c gives luma c % 256 and chroma (c / 65536, c / 256 % 256).
+TEST_F(ConvertTargetTest, NormalViewMatchesTheReferenceForEveryLumaAndChroma) {
+    Planes planes(kCifWidth, kCifHeight);
+    const int blocksPerRow = kCifWidth / 2;
+    const size_t blocks = planes.first[0].size();
+    const uint32_t triples = 1u << 24;
+    for (uint32_t start = 0; start < triples; start += 2 * 4 * blocks) {
+        for (int s = 0; s < 2; ++s) {
+            for (size_t block = 0; block < blocks; ++block) {
+                const uint32_t c = static_cast<uint32_t>(start + 4 * (s * blocks + block));
+                const size_t x = 2 * (block % blocksPerRow);
+                const size_t y = 2 * (block / blocksPerRow);
+                planes.first[s][block] = static_cast<BYTE>(c >> 16);
+                planes.second[s][block] = static_cast<BYTE>(c >> 8);
+                planes.luma[s][y * kCifWidth + x] = static_cast<BYTE>(c);
+                planes.luma[s][y * kCifWidth + x + 1] = static_cast<BYTE>(c + 1);
+                planes.luma[s][(y + 1) * kCifWidth + x] = static_cast<BYTE>(c + 2);
+                planes.luma[s][(y + 1) * kCifWidth + x + 1] = static_cast<BYTE>(c + 3);
+            }
+        }
+        for (const PixelSize& size : kPixelSizes) {
+            SCOPED_TRACE(size.name);
+            SetPlayer(kCifWidth, kCifHeight, 2, ModeNormal);
+            ExpectEveryTargetMatchesTheReference(size, planes, 2 * kCifWidth * size.bytes + 1);
+        }
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+// Every pair of lumas against min(255, |Y1 − Y2| · 2^s) worked out in 64 bits, every shift.
+TEST_F(ConvertTargetTest, DifferenceViewMatchesTheDefinitionForEveryLumaPairAndShift) {
+    Planes planes(kCifWidth, kCifHeight);
+    for (size_t i = 0; i < planes.luma[0].size(); ++i) {
+        planes.luma[0][i] = static_cast<BYTE>(i);
+        planes.luma[1][i] = static_cast<BYTE>(i >> 8);
+    }
+    ForEachTarget([&] {
+        for (const PixelSize& size : kPixelSizes) {
+            for (int shift = 0; shift < 34; ++shift) {
+                SCOPED_TRACE(std::string(size.name) + " shift " + std::to_string(shift));
+                SetPlayer(kCifWidth, kCifHeight, 2, ModeLumaDifference, shift);
+                Surface surface(2 * kCifWidth * size.bytes, kCifHeight);
+                Convert(size.convert, planes, surface);
+                for (int pair = 0; pair < 65536; ++pair) {
+                    const int x = pair % kCifWidth;
+                    const int y = pair / kCifWidth;
+                    const uint64_t distance = std::abs(int(pair & 255) - int(pair >> 8));
+                    const uint64_t shifted = distance << (shift % 32);
+                    const BYTE expected = shifted > 255 ? 255 : static_cast<BYTE>(shifted);
+                    const BYTE* pixel = surface.Pixel(kCifWidth + x, y, size.bytes);
+                    if (pixel[0] != expected || pixel[1] != expected || pixel[2] != expected) {
+                        FAIL() << "pair " << pair << " gives " << int(pixel[0]) << " not "
+                               << int(expected);
+                    }
+                }
+            }
+        }
+    });
+}
+
+// Random frames in every view, shift, pitch and sequence count, at QCIF, where no vector width
+// divides the row (the last step overlaps the one before) and CIF.
+TEST_F(ConvertTargetTest, EveryViewMatchesTheReferenceForRandomFrames) {
+    struct Geometry {
+        int width;
+        int height;
+    };
+    for (Geometry geometry : {Geometry{kQcifWidth, kQcifHeight}, Geometry{kCifWidth, kCifHeight}}) {
+        Planes planes(geometry.width, geometry.height);
+        planes.Randomise(static_cast<uint32_t>(geometry.width));
+        for (const PixelSize& size : kPixelSizes) {
+            const LONG rowBytes = 2 * geometry.width * size.bytes;
+            for (int32_t view : {0, 1, 2, 3}) {
+                for (int shift : {0, 1, 7, 8, 31, 32}) {
+                    if (view != ModeLumaDifference && shift != 0) {
+                        continue;
+                    }
+                    for (int sequences : {1, 2}) {
+                        for (LONG pitch : {rowBytes, rowBytes + 7, -rowBytes - 3}) {
+                            SCOPED_TRACE(std::string(size.name) + " " + ViewName(view) + " shift " +
+                                         std::to_string(shift) + " sequences " +
+                                         std::to_string(sequences) + " width " +
+                                         std::to_string(geometry.width));
+                            SetPlayer(geometry.width, geometry.height, sequences, view, shift);
+                            ExpectEveryTargetMatchesTheReference(size, planes, pitch);
+                            if (HasFailure()) {
+                                return;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
