@@ -203,27 +203,3 @@ void FlipPages() {
         }
     }
 }
-
-// TEMPORARY: stands in for the conversion until it lands; a weak definition, so remove it
-// as soon as the real one is merged (a static library would otherwise never pull it in).
-__attribute__((weak)) void ConvertFrame32(const BYTE* luma1, const BYTE*, const BYTE*, const BYTE*,
-                                          const BYTE*, const BYTE*, BYTE* destination, LONG pitch) {
-    for (int y = 0; y < player.frameHeight; ++y) {
-        for (int x = 0; x < player.frameWidth; ++x) {
-            BYTE* pixel = destination + static_cast<ptrdiff_t>(y) * pitch + x * 4;
-            const BYTE luma = luma1[y * player.frameWidth + x];
-            pixel[0] = pixel[1] = pixel[2] = luma;
-            pixel[3] = 0;
-        }
-    }
-}
-
-__attribute__((weak)) void ConvertFrame24(const BYTE* luma1, const BYTE*, const BYTE*, const BYTE*,
-                                          const BYTE*, const BYTE*, BYTE* destination, LONG pitch) {
-    for (int y = 0; y < player.frameHeight; ++y) {
-        for (int x = 0; x < player.frameWidth; ++x) {
-            BYTE* pixel = destination + static_cast<ptrdiff_t>(y) * pitch + x * 3;
-            pixel[0] = pixel[1] = pixel[2] = luma1[y * player.frameWidth + x];
-        }
-    }
-}
