@@ -7,9 +7,16 @@
 // nothing; on a screen of exactly the mode's size the page appears 1:1. One scaled draw of
 // the visible page per flip is the whole cost of the screen.
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QWidget>
+#include <QtMath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/display/display_internal.h"
 #include "platform/user/gui_application.h"
@@ -33,22 +40,125 @@ QRect FittedPage(QSize device, DWORD pageWidth, DWORD pageHeight) {
                  static_cast<int>(fittedHeight));
 }
 
-void DisplayCore::PaintScreen(QPainter& painter, const QWidget& widget) const {
+namespace {
+
+// Copies one finished row to the screen. The screen is far larger than any cache and this
+// process never reads it back: streaming stores skip reading each line in before writing it,
+// which halves the memory traffic of the biggest write of a frame.
+void StreamRow(uchar* out, const uint32_t* row, int pixels) {
+    int x = 0;
+#if defined(__SSE2__)
+    auto* pixelsOut = reinterpret_cast<uint32_t*>(out);
+    for (; x < pixels && (reinterpret_cast<uintptr_t>(pixelsOut + x) & 15) != 0; ++x) {
+        pixelsOut[x] = row[x];
+    }
+    for (; x + 4 <= pixels; x += 4) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(pixelsOut + x),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
+    }
+#endif
+    std::memcpy(out + static_cast<size_t>(x) * 4, row + x, static_cast<size_t>(pixels - x) * 4);
+}
+
+// Nearest scaling of a page straight into 32-bit screen memory, each target pixel taking the
+// source pixel under its centre. Each source row is scaled once into a small buffer that
+// stays in the cache, then written to every target row that takes it.
+void ScalePage(const Surface& page, uchar* screen, qsizetype screenPitch, const QRect& target) {
+    const int bytes = page.bytesPerPixel();
+    const int64_t sourceWidth = page.width();
+    const int64_t sourceHeight = page.height();
+    const int width = target.width();
+    thread_local std::vector<int32_t> columns;
+    thread_local std::vector<uint32_t> row;
+    columns.resize(static_cast<size_t>(width));
+    row.resize(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        columns[static_cast<size_t>(x)] =
+            static_cast<int32_t>((2 * x + 1) * sourceWidth / (2 * int64_t{width}) * bytes);
+    }
+    int64_t previousRow = -1;
+    for (int y = 0; y < target.height(); ++y) {
+        const int64_t sourceRow = (2 * y + 1) * sourceHeight / (2 * int64_t{target.height()});
+        if (sourceRow != previousRow) {
+            const uint8_t* in = page.bits() + sourceRow * page.pitch();
+            // The screen wants its fourth byte opaque; a page leaves it as the drawing did.
+            if (bytes == 4) {
+                for (int x = 0; x < width; ++x) {
+                    uint32_t pixel;
+                    std::memcpy(&pixel, in + columns[static_cast<size_t>(x)], 4);
+                    row[static_cast<size_t>(x)] = pixel | 0xFF000000u;
+                }
+            } else {
+                for (int x = 0; x < width; ++x) {
+                    const uint8_t* p = in + columns[static_cast<size_t>(x)];
+                    row[static_cast<size_t>(x)] =
+                        0xFF000000u | p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16);
+                }
+            }
+            previousRow = sourceRow;
+        }
+        StreamRow(screen + (target.top() + y) * screenPitch + target.left() * 4, row.data(), width);
+    }
+#if defined(__SSE2__)
+    _mm_sfence();  // the streamed rows are in memory before anyone shows them
+#endif
+}
+
+// The screen memory the painter draws into, when it is plain 32-bit memory covering the
+// widget one to one; nullptr otherwise (a grab into a pixmap, a printer).
+QImage* DirectScreen(QPainter& painter, QSize device) {
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* target = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (target == nullptr || target->devType() != QInternal::Image) {
+        return nullptr;
+    }
+    auto* image = static_cast<QImage*>(target);
+    const QImage::Format format = image->format();
+    const bool thirtyTwoBits = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                               format == QImage::Format_ARGB32_Premultiplied;
+    if (!thirtyTwoBits || image->size() != device || !painter.transform().isIdentity() ||
+        painter.hasClipping()) {
+        return nullptr;
+    }
+    return image;
+}
+
+}  // namespace
+
+void DisplayCore::PaintScreen(QPainter& painter, const QWidget& widget, const QRect& area) const {
     const qreal ratio = widget.devicePixelRatioF();
     const QSize device(qRound(widget.width() * ratio), qRound(widget.height() * ratio));
+    const QRect dirty(
+        QPoint(qFloor(area.left() * ratio), qFloor(area.top() * ratio)),
+        QPoint(qCeil((area.right() + 1) * ratio) - 1, qCeil((area.bottom() + 1) * ratio) - 1));
+    QImage* direct = DirectScreen(painter, device);
     // Device pixels throughout: one unit of the painter is one pixel of the screen.
     painter.resetTransform();
     painter.scale(1.0 / ratio, 1.0 / ratio);
     if (front == nullptr || device.isEmpty()) {
-        painter.fillRect(QRect(QPoint(0, 0), device), Qt::black);
+        painter.fillRect(dirty, Qt::black);
         return;
     }
     const QRect page = FittedPage(device, front->width(), front->height());
     // Only the borders are blackened: the page itself is drawn over once.
-    painter.fillRect(QRect(0, 0, device.width(), page.top()), Qt::black);
-    painter.fillRect(QRect(0, page.bottom() + 1, device.width(), device.height()), Qt::black);
-    painter.fillRect(QRect(0, page.top(), page.left(), page.height()), Qt::black);
-    painter.fillRect(QRect(page.right() + 1, page.top(), device.width(), page.height()), Qt::black);
+    const QRect borders[] = {
+        QRect(0, 0, device.width(), page.top()),
+        QRect(0, page.bottom() + 1, device.width(), device.height() - page.bottom() - 1),
+        QRect(0, page.top(), page.left(), page.height()),
+        QRect(page.right() + 1, page.top(), device.width() - page.right() - 1, page.height())};
+    for (const QRect& border : borders) {
+        const QRect black = border.intersected(dirty);
+        if (!black.isEmpty()) {
+            painter.fillRect(black, Qt::black);
+        }
+    }
+    if (!page.intersects(dirty)) {
+        return;
+    }
+    if (direct != nullptr) {
+        ScalePage(*front, direct->bits(), direct->bytesPerLine(), page);
+        return;
+    }
     const QImage image(front->bits(), static_cast<int>(front->width()),
                        static_cast<int>(front->height()), front->pitch(),
                        front->bytesPerPixel() == 4 ? QImage::Format_RGB32 : QImage::Format_BGR888);
@@ -56,10 +166,21 @@ void DisplayCore::PaintScreen(QPainter& painter, const QWidget& widget) const {
     painter.drawImage(page, image);
 }
 
-void DisplayCore::ShowNow() const {
-    if (WindowWidget* widget = WidgetOfWindow(window); widget != nullptr && widget->isVisible()) {
-        widget->repaint();
+void DisplayCore::ShowNow(bool wholeScreen) const {
+    WindowWidget* widget = WidgetOfWindow(window);
+    if (widget == nullptr || !widget->isVisible()) {
+        return;
     }
+    if (wholeScreen || front == nullptr) {
+        widget->repaint();
+        return;
+    }
+    const qreal ratio = widget->devicePixelRatioF();
+    const QSize device(qRound(widget->width() * ratio), qRound(widget->height() * ratio));
+    const QRect page = FittedPage(device, front->width(), front->height());
+    widget->repaint(QRect(
+        QPoint(qFloor(page.left() / ratio), qFloor(page.top() / ratio)),
+        QPoint(qCeil((page.right() + 1) / ratio) - 1, qCeil((page.bottom() + 1) / ratio) - 1)));
 }
 
 namespace {
@@ -134,13 +255,13 @@ class DisplayObject final : public IDirectDraw {
         // From the mode change on, the window shows the display: black until a page is flipped.
         std::weak_ptr<DisplayCore> shown = core;
         if (WindowWidget* widget = WidgetOfWindow(core->window)) {
-            widget->paintContent = [shown, widget](QPainter& painter) {
+            widget->paintContent = [shown, widget](QPainter& painter, const QRect& area) {
                 if (const auto alive = shown.lock()) {
-                    alive->PaintScreen(painter, *widget);
+                    alive->PaintScreen(painter, *widget, area);
                 }
             };
         }
-        core->ShowNow();
+        core->ShowNow(true);
         return DD_OK;
     }
 
@@ -177,7 +298,7 @@ class DisplayObject final : public IDirectDraw {
                 return DDERR_OUTOFMEMORY;
             }
             core->front = created;
-            core->ShowNow();
+            core->ShowNow(true);
         } else {
             const DWORD size = DDSD_WIDTH | DDSD_HEIGHT;
             if ((desc->dwFlags & size) != size || desc->dwWidth == 0 || desc->dwHeight == 0) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <QRect>
+
 #include "platform/display/ddraw.h"
 
 class QPainter;
@@ -25,11 +27,13 @@ struct DisplayCore {
     DWORD modeBitsPerPixel = 0;  // 0: no mode set
     Surface* front = nullptr;    // the visible page of the flip chain, while it exists
 
-    // Paints the visible page over the whole widget: scaled to fit with its aspect kept,
-    // nearest, black around it; black alone while there is no page.
-    void PaintScreen(QPainter& painter, const QWidget& widget) const;
-    // Puts the visible page on the screen before returning.
-    void ShowNow() const;
+    // Paints `area` (logical pixels) of the widget: the visible page scaled to fit with its
+    // aspect kept, nearest, black around it; black alone while there is no page.
+    void PaintScreen(QPainter& painter, const QWidget& widget, const QRect& area) const;
+    // Puts the visible page on the screen before returning. Only the page is drawn again
+    // unless `wholeScreen`: the black around it stays from the last whole paint, so a change
+    // of the page's size or of its existence must ask for the whole screen.
+    void ShowNow(bool wholeScreen = false) const;
 };
 
 // Aligned page memory: rows of a surface start on 64-byte boundaries.

@@ -1,5 +1,7 @@
 // The display's test seam and the state it steers.
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <deque>
@@ -137,7 +139,8 @@ Pixels ScreenImage() {
     if (widget == nullptr) {
         return Pixels();
     }
-    return PixelsOf(widget->grab().toImage());
+    // What the window system holds for the window, not a fresh rendering of the widget.
+    return PixelsOf(widget->screen()->grabWindow(widget->winId()).toImage());
 }
 
 void ResetDisplaySeam() {

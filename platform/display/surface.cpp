@@ -179,7 +179,7 @@ uint32_t Surface::Release() {
     }
     if (surfaceKind == Kind::front && core->front == this) {
         core->front = nullptr;
-        core->ShowNow();
+        core->ShowNow(true);
     }
     delete this;
     return 0;

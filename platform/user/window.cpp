@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -124,10 +125,10 @@ WindowWidget::WindowWidget(HWND window) : window(window) {
     setMouseTracking(true);
 }
 
-void WindowWidget::paintEvent(QPaintEvent*) {
+void WindowWidget::paintEvent(QPaintEvent* event) {
     if (paintContent) {
         QPainter painter(this);
-        paintContent(painter);
+        paintContent(painter, event->rect());
     }
 }
 
@@ -274,6 +275,10 @@ BOOL ShowWindow(HWND window, int showCommand) {
         widget->raise();  // the offscreen platform has no stacking and says so
     }
     widget->activateWindow();
+    // The window system tells of the window's exposure later; until Qt has heard of it, no
+    // paint reaches the screen, and a flip right after the show must. Input stays with Qt
+    // meanwhile, so nothing overtakes what the queue holds.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
         platform::QueueInputMessage(window, WM_ACTIVATEAPP, 1, 0);
     }

@@ -19,9 +19,10 @@ class WindowWidget final : public QWidget {
   public:
     explicit WindowWidget(HWND window);
 
-    // Paints the whole widget when set (the display does this for its window). Without it the
-    // widget paints nothing at all: a window has no background of its own.
-    std::function<void(QPainter& painter)> paintContent;
+    // Paints `area` (logical pixels) of the widget when set; the display does this for its
+    // window. Without it the widget paints nothing at all: a window has no background of its
+    // own.
+    std::function<void(QPainter& painter, const QRect& area)> paintContent;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
