@@ -2,7 +2,8 @@
 // lock, conversion, unlock, blit onto the hidden page), DrawInfoLine on the hidden page and
 // FlipPages, whose flip paints the new visible page onto the window scaled to the screen.
 // The screen is a 1920 x 1080 offscreen one, the display mode the player's own choice
-// (800 x 600; 32 bits unless the 24-bit variant is asked for). Figures in ms per frame.
+// (800 x 600; 32 bits unless the 24-bit variant is asked for). Figures in ms per frame; every
+// frame differs from the one before.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/display/ddraw.h"
 #include "platform/testing/display_seam.h"
@@ -44,6 +46,37 @@ bool OpenWideScreen() {
     return chosen && GetSystemMetrics(SM_CXSCREEN) == 1920;
 }
 
+// Two different frames of noise per sequence, shown turn by turn: every flip changes every
+// pixel of the picture, as playback does (an unchanged picture would cost far less).
+struct Frames {
+    std::vector<BYTE> planes[2][2][3];  // [frame][sequence][luma, first, second chroma]
+
+    Frames() {
+        std::mt19937 random(1);
+        for (auto& frame : planes) {
+            for (auto& sequence : frame) {
+                sequence[0].resize(352 * 288);
+                sequence[1].resize(176 * 144);
+                sequence[2].resize(176 * 144);
+                for (auto& plane : sequence) {
+                    for (BYTE& sample : plane) {
+                        sample = static_cast<BYTE>(random());
+                    }
+                }
+            }
+        }
+    }
+
+    // The plane buffers point at frame `which`; the player's own buffers are kept aside.
+    void Load(int which) {
+        for (int s = 0; s < player.sequenceCount; ++s) {
+            player.slots[s].lumaPlane = planes[which][s][0].data();
+            player.slots[s].chromaPlane1 = planes[which][s][1].data();
+            player.slots[s].chromaPlane2 = planes[which][s][2].data();
+        }
+    }
+};
+
 HWND StartDisplay(int32_t sequences, DisplayScale scale, DWORD bits) {
     static const bool registered = [] {
         WNDCLASSA windowClass{};
@@ -64,16 +97,6 @@ HWND StartDisplay(int32_t sequences, DisplayScale scale, DWORD bits) {
     player.sequenceCount = sequences;
     SetGeometry();
     AllocatePlanes();
-    std::mt19937 random(1);
-    for (int s = 0; s < sequences; ++s) {
-        for (uint32_t i = 0; i < player.lumaSize; ++i) {
-            player.slots[s].lumaPlane[i] = static_cast<BYTE>(random());
-        }
-        for (uint32_t i = 0; i < player.chromaSize; ++i) {
-            player.slots[s].chromaPlane1[i] = static_cast<BYTE>(random());
-            player.slots[s].chromaPlane2[i] = static_cast<BYTE>(random());
-        }
-    }
     player.frameCount = 300;
     player.loadedFrame = 1;
     player.viewMode = ModeNormal;
@@ -129,13 +152,20 @@ void BM_FramePath(benchmark::State& state) {
         state.SkipWithError("display set-up failed");
         return;
     }
+    static Frames frames;
+    SequenceSlot owned[2] = {player.slots[0], player.slots[1]};
+    int which = 0;
     for (auto _ : state) {
+        frames.Load(which);
+        which = 1 - which;
         PresentFrame(window);
         DrawInfoLine(TRUE);
         FlipPages();
         benchmark::DoNotOptimize(player.shownFrame);
         ++player.loadedFrame;
     }
+    player.slots[0] = owned[0];
+    player.slots[1] = owned[1];
     ReleasePlayer();
     DestroyWindow(window);
     player = PlayerState{};

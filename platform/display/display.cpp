@@ -63,7 +63,8 @@ void StreamRow(uchar* out, const uint32_t* row, int pixels) {
 // Nearest scaling of a page straight into 32-bit screen memory, each target pixel taking the
 // source pixel under its centre. Each source row is scaled once into a small buffer that
 // stays in the cache, then written to every target row that takes it.
-void ScalePage(const Surface& page, uchar* screen, qsizetype screenPitch, const QRect& target) {
+void ScalePage(const Surface& page, uchar* screen, qsizetype screenPitch, const QRect& target,
+               int firstRow, int endRow) {
     const int bytes = page.bytesPerPixel();
     const int64_t sourceWidth = page.width();
     const int64_t sourceHeight = page.height();
@@ -77,7 +78,7 @@ void ScalePage(const Surface& page, uchar* screen, qsizetype screenPitch, const 
             static_cast<int32_t>((2 * x + 1) * sourceWidth / (2 * int64_t{width}) * bytes);
     }
     int64_t previousRow = -1;
-    for (int y = 0; y < target.height(); ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
         const int64_t sourceRow = (2 * y + 1) * sourceHeight / (2 * int64_t{target.height()});
         if (sourceRow != previousRow) {
             const uint8_t* in = page.bits() + sourceRow * page.pitch();
@@ -125,40 +126,70 @@ QImage* DirectScreen(QPainter& painter, QSize device) {
 
 }  // namespace
 
-void DisplayCore::PaintScreen(QPainter& painter, const QWidget& widget, const QRect& area) const {
+namespace {
+
+// A widget's logical rectangle in device pixels, and back.
+QRect DeviceRect(const QRect& logical, qreal ratio) {
+    return QRect(QPoint(qFloor(logical.left() * ratio), qFloor(logical.top() * ratio)),
+                 QPoint(qCeil((logical.right() + 1) * ratio) - 1,
+                        qCeil((logical.bottom() + 1) * ratio) - 1));
+}
+
+QRect LogicalRect(const QRect& device, qreal ratio) {
+    return QRect(
+        QPoint(qFloor(device.left() / ratio), qFloor(device.top() / ratio)),
+        QPoint(qCeil((device.right() + 1) / ratio) - 1, qCeil((device.bottom() + 1) / ratio) - 1));
+}
+
+QSize DeviceSize(const QWidget& widget) {
     const qreal ratio = widget.devicePixelRatioF();
-    const QSize device(qRound(widget.width() * ratio), qRound(widget.height() * ratio));
-    const QRect dirty(
-        QPoint(qFloor(area.left() * ratio), qFloor(area.top() * ratio)),
-        QPoint(qCeil((area.right() + 1) * ratio) - 1, qCeil((area.bottom() + 1) * ratio) - 1));
+    return QSize(qRound(widget.width() * ratio), qRound(widget.height() * ratio));
+}
+
+}  // namespace
+
+void DisplayCore::PaintScreen(QPainter& painter, const QWidget& widget, const QRegion& area) const {
+    const qreal ratio = widget.devicePixelRatioF();
+    const QSize device = DeviceSize(widget);
     QImage* direct = DirectScreen(painter, device);
     // Device pixels throughout: one unit of the painter is one pixel of the screen.
     painter.resetTransform();
     painter.scale(1.0 / ratio, 1.0 / ratio);
-    if (front == nullptr || device.isEmpty()) {
-        painter.fillRect(dirty, Qt::black);
-        return;
-    }
-    const QRect page = FittedPage(device, front->width(), front->height());
-    // Only the borders are blackened: the page itself is drawn over once.
-    const QRect borders[] = {
-        QRect(0, 0, device.width(), page.top()),
-        QRect(0, page.bottom() + 1, device.width(), device.height() - page.bottom() - 1),
-        QRect(0, page.top(), page.left(), page.height()),
-        QRect(page.right() + 1, page.top(), device.width() - page.right() - 1, page.height())};
-    for (const QRect& border : borders) {
-        const QRect black = border.intersected(dirty);
-        if (!black.isEmpty()) {
-            painter.fillRect(black, Qt::black);
+    const QRect page =
+        front != nullptr ? FittedPage(device, front->width(), front->height()) : QRect();
+    bool pageDirty = false;
+    for (const QRect& logical : area) {
+        const QRect dirty = DeviceRect(logical, ratio);
+        if (page.isEmpty()) {
+            painter.fillRect(dirty, Qt::black);
+            continue;
+        }
+        // Only the borders are blackened: the page itself is drawn over once.
+        const QRect borders[] = {
+            QRect(0, 0, device.width(), page.top()),
+            QRect(0, page.bottom() + 1, device.width(), device.height() - page.bottom() - 1),
+            QRect(0, page.top(), page.left(), page.height()),
+            QRect(page.right() + 1, page.top(), device.width() - page.right() - 1, page.height())};
+        for (const QRect& border : borders) {
+            const QRect black = border.intersected(dirty);
+            if (!black.isEmpty()) {
+                painter.fillRect(black, Qt::black);
+            }
+        }
+        const QRect rows = page.intersected(dirty);
+        if (rows.isEmpty()) {
+            continue;
+        }
+        pageDirty = true;
+        if (direct != nullptr) {
+            ScalePage(*front, direct->bits(), direct->bytesPerLine(), page, rows.top() - page.top(),
+                      rows.bottom() + 1 - page.top());
         }
     }
-    if (!page.intersects(dirty)) {
+    if (!pageDirty || direct != nullptr) {
         return;
     }
-    if (direct != nullptr) {
-        ScalePage(*front, direct->bits(), direct->bytesPerLine(), page);
-        return;
-    }
+    // Not plain screen memory (a grab, say): the painter's clip keeps the draw to `area`.
     const QImage image(front->bits(), static_cast<int>(front->width()),
                        static_cast<int>(front->height()), front->pitch(),
                        front->bytesPerPixel() == 4 ? QImage::Format_RGB32 : QImage::Format_BGR888);
@@ -175,12 +206,38 @@ void DisplayCore::ShowNow(bool wholeScreen) const {
         widget->repaint();
         return;
     }
+    widget->repaint(LogicalRect(FittedPage(DeviceSize(*widget), front->width(), front->height()),
+                                widget->devicePixelRatioF()));
+}
+
+void DisplayCore::ShowRows(const std::vector<uint8_t>& rows) const {
+    WindowWidget* widget = WidgetOfWindow(window);
+    if (widget == nullptr || !widget->isVisible() || front == nullptr) {
+        return;
+    }
     const qreal ratio = widget->devicePixelRatioF();
-    const QSize device(qRound(widget->width() * ratio), qRound(widget->height() * ratio));
-    const QRect page = FittedPage(device, front->width(), front->height());
-    widget->repaint(QRect(
-        QPoint(qFloor(page.left() / ratio), qFloor(page.top() / ratio)),
-        QPoint(qCeil((page.right() + 1) / ratio) - 1, qCeil((page.bottom() + 1) / ratio) - 1)));
+    const QRect page = FittedPage(DeviceSize(*widget), front->width(), front->height());
+    const int64_t sourceHeight = front->height();
+    // The screen rows each take the page row under their centre, as ScalePage draws them.
+    QRegion region;
+    int spanStart = -1;
+    for (int y = 0; y <= page.height(); ++y) {
+        bool wanted = false;
+        if (y < page.height()) {
+            const int64_t row = (2 * y + 1) * sourceHeight / (2 * int64_t{page.height()});
+            wanted = rows[static_cast<size_t>(row)] != 0;
+        }
+        if (wanted && spanStart < 0) {
+            spanStart = y;
+        } else if (!wanted && spanStart >= 0) {
+            region += LogicalRect(
+                QRect(page.left(), page.top() + spanStart, page.width(), y - spanStart), ratio);
+            spanStart = -1;
+        }
+    }
+    if (!region.isEmpty()) {
+        widget->repaint(region);
+    }
 }
 
 namespace {
@@ -255,7 +312,7 @@ class DisplayObject final : public IDirectDraw {
         // From the mode change on, the window shows the display: black until a page is flipped.
         std::weak_ptr<DisplayCore> shown = core;
         if (WindowWidget* widget = WidgetOfWindow(core->window)) {
-            widget->paintContent = [shown, widget](QPainter& painter, const QRect& area) {
+            widget->paintContent = [shown, widget](QPainter& painter, const QRegion& area) {
                 if (const auto alive = shown.lock()) {
                     alive->PaintScreen(painter, *widget, area);
                 }

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include <QRect>
+#include <QRegion>
+#include <vector>
 
 #include "platform/display/ddraw.h"
 
@@ -29,7 +30,10 @@ struct DisplayCore {
 
     // Paints `area` (logical pixels) of the widget: the visible page scaled to fit with its
     // aspect kept, nearest, black around it; black alone while there is no page.
-    void PaintScreen(QPainter& painter, const QWidget& widget, const QRect& area) const;
+    void PaintScreen(QPainter& painter, const QWidget& widget, const QRegion& area) const;
+    // Puts the given rows of the visible page (one flag per row) on the screen before
+    // returning; the rest of the screen is left as it is.
+    void ShowRows(const std::vector<uint8_t>& rows) const;
     // Puts the visible page on the screen before returning. Only the page is drawn again
     // unless `wholeScreen`: the black around it stays from the last whole paint, so a change
     // of the page's size or of its existence must ask for the whole screen.
@@ -73,14 +77,15 @@ class Surface final : public IDirectDrawSurface2 {
     int bytesPerPixel() const { return pixelBytes; }
     const uint8_t* bits() const { return memory.get(); }
     void MarkLost() { lost = true; }
+    // Rows [top, bottom) of the memory were drawn on: shown at once on the visible page,
+    // remembered for the next flip on the hidden one.
+    void Changed(LONG top, LONG bottom);
 
   private:
     Surface(Kind kind, DWORD width, DWORD height, int bytesPerPixel, LONG pitch, PageMemory memory,
             std::shared_ptr<DisplayCore> core);
     ~Surface();
     bool Busy() const { return locked || dc != nullptr; }
-    // After drawing on the visible page, the screen shows it.
-    void Shown() const;
 
     const Kind surfaceKind;
     const DWORD surfaceWidth;
@@ -88,11 +93,18 @@ class Surface final : public IDirectDrawSurface2 {
     const int pixelBytes;
     const LONG rowPitch;
     PageMemory memory;
+    Surface* front = nullptr;  // the back page's front page
+    // On the front page: the rows in which the two pages may differ. Drawing on either page
+    // marks rows; a flip compares the marked rows and puts on the screen only those that do
+    // differ, since the screen showed the old page exactly.
+    std::vector<uint8_t> mayDiffer;
     std::shared_ptr<DisplayCore> core;
     Surface* back = nullptr;  // the front page owns the back page
     uint32_t references = 1;
     uint32_t pageLocks = 0;
     bool locked = false;
+    LONG lockedTop = 0;
+    LONG lockedBottom = 0;
     bool lost = false;
     HDC dc = nullptr;
 };

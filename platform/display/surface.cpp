@@ -1,4 +1,5 @@
 // Surfaces: pages of the flip chain and off-screen surfaces, all in system memory.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -127,6 +128,7 @@ Surface* Surface::Create(Kind kind, DWORD width, DWORD height, int bytesPerPixel
             surface->Release();
             return nullptr;
         }
+        surface->back->front = surface;
     }
     return surface;
 }
@@ -139,6 +141,7 @@ Surface::Surface(Kind kind, DWORD width, DWORD height, int bytesPerPixel, LONG p
       pixelBytes(bytesPerPixel),
       rowPitch(pitch),
       memory(std::move(memory)),
+      mayDiffer(kind == Kind::front ? height : 0, 0),
       core(std::move(core)) {
     RegisterSurface(this);
 }
@@ -256,7 +259,7 @@ HRESULT Surface::Blt(LPRECT destRect, IDirectDrawSurface* source, LPRECT sourceR
     if (clip.left < clip.right && clip.top < clip.bottom) {
         StretchNearest(from->memory.get(), from->rowPitch, fromRect, memory.get(), rowPitch, to,
                        clip, pixelBytes);
-        Shown();
+        Changed(clip.top, clip.bottom);
     }
     return DD_OK;
 }
@@ -278,7 +281,15 @@ HRESULT Surface::Flip(IDirectDrawSurface* target, DWORD) {
         return DDERR_SURFACEBUSY;
     }
     std::swap(memory, back->memory);
-    core->ShowNow();
+    const size_t rowBytes = static_cast<size_t>(surfaceWidth) * pixelBytes;
+    for (size_t row = 0; row < mayDiffer.size(); ++row) {
+        if (mayDiffer[row] != 0) {
+            const ptrdiff_t offset = static_cast<ptrdiff_t>(row) * rowPitch;
+            mayDiffer[row] =
+                std::memcmp(memory.get() + offset, back->memory.get() + offset, rowBytes) != 0;
+        }
+    }
+    core->ShowRows(mayDiffer);
     return DD_OK;
 }
 
@@ -315,9 +326,12 @@ HRESULT Surface::ReleaseDC(HDC context) {
     if (context == nullptr || context != dc) {
         return DDERR_INVALIDPARAMS;
     }
+    const QRect drawn = dc->drawn;
     platform::DeleteSurfaceDC(dc);
     dc = nullptr;
-    Shown();
+    if (!drawn.isEmpty()) {
+        Changed(drawn.top(), drawn.bottom() + 1);
+    }
     return DD_OK;
 }
 
@@ -346,6 +360,8 @@ HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD, HANDLE) {
     }
     desc->lpSurface = first;
     locked = true;
+    lockedTop = rect != nullptr ? rect->top : 0;
+    lockedBottom = rect != nullptr ? rect->bottom : static_cast<LONG>(surfaceHeight);
     return DD_OK;
 }
 
@@ -357,7 +373,7 @@ HRESULT Surface::Unlock(LPVOID) {
     // Even an unlock that reports a failure gives the lock up: a surface locked for good
     // would refuse every later frame.
     locked = false;
-    Shown();
+    Changed(lockedTop, lockedBottom);
     return InjectedResult("Unlock");
 }
 
@@ -381,9 +397,18 @@ HRESULT Surface::PageUnlock(DWORD) {
     return DD_OK;
 }
 
-void Surface::Shown() const {
+void Surface::Changed(LONG top, LONG bottom) {
+    top = std::max<LONG>(top, 0);
+    bottom = std::min<LONG>(bottom, static_cast<LONG>(surfaceHeight));
+    if (top >= bottom || surfaceKind == Kind::offscreen) {
+        return;
+    }
+    Surface* chain = surfaceKind == Kind::back ? front : this;
+    std::fill(chain->mayDiffer.begin() + top, chain->mayDiffer.begin() + bottom, 1);
     if (surfaceKind == Kind::front && core->front == this) {
-        core->ShowNow();
+        std::vector<uint8_t> rows(surfaceHeight, 0);
+        std::fill(rows.begin() + top, rows.begin() + bottom, 1);
+        core->ShowRows(rows);
     }
 }
 

@@ -11,6 +11,7 @@ struct HDC__ {
     QPainter painter;
     COLORREF background = RGB(255, 255, 255);
     COLORREF text = RGB(0, 0, 0);
+    QRect drawn;  // what the context has drawn on, so that only that needs showing
 };
 
 namespace platform {

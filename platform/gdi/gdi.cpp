@@ -100,6 +100,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
                                    static_cast<int>(std::min<int64_t>(width, 1 << 30)),
                                    static_cast<int>(std::min<int64_t>(height, 1 << 30))));
         live->painter.fillRect(area, ColorOf(brush->color));
+        live->drawn |= area;
     }
     return 1;
 }
@@ -134,6 +135,7 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     const QFontMetrics metrics(live->painter.font());
     const QRect cells(x, y, metrics.horizontalAdvance(line), metrics.height());
     live->painter.fillRect(cells, ColorOf(live->background));
+    live->drawn |= cells.intersected(live->image.rect());
     live->painter.setPen(ColorOf(live->text));
     live->painter.drawText(x, y + metrics.ascent(), line);
     return TRUE;

@@ -128,7 +128,7 @@ WindowWidget::WindowWidget(HWND window) : window(window) {
 void WindowWidget::paintEvent(QPaintEvent* event) {
     if (paintContent) {
         QPainter painter(this);
-        paintContent(painter, event->rect());
+        paintContent(painter, event->region());
     }
 }
 

@@ -3,6 +3,7 @@
 // platform/: the viewer never sees Qt.
 #pragma once
 
+#include <QRegion>
 #include <QSize>
 #include <QWidget>
 #include <functional>
@@ -22,7 +23,7 @@ class WindowWidget final : public QWidget {
     // Paints `area` (logical pixels) of the widget when set; the display does this for its
     // window. Without it the widget paints nothing at all: a window has no background of its
     // own.
-    std::function<void(QPainter& painter, const QRect& area)> paintContent;
+    std::function<void(QPainter& painter, const QRegion& area)> paintContent;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

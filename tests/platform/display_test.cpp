@@ -189,6 +189,58 @@ TEST_F(DisplayTest, FlipShowsTheNewPageFittedOnTheScreenWithBlackAround) {
     back->Unlock(nullptr);
 }
 
+// The screen, 800 x 800, against the visible page scaled by the centre of each pixel.
+void ExpectScreenShowsVisiblePage(const char* step) {
+    const platform::testing::Pixels page = platform::testing::VisiblePage();
+    const platform::testing::Pixels screen = platform::testing::ScreenImage();
+    ASSERT_EQ(screen.width, 800) << step;
+    const int height = page.height * 800 / page.width;
+    const int top = (800 - height) / 2;
+    int wrong = 0;
+    for (int y = 0; y < 800; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            uint32_t expected = 0;
+            if (y >= top && y < top + height) {
+                expected = page.pixel((2 * x + 1) * page.width / 1600,
+                                      (2 * (y - top) + 1) * page.height / (2 * height));
+            }
+            wrong += screen.pixel(x, y) != expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << step;
+}
+
+void FillRows(IDirectDrawSurface* surface, LONG top, LONG bottom, int stock) {
+    HDC dc = nullptr;
+    ASSERT_EQ(surface->GetDC(&dc), DD_OK);
+    RECT rows{0, top, 640, bottom};
+    FillRect(dc, &rows, static_cast<HBRUSH>(GetStockObject(stock)));
+    ASSERT_EQ(surface->ReleaseDC(dc), DD_OK);
+}
+
+// Flips put on the screen only the rows in which the pages differ; whatever was drawn where,
+// the screen must show the whole visible page.
+TEST_F(DisplayTest, TheScreenAlwaysShowsTheWholeVisiblePage) {
+    MakeChain(640, 480, 32, 64, 48);
+    Paint(offscreen, [](DWORD x, DWORD y) { return (x * 4) | (y * 5) << 8 | 0x800000u; });
+    RECT picture{100, 100, 420, 340};
+    ASSERT_EQ(back->Blt(&picture, offscreen, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    FillRows(back, 0, 16, WHITE_BRUSH);
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    ExpectScreenShowsVisiblePage("picture and line on the new page");
+    FillRows(primary, 400, 410, WHITE_BRUSH);  // drawn on the visible page, below the picture
+    ExpectScreenShowsVisiblePage("band on the visible page");
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    ExpectScreenShowsVisiblePage("back to the untouched page");
+    FillRows(back, 0, 480, BLACK_BRUSH);
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    ExpectScreenShowsVisiblePage("cleared page");
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    ExpectScreenShowsVisiblePage("blank page again");
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    ExpectScreenShowsVisiblePage("the banded page again");
+}
+
 TEST_F(DisplayTest, TwentyFourBitPagesHoldBlueGreenRedAndTakeDeviceContexts) {
     platform::testing::AcceptDisplayModes({{800, 600, 24}});
     MakeChain(800, 600, 24);
