@@ -197,17 +197,10 @@ void DisplayCore::PaintScreen(QPainter& painter, const QWidget& widget, const QR
     painter.drawImage(page, image);
 }
 
-void DisplayCore::ShowNow(bool wholeScreen) const {
-    WindowWidget* widget = WidgetOfWindow(window);
-    if (widget == nullptr || !widget->isVisible()) {
-        return;
-    }
-    if (wholeScreen || front == nullptr) {
+void DisplayCore::ShowScreen() const {
+    if (WindowWidget* widget = WidgetOfWindow(window); widget != nullptr && widget->isVisible()) {
         widget->repaint();
-        return;
     }
-    widget->repaint(LogicalRect(FittedPage(DeviceSize(*widget), front->width(), front->height()),
-                                widget->devicePixelRatioF()));
 }
 
 void DisplayCore::ShowRows(const std::vector<uint8_t>& rows) const {
@@ -318,7 +311,7 @@ class DisplayObject final : public IDirectDraw {
                 }
             };
         }
-        core->ShowNow(true);
+        core->ShowScreen();
         return DD_OK;
     }
 
@@ -355,7 +348,7 @@ class DisplayObject final : public IDirectDraw {
                 return DDERR_OUTOFMEMORY;
             }
             core->front = created;
-            core->ShowNow(true);
+            core->ShowScreen();
         } else {
             const DWORD size = DDSD_WIDTH | DDSD_HEIGHT;
             if ((desc->dwFlags & size) != size || desc->dwWidth == 0 || desc->dwHeight == 0) {

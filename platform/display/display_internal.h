@@ -34,10 +34,9 @@ struct DisplayCore {
     // Puts the given rows of the visible page (one flag per row) on the screen before
     // returning; the rest of the screen is left as it is.
     void ShowRows(const std::vector<uint8_t>& rows) const;
-    // Puts the visible page on the screen before returning. Only the page is drawn again
-    // unless `wholeScreen`: the black around it stays from the last whole paint, so a change
-    // of the page's size or of its existence must ask for the whole screen.
-    void ShowNow(bool wholeScreen = false) const;
+    // Draws the whole screen again before returning: after the page's size or its existence
+    // changed. Everything else goes through ShowRows.
+    void ShowScreen() const;
 };
 
 // Aligned page memory: rows of a surface start on 64-byte boundaries.

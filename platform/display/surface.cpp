@@ -182,7 +182,7 @@ uint32_t Surface::Release() {
     }
     if (surfaceKind == Kind::front && core->front == this) {
         core->front = nullptr;
-        core->ShowNow(true);
+        core->ShowScreen();
     }
     delete this;
     return 0;
