@@ -102,8 +102,15 @@ HWY_INLINE V8 Doubled(V16 bytes) {
 
 HWY_INLINE Term SplitTerm(V16 term) {
     const D16 d16;
-    const auto zero = hn::Zero(d16);
-    return Term{Doubled(hn::Max(term, zero)), Doubled(hn::Max(hn::Sub(zero, term), zero))};
+    const auto raise = hn::Max(term, hn::Zero(d16));
+    return Term{Doubled(raise), Doubled(hn::Sub(raise, term))};
+}
+
+// With the luma fixed at 128 the whole block has one value per byte: clamped once per block.
+HWY_INLINE V8 MidGrey(V16 term) {
+    const D16 d16;
+    return Doubled(
+        hn::Min(hn::Max(hn::Add(term, hn::Set(d16, 128)), hn::Zero(d16)), hn::Set(d16, 255)));
 }
 
 // The three terms of Lanes(D16) consecutive blocks. The coefficients are split into a multiple of
@@ -112,8 +119,8 @@ HWY_INLINE Term SplitTerm(V16 term) {
 //   91881 = 65536 + 26345, 112853 = 2·65536 − 18219, −46793 = −65536 + 18743.
 // The middle term sums two products before flooring, so the carry out of their low halves is
 // added to the sum of their high halves.
-HWY_INLINE void BlockTerms(const BYTE* firstChroma, const BYTE* secondChroma, Term& term0,
-                           Term& term1, Term& term2) {
+HWY_INLINE void BlockTerms(const BYTE* firstChroma, const BYTE* secondChroma, V16& t0, V16& t1,
+                           V16& t2) {
     const D16 d16;
     const DU16 du16;
     const DHalf8 dHalf;
@@ -122,8 +129,8 @@ HWY_INLINE void BlockTerms(const BYTE* firstChroma, const BYTE* secondChroma, Te
     const auto d2 = hn::Sub(hn::BitCast(d16, hn::PromoteTo(du16, hn::LoadU(dHalf, secondChroma))),
                             hn::Set(d16, 128));
 
-    const auto t0 = hn::Add(d1, hn::MulHigh(d1, hn::Set(d16, 26345)));
-    const auto t2 = hn::Add(hn::Add(d2, d2), hn::MulHigh(d2, hn::Set(d16, -18219)));
+    t0 = hn::Add(d1, hn::MulHigh(d1, hn::Set(d16, 26345)));
+    t2 = hn::Add(hn::Add(d2, d2), hn::MulHigh(d2, hn::Set(d16, -18219)));
 
     const auto k1 = hn::Set(d16, 18743);
     const auto k2 = hn::Set(d16, -22544);
@@ -133,11 +140,7 @@ HWY_INLINE void BlockTerms(const BYTE* firstChroma, const BYTE* secondChroma, Te
     const auto carry =
         hn::ShiftRight<15>(hn::Or(hn::And(low1, low2), hn::AndNot(lowSum, hn::Or(low1, low2))));
     const auto high = hn::Add(hn::MulHigh(d1, k1), hn::MulHigh(d2, k2));
-    const auto t1 = hn::Sub(hn::Add(high, hn::BitCast(d16, carry)), d1);
-
-    term0 = SplitTerm(t0);
-    term1 = SplitTerm(t1);
-    term2 = SplitTerm(t2);
+    t1 = hn::Sub(hn::Add(high, hn::BitCast(d16, carry)), d1);
 }
 
 HWY_INLINE V8 Apply(V8 luma, const Term& term) {
@@ -219,16 +222,18 @@ void ConvertBlocks(const ConvertJob& job, int sequence) {
         const BYTE* first = firstChroma + j * chromaWidth;
         const BYTE* second = secondChroma + j * chromaWidth;
         for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
-            Term term0, term1, term2;
-            BlockTerms(first + x / 2, second + x / 2, term0, term1, term2);
+            V16 t0, t1, t2;
+            BlockTerms(first + x / 2, second + x / 2, t0, t1, t2);
             if constexpr (chromaOnly) {
-                const auto mid = hn::Set(d8, 128);
-                const auto byte0 = Apply(mid, term0);
-                const auto byte1 = Apply(mid, term1);
-                const auto byte2 = Apply(mid, term2);
+                const auto byte0 = MidGrey(t0);
+                const auto byte1 = MidGrey(t1);
+                const auto byte2 = MidGrey(t2);
                 StorePixels<bytesPerPixel>(byte0, byte1, byte2, top + x * bytesPerPixel);
                 StorePixels<bytesPerPixel>(byte0, byte1, byte2, bottom + x * bytesPerPixel);
             } else {
+                const Term term0 = SplitTerm(t0);
+                const Term term1 = SplitTerm(t1);
+                const Term term2 = SplitTerm(t2);
                 const auto upper = hn::LoadU(d8, lumaTop + x);
                 StorePixels<bytesPerPixel>(Apply(upper, term0), Apply(upper, term1),
                                            Apply(upper, term2), top + x * bytesPerPixel);
