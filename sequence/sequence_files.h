@@ -1,4 +1,8 @@
 // The raw sequence files: opening, picture size, frame count, plane buffers, frame loading.
+// A file is headerless frames of 8-bit planar 4:2:0: the luma plane, then two chroma planes of a
+// quarter of its size each; frame k (from 1) starts at byte (k - 1) * frameSize. Every operation
+// works on `player`; sizes and offsets are 64-bit, so every frame of a file of any size counts
+// and can be loaded.
 #pragma once
 
 #include <string>
@@ -17,11 +21,36 @@ struct SequenceResult {
     std::string message;
 };
 
-// Opens sequence 1 from entries[1] and, when count > 2, sequence 2 from entries[2].
+// Opens sequence 1 from entries[1] and, when count > 2, sequence 2 from entries[2], for reading;
+// later entries are ignored. Sets sequenceCount (0 first, then 1 or 2), each slot's path and
+// file, playSize (the shorter of the two lengths) and secondFileSize. Fails only for sequence 1,
+// with "Failed to open specified file:"<path>"!": when its path is longer than 255 bytes (the
+// slot cannot hold it), names no regular file (a directory, a FIFO or a device is refused, so
+// opening never blocks) or cannot be read. A second file that does not open for any of these
+// reasons is dropped without a message.
 SequenceResult OpenSequences(int32_t count, char** entries);
-// Settles player.movieType from sequence 1's extension, else by asking (box owned by window).
+
+// Settles player.movieType from the end of sequence 1's path: ".cif" is MovieCif, ".qcif"
+// MovieQcif, letters A to Z in any case. Otherwise, while movieType is unsettled, asks in a box
+// owned by `window` (caption "Windows Tovelix", MB_ICONQUESTION | MB_YESNOCANCEL): Yes is CIF,
+// No is QCIF, Cancel gives SequenceCancelled. A box that cannot be shown leaves the type
+// unsettled, which fails with "unspecified movie type!".
 SequenceResult DetectMovieType(HWND window);
+
+// Sets the frame size and the sizes of the planes from movieType, and frameCount from playSize,
+// a partial last frame counting as one (0 for an empty file; at most 0xFFFFFFFF).
 void SetGeometry();
+
+// Allocates the zero-filled plane buffers of each open sequence. Fails with "Not enough memory
+// for raw image data!"; buffers obtained before the failure stay for ReleaseSequences.
 SequenceResult AllocatePlanes();
+
+// Brings frame nextFrame into the plane buffers, nextFrame wrapping to 1 past the last frame.
+// Touches no file when that frame is loaded already: one seek and three reads per sequence
+// otherwise. Errors are not reported: a short read fills the start of its buffer and leaves the
+// rest, and any buffer that got nothing, holding the frame loaded before.
 void LoadFrame();
+
+// Frees the plane buffers and closes the files of both slots, clearing each field; does nothing
+// for what is not held, so it may run any number of times.
 void ReleaseSequences();

@@ -13,4 +13,15 @@ extern ArgumentVector argumentVector;
 
 // Fills argumentVector from GetCommandLineA. FALSE only when memory ran out; the vector is
 // then consistent (every entry a plain text) but may lack the expansions not yet made.
+// If the split itself could not be allocated, the vector is empty (count 0, no table).
+// A vector built before is released first.
 BOOL BuildArgumentVector();
+
+// Appends a copy of `text` as the last entry (entry 0 when the vector is empty), keeping the
+// null entry after it; for the paths chosen when the command line names none. FALSE when
+// memory ran out, with the vector as it was.
+BOOL AppendArgumentCopy(LPCSTR text);
+
+// Frees every block the vector holds and empties it. The vector normally lives until the
+// process ends; this is for a second build and for leak checks.
+void ReleaseArgumentVector();

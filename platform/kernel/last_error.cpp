@@ -1,0 +1,41 @@
+#include "platform/kernel/last_error.h"
+
+#include <cerrno>
+
+namespace {
+// The program has one thread; a thread_local would only matter if that changed.
+thread_local DWORD lastError = NO_ERROR;
+}  // namespace
+
+DWORD GetLastError() { return lastError; }
+
+void SetLastError(DWORD error) { lastError = error; }
+
+namespace platform {
+
+DWORD ErrorFromErrno(int posixError) {
+    switch (posixError) {
+        case 0:
+            return NO_ERROR;
+        case ENOENT:
+            return ERROR_FILE_NOT_FOUND;
+        case ENOTDIR:
+            return ERROR_PATH_NOT_FOUND;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+            return ERROR_ACCESS_DENIED;
+        case EBADF:
+            return ERROR_INVALID_HANDLE;
+        case ENOMEM:
+            return ERROR_NOT_ENOUGH_MEMORY;
+        case ENAMETOOLONG:
+            return ERROR_FILENAME_EXCED_RANGE;
+        case EINVAL:
+            return ERROR_INVALID_PARAMETER;
+        default:
+            return ERROR_READ_FAULT;
+    }
+}
+
+}  // namespace platform

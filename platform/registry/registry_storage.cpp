@@ -1,0 +1,243 @@
+#include "platform/registry/registry_storage.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/registry/registry.h"
+
+namespace platform::registry {
+
+namespace {
+
+constexpr const char* kFileName = "user.reg";
+constexpr const char* kLockName = "user.reg.lock";
+// A fixed name is safe because only the holder of the lock writes it; a leftover of a killed
+// writer is simply truncated by the next one instead of piling up.
+constexpr const char* kNewName = "user.reg.new";
+
+LONG ErrorFromErrno(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return ERROR_ACCESS_DENIED;
+        case ENOMEM:
+            return ERROR_OUTOFMEMORY;
+        default:
+            return ERROR_WRITE_FAULT;
+    }
+}
+
+// Closes a descriptor when it goes out of scope; closing the lock file releases the lock.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+  private:
+    int fd_;
+};
+
+std::string HomeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') {
+        return home;
+    }
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+        return found->pw_dir;
+    }
+    return {};
+}
+
+// mkdir -p; the folders we make are private, as the XDG rules ask for configuration.
+int MakeDirectories(const std::string& path) {
+    for (size_t end = 1; end <= path.size(); ++end) {
+        if (end != path.size() && path[end] != '/') {
+            continue;
+        }
+        const std::string prefix = path.substr(0, end);
+        if (mkdir(prefix.c_str(), 0700) == 0) {
+            continue;
+        }
+        if (errno != EEXIST) {
+            return errno;
+        }
+        struct stat info {};
+        if (stat(prefix.c_str(), &info) != 0) {
+            return errno;
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            return ENOTDIR;
+        }
+    }
+    return 0;
+}
+
+// 0 with the file's bytes (none when it does not exist), or the errno of the failure.
+int ReadWholeFile(const std::string& path, std::string* text) {
+    text->clear();
+    Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
+    }
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = read(fd.get(), chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (got == 0) {
+            return 0;
+        }
+        text->append(chunk, static_cast<size_t>(got));
+    }
+}
+
+int WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t put = write(fd, text.data() + done, text.size() - done);
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return 0;
+}
+
+// Writes the new file beside the old one and renames it over; 0 or the errno.
+int ReplaceFile(const std::string& directory, const std::string& text) {
+    const std::string newPath = directory + "/" + kNewName;
+    Descriptor fd(
+        open(newPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.get() < 0) {
+        return errno;
+    }
+    int error = WriteAll(fd.get(), text);
+    // The data must be on the disk before the rename makes it the file, or a power cut could
+    // leave an empty file under the old name.
+    if (error == 0 && fsync(fd.get()) != 0) {
+        error = errno;
+    }
+    if (close(fd.release()) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0 && rename(newPath.c_str(), (directory + "/" + kFileName).c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        unlink(newPath.c_str());
+        return error;
+    }
+    // Makes the rename itself durable; some file systems cannot sync a folder, and the new
+    // file is in place either way.
+    Descriptor folder(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0) {
+        fsync(folder.get());
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string RegistryDirectory() {
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    std::string base;
+    if (configHome != nullptr && configHome[0] == '/') {
+        base = configHome;
+    } else {
+        base = HomeDirectory();
+        if (base.empty()) {
+            return {};
+        }
+        base += "/.config";
+    }
+    return base + "/tovelix";
+}
+
+std::string RegistryFilePath() {
+    const std::string directory = RegistryDirectory();
+    return directory.empty() ? std::string() : directory + "/" + kFileName;
+}
+
+LONG ReadRegistry(ParsedRegistry* registry) {
+    *registry = ParsedRegistry();
+    const std::string path = RegistryFilePath();
+    if (path.empty()) {
+        return ERROR_SUCCESS;
+    }
+    std::string text;
+    const int error = ReadWholeFile(path, &text);
+    if (error != 0) {
+        return ErrorFromErrno(error);
+    }
+    if (!text.empty()) {
+        *registry = ParseRegistryFile(text);
+    }
+    return ERROR_SUCCESS;
+}
+
+LONG UpdateRegistry(const std::function<void(KeyMap&)>& change) {
+    const std::string directory = RegistryDirectory();
+    if (directory.empty()) {
+        return ERROR_ACCESS_DENIED;
+    }
+    int error = MakeDirectories(directory);
+    if (error != 0) {
+        return ErrorFromErrno(error);
+    }
+    const std::string lockPath = directory + "/" + kLockName;
+    Descriptor lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (lock.get() < 0) {
+        return ErrorFromErrno(errno);
+    }
+    while (flock(lock.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            return ErrorFromErrno(errno);
+        }
+    }
+    std::string oldText;
+    error = ReadWholeFile(directory + "/" + kFileName, &oldText);
+    if (error != 0) {
+        return ErrorFromErrno(error);
+    }
+    ParsedRegistry registry = ParseRegistryFile(oldText);
+    change(registry.keys);
+    const std::string newText = FormatRegistryFile(registry.keys);
+    if (newText == oldText) {
+        return ERROR_SUCCESS;
+    }
+    error = ReplaceFile(directory, newText);
+    return error == 0 ? ERROR_SUCCESS : ErrorFromErrno(error);
+}
+
+}  // namespace platform::registry

@@ -1,0 +1,32 @@
+// Where the registry file lives and how it is read and replaced. Used by the registry calls;
+// tests use it to find the file.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/registry/registry_file.h"
+#include "platform/types.h"
+
+namespace platform::registry {
+
+// $XDG_CONFIG_HOME/tovelix, or ~/.config/tovelix when the variable is unset, empty or not an
+// absolute path (as the XDG rules ask). Worked out anew on every call, so that a test can
+// point it elsewhere at any time.
+std::string RegistryDirectory();
+std::string RegistryFilePath();
+
+// The file's current content; an absent file (or folder) is an empty registry. A damaged file
+// gives what can be read. Reads take no lock: the file is only ever replaced whole.
+// ERROR_SUCCESS, or the error code when the file exists but cannot be read.
+LONG ReadRegistry(ParsedRegistry* registry);
+
+// Changes the file: under an exclusive lock on "user.reg.lock" beside it, re-reads the current
+// content, lets `change` edit the keys, and when the text differs writes it to "user.reg.new",
+// flushes it to the disk and renames it over the old file. A crash at any moment leaves the
+// old file or the new one, never a mixture. Creates the folder when missing.
+// ERROR_SUCCESS, or an error code with the file as it was (a file that exists but cannot be
+// read is never overwritten: its values would be lost).
+LONG UpdateRegistry(const std::function<void(KeyMap&)>& change);
+
+}  // namespace platform::registry

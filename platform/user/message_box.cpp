@@ -1,0 +1,178 @@
+#include "platform/user/message_box.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
+#include <deque>
+
+#include "platform/testing/message_box_seam.h"
+#include "platform/user/gui_application.h"
+#include "platform/user/message_box_owner.h"
+
+namespace {
+
+platform::OwnerWidgetResolver ownerResolver = nullptr;
+std::vector<platform::testing::ShownMessageBox> shownBoxes;
+std::deque<int> queuedAnswers;
+
+QMessageBox::Icon IconFromFlags(UINT type) {
+    switch (type & 0xF0u) {
+        case MB_ICONERROR:
+            return QMessageBox::Critical;
+        case MB_ICONQUESTION:
+            return QMessageBox::Question;
+        case MB_ICONWARNING:
+            return QMessageBox::Warning;
+        case MB_ICONINFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+// The first button is the default one, as the platform's boxes have it.
+QMessageBox::StandardButtons ButtonsFromFlags(UINT type, QMessageBox::StandardButton* first) {
+    switch (type & 0x0Fu) {
+        case MB_OKCANCEL:
+            *first = QMessageBox::Ok;
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case MB_YESNOCANCEL:
+            *first = QMessageBox::Yes;
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case MB_YESNO:
+            *first = QMessageBox::Yes;
+            return QMessageBox::Yes | QMessageBox::No;
+        default:
+            *first = QMessageBox::Ok;
+            return QMessageBox::Ok;
+    }
+}
+
+QMessageBox::StandardButton ButtonFromCode(int code) {
+    switch (code) {
+        case IDOK:
+            return QMessageBox::Ok;
+        case IDCANCEL:
+            return QMessageBox::Cancel;
+        case IDYES:
+            return QMessageBox::Yes;
+        case IDNO:
+            return QMessageBox::No;
+        default:
+            return QMessageBox::NoButton;
+    }
+}
+
+int CodeFromButton(QMessageBox::StandardButton button) {
+    switch (button) {
+        case QMessageBox::Ok:
+            return IDOK;
+        case QMessageBox::Cancel:
+            return IDCANCEL;
+        case QMessageBox::Yes:
+            return IDYES;
+        case QMessageBox::No:
+            return IDNO;
+        default:
+            return 0;
+    }
+}
+
+// Gives a queued answer once the box is up and its own loop runs: pressing a button of a box
+// that is not shown yet would be lost, and ending it from outside its loop would return no
+// button at all.
+void ArmQueuedAnswer(QMessageBox& box, int answer) {
+    auto* poll = new QTimer(&box);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, &box, [&box, poll, answer] {
+        if (!box.isVisible() || QApplication::activeModalWidget() != &box) {
+            return;
+        }
+        poll->stop();
+        if (answer == platform::testing::MessageBoxAnswerEscape) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(&box, &press);
+            return;
+        }
+        if (QAbstractButton* button = box.button(ButtonFromCode(answer))) {
+            button->click();
+            return;
+        }
+        // An answer the box has no button for: end it with that code all the same.
+        box.done(ButtonFromCode(answer));
+    });
+    poll->start();
+}
+
+}  // namespace
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    shownBoxes.push_back({owner, text != nullptr ? text : "", caption != nullptr ? caption : "",
+                          type, false});
+    int answer = 0;
+    bool answerQueued = !queuedAnswers.empty();
+    if (answerQueued) {
+        answer = queuedAnswers.front();
+        queuedAnswers.pop_front();
+    }
+    if (answerQueued && answer == platform::testing::MessageBoxAnswerNoBox) {
+        return 0;
+    }
+    if (platform::GuiApplication() == nullptr) {
+        return 0;
+    }
+    QWidget* parent = ownerResolver != nullptr && owner != nullptr ? ownerResolver(owner) : nullptr;
+    QMessageBox::StandardButton first = QMessageBox::Ok;
+    const QMessageBox::StandardButtons buttons = ButtonsFromFlags(type, &first);
+    // The box shows line breaks, not carriage returns.
+    QString body = QString::fromLocal8Bit(text != nullptr ? text : "");
+    body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QMessageBox box(IconFromFlags(type), QString::fromLocal8Bit(caption != nullptr ? caption : ""),
+                    body, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(first);
+    if (answerQueued) {
+        ArmQueuedAnswer(box, answer);
+    }
+    shownBoxes.back().shown = true;
+    const int result = box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    QMessageBox::StandardButton pressed =
+        clicked != nullptr ? box.standardButton(clicked) : QMessageBox::NoButton;
+    if (pressed == QMessageBox::NoButton) {
+        pressed = static_cast<QMessageBox::StandardButton>(result);
+    }
+    int code = CodeFromButton(pressed);
+    if (code == 0) {
+        // Closed without a button: that counts as the cancel button where there is one, and
+        // never as a yes.
+        if (buttons & QMessageBox::Cancel) {
+            code = IDCANCEL;
+        } else {
+            code = (buttons & QMessageBox::No) ? IDNO : IDOK;
+        }
+    }
+    return code;
+}
+
+namespace platform {
+
+void SetMessageBoxOwnerResolver(OwnerWidgetResolver resolver) { ownerResolver = resolver; }
+
+}  // namespace platform
+
+namespace platform::testing {
+
+void QueueMessageBoxAnswer(int answer) { queuedAnswers.push_back(answer); }
+
+const std::vector<ShownMessageBox>& ShownMessageBoxes() { return shownBoxes; }
+
+void ResetMessageBoxSeam() {
+    shownBoxes.clear();
+    queuedAnswers.clear();
+}
+
+}  // namespace platform::testing

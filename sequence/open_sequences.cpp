@@ -1,0 +1,52 @@
+#include <cstring>
+
+#include "platform/kernel/files.h"
+#include "platform/kernel/last_error.h"
+#include "sequence/sequence_files.h"
+
+namespace {
+
+// Opens `path` into `slot` and gives its length; false, with the slot untouched, when the path
+// does not fit the slot or the file cannot be opened for reading.
+bool OpenSequenceFile(SequenceSlot& slot, const char* path, uint64_t* length) {
+    if (path == nullptr || std::strlen(path) >= sizeof slot.path) {
+        return false;
+    }
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    std::strcpy(slot.path, path);
+    slot.file = file;
+    LONG high = 0;
+    const DWORD low = SetFilePointer(file, 0, &high, FILE_END);
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
+        *length = 0;
+    } else {
+        *length = (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low;
+    }
+    return true;
+}
+
+}  // namespace
+
+SequenceResult OpenSequences(int32_t count, char** entries) {
+    player.sequenceCount = 0;
+    const char* first = count > 1 && entries != nullptr ? entries[1] : nullptr;
+    uint64_t length = 0;
+    if (!OpenSequenceFile(player.slots[0], first, &length)) {
+        return {SequenceFailed, std::string("Failed to open specified file:\"") +
+                                    (first != nullptr ? first : "") + "\"!"};
+    }
+    player.sequenceCount = 1;
+    player.playSize = length;
+    if (count > 2 && OpenSequenceFile(player.slots[1], entries[2], &length)) {
+        player.sequenceCount = 2;
+        player.secondFileSize = length;
+        if (player.secondFileSize < player.playSize) {
+            player.playSize = player.secondFileSize;
+        }
+    }
+    return {};
+}

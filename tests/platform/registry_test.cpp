@@ -1,0 +1,188 @@
+#include "platform/registry/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/platform/registry_fixture.h"
+
+namespace {
+
+constexpr const char* kKey = "Software\\Marendt\\Tovelix";
+
+class RegistryTest : public RegistryFixture {};
+
+struct StoredValue {
+    const char* name;
+    DWORD type;
+    std::string data;
+};
+
+void PrintTo(const StoredValue& value, std::ostream* out) {
+    *out << "type " << value.type << ", " << value.data.size() << " bytes";
+}
+
+class RegistryValueRoundTrip : public RegistryFixture,
+                               public ::testing::WithParamInterface<StoredValue> {};
+
+TEST_P(RegistryValueRoundTrip, FileGivesBackTypeAndExactBytes) {
+    const StoredValue& stored = GetParam();
+    ASSERT_EQ(WriteValue(kKey, "Value", stored.type, stored.data), ERROR_SUCCESS);
+    DWORD type = 0;
+    std::string data;
+    ASSERT_TRUE(ReadValue(kKey, "Value", &type, &data));
+    EXPECT_EQ(type, stored.type);
+    EXPECT_EQ(data, stored.data);
+    EXPECT_TRUE(platform::registry::ParseRegistryFile(FileText()).Whole());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RegistryValueRoundTrip,
+    ::testing::Values(StoredValue{"Dword", REG_DWORD, std::string("\x0a\x00\x00\x80", 4)},
+                      StoredValue{"EmptyStringIsOneNul", REG_SZ, std::string(1, '\0')},
+                      StoredValue{"String4096Bytes", REG_SZ, std::string(4095, 'p') + '\0'},
+                      StoredValue{"StringWithEscapes", REG_SZ,
+                                  std::string("C:\\clips\\\"a\".cif") + '\0'},
+                      StoredValue{"StringWithoutNul", REG_SZ, "abc"},
+                      StoredValue{"StringWithEmbeddedNul", REG_SZ, std::string("a\0b\0", 4)},
+                      StoredValue{"StringWithLineBreak", REG_SZ, std::string("one\r\ntwo") + '\0'},
+                      StoredValue{"StringOfHighBytes", REG_SZ, std::string("\xe9t\xe9") + '\0'},
+                      StoredValue{"ZeroBytes", REG_SZ, ""},
+                      StoredValue{"ShortDword", REG_DWORD, "\x03"},
+                      StoredValue{"Binary", REG_BINARY, std::string("\x00\xff\x10", 3)},
+                      StoredValue{"LargeOddType", 0x12345678u, std::string(300, '\x5a')}),
+    [](const ::testing::TestParamInfo<StoredValue>& info) { return info.param.name; });
+
+TEST_F(RegistryTest, QueryReportsTypeAndSizeAndRefusesTooSmallBuffer) {
+    ASSERT_EQ(WriteValue(kKey, "Path", REG_SZ, std::string("hello") + '\0'), ERROR_SUCCESS);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, kKey, &key), ERROR_SUCCESS);
+
+    DWORD type = 0;
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExA(key, "Path", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(size, 6u);
+
+    BYTE buffer[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+    size = 5;
+    type = 0;
+    EXPECT_EQ(RegQueryValueExA(key, "Path", nullptr, &type, buffer, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 6u);
+    EXPECT_EQ(type, REG_SZ);
+
+    size = 6;
+    EXPECT_EQ(RegQueryValueExA(key, "Path", nullptr, nullptr, buffer, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 6u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 8), std::string("hello\0xx", 8));
+
+    size = sizeof buffer;
+    EXPECT_EQ(RegQueryValueExA(key, "Missing", nullptr, &type, buffer, &size),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExA(key, "Path", nullptr, nullptr, buffer, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExA(key, "Path", nullptr, nullptr, nullptr, &size),
+              ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(RegistryTest, OpenFailsForMissingKeyAndCreateMakesEveryKeyOnTheWay) {
+    HKEY key = reinterpret_cast<HKEY>(&key);
+    EXPECT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "Software\\Marendt", &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(FilePath()));
+
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Marendt", &key), ERROR_SUCCESS);
+    HKEY child = nullptr;
+    ASSERT_EQ(RegCreateKeyA(key, "Tovelix\\Deeper", &child), ERROR_SUCCESS);
+    RegCloseKey(child);
+    RegCloseKey(key);
+
+    EXPECT_EQ(FileText(),
+              "REGEDIT4\n\n"
+              "[HKEY_CURRENT_USER\\Software]\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Marendt]\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Marendt\\Tovelix]\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Marendt\\Tovelix\\Deeper]\n\n");
+    ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "software\\MARENDT\\tovelix", &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, NamesThatNoLineCanHoldAreRefused) {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\\\Empty", &key), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Line\nBreak", &key), ERROR_INVALID_PARAMETER);
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, kKey, &key), ERROR_SUCCESS);
+    const BYTE one = 1;
+    EXPECT_EQ(RegSetValueExA(key, "Line\nBreak", 0, REG_BINARY, &one, 1), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegSetValueExA(key, "Null", 0, REG_BINARY, nullptr, 1), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, ValueNamesIgnoreCaseAndKeepTheStoredSpelling) {
+    ASSERT_EQ(WriteValue(kKey, "Intensity", REG_DWORD, std::string("\x01\0\0\0", 4)),
+              ERROR_SUCCESS);
+    ASSERT_EQ(WriteValue(kKey, "INTENSITY", REG_DWORD, std::string("\x02\0\0\0", 4)),
+              ERROR_SUCCESS);
+    DWORD type = 0;
+    std::string data;
+    ASSERT_TRUE(ReadValue(kKey, "intensity", &type, &data));
+    EXPECT_EQ(data, std::string("\x02\0\0\0", 4));
+    const std::string text = FileText();
+    EXPECT_NE(text.find("\"Intensity\"=dword:00000002\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("INTENSITY"), std::string::npos) << text;
+}
+
+TEST_F(RegistryTest, HandleSeesItsSnapshotAndMergesOnlyWhatItSet) {
+    ASSERT_EQ(WriteValue(kKey, "Shared", REG_SZ, std::string("old") + '\0'), ERROR_SUCCESS);
+    HKEY first = nullptr;
+    ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, kKey, &first), ERROR_SUCCESS);
+    const BYTE mine[1] = {'m'};
+    ASSERT_EQ(RegSetValueExA(first, "Mine", 0, REG_BINARY, mine, 1), ERROR_SUCCESS);
+
+    // Another handle changes "Shared" while the first is open.
+    ASSERT_EQ(WriteValue(kKey, "Shared", REG_SZ, std::string("new") + '\0'), ERROR_SUCCESS);
+    BYTE buffer[8] = {};
+    DWORD size = sizeof buffer;
+    ASSERT_EQ(RegQueryValueExA(first, "Shared", nullptr, nullptr, buffer, &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer)), "old");
+    size = sizeof buffer;
+    ASSERT_EQ(RegQueryValueExA(first, "Mine", nullptr, nullptr, buffer, &size), ERROR_SUCCESS);
+    EXPECT_EQ(FileText().find("Mine"), std::string::npos) << "set values wait for the close";
+
+    ASSERT_EQ(RegCloseKey(first), ERROR_SUCCESS);
+    DWORD type = 0;
+    std::string data;
+    ASSERT_TRUE(ReadValue(kKey, "Shared", &type, &data));
+    EXPECT_EQ(data, std::string("new") + '\0');
+    ASSERT_TRUE(ReadValue(kKey, "Mine", &type, &data));
+    EXPECT_EQ(data, "m");
+}
+
+TEST_F(RegistryTest, UnwritableFolderMakesCreateAndCloseFailAndLeavesTheFile) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, kKey, &key), ERROR_SUCCESS);
+    const BYTE value = 9;
+    ASSERT_EQ(RegSetValueExA(key, "Lost", 0, REG_BINARY, &value, 1), ERROR_SUCCESS);
+
+    // The registry folder turns into a file: nothing can be written there any more.
+    const std::string folder = platform::registry::RegistryDirectory();
+    std::filesystem::rename(folder, folder + ".moved");
+    std::ofstream(folder) << "not a folder";
+    EXPECT_NE(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExA(key, "Lost", nullptr, nullptr, nullptr, nullptr),
+              ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, kKey, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_NE(RegCreateKeyA(HKEY_CURRENT_USER, kKey, &key), ERROR_SUCCESS);
+    EXPECT_EQ(key, nullptr);
+
+    std::filesystem::remove(folder);
+    std::filesystem::rename(folder + ".moved", folder);
+    EXPECT_EQ(FileText().find("Lost"), std::string::npos);
+}
+
+}  // namespace
