@@ -94,10 +94,12 @@ struct Term {
     V8 lower;
 };
 
+// A value of 0..255 in each 16-bit lane (one lane a block), copied to both bytes of the lane (one
+// byte for each of the block's columns).
 HWY_INLINE V8 Doubled(V16 bytes) {
     const DU16 du16;
     const auto wide = hn::BitCast(du16, bytes);
-    return hn::BitCast(D8(), hn::Or(wide, hn::ShiftLeft<8>(wide)));
+    return hn::BitCast(D8(), hn::Mul(wide, hn::Set(du16, 0x0101)));
 }
 
 HWY_INLINE Term SplitTerm(V16 term) {
@@ -117,8 +119,8 @@ HWY_INLINE V8 MidGrey(V16 term) {
 // 65536 and a part that fits a 16-bit lane, so that MulHigh (the floored high half of the 32-bit
 // product) gives each term exactly:
 //   91881 = 65536 + 26345, 112853 = 2·65536 − 18219, −46793 = −65536 + 18743.
-// The middle term sums two products before flooring, so the carry out of their low halves is
-// added to the sum of their high halves.
+// The middle term sums two products before flooring: the pairs (d1, d2) are multiplied by
+// (18743, −22544) and added in 32-bit lanes, then floored and narrowed back.
 HWY_INLINE void BlockTerms(const BYTE* firstChroma, const BYTE* secondChroma, V16& t0, V16& t1,
                            V16& t2) {
     const D16 d16;
@@ -132,15 +134,20 @@ HWY_INLINE void BlockTerms(const BYTE* firstChroma, const BYTE* secondChroma, V1
     t0 = hn::Add(d1, hn::MulHigh(d1, hn::Set(d16, 26345)));
     t2 = hn::Add(hn::Add(d2, d2), hn::MulHigh(d2, hn::Set(d16, -18219)));
 
-    const auto k1 = hn::Set(d16, 18743);
-    const auto k2 = hn::Set(d16, -22544);
-    const auto low1 = hn::BitCast(du16, hn::Mul(d1, k1));
-    const auto low2 = hn::BitCast(du16, hn::Mul(d2, k2));
-    const auto lowSum = hn::Add(low1, low2);
-    const auto carry =
-        hn::ShiftRight<15>(hn::Or(hn::And(low1, low2), hn::AndNot(lowSum, hn::Or(low1, low2))));
-    const auto high = hn::Add(hn::MulHigh(d1, k1), hn::MulHigh(d2, k2));
-    t1 = hn::Sub(hn::Add(high, hn::BitCast(d16, carry)), d1);
+    // Interleaving puts d1 in the low, d2 in the high half of each 32-bit lane; the narrowing
+    // undoes the interleaving's order.
+    const hn::Repartition<int32_t, D16> d32;
+    const auto k = hn::BitCast(d16, hn::Set(d32, -22544 * 65536 + 18743));
+    auto odd = hn::Zero(d32);
+    const auto lower = hn::RearrangeToOddPlusEven(
+        hn::ReorderWidenMulAccumulate(d32, hn::InterleaveLower(d16, d1, d2), k, hn::Zero(d32), odd),
+        odd);
+    odd = hn::Zero(d32);
+    const auto upper = hn::RearrangeToOddPlusEven(
+        hn::ReorderWidenMulAccumulate(d32, hn::InterleaveUpper(d16, d1, d2), k, hn::Zero(d32), odd),
+        odd);
+    t1 = hn::Sub(hn::ReorderDemote2To(d16, hn::ShiftRight<16>(lower), hn::ShiftRight<16>(upper)),
+                 d1);
 }
 
 HWY_INLINE V8 Apply(V8 luma, const Term& term) {
