@@ -36,9 +36,11 @@ struct ConvertJob {
     int shift;
 };
 
-// Byte shuffle controls for 3-byte pixels: byte k of part p (of the 48 bytes that 16 pixels take)
-// is byte (16·p + k) % 3 of pixel (16·p + k) / 3; entry [p][c][k] names the pixel for the byte
-// vector c that supplies it, 0x80 (a zero, to be filled by another) for the others.
+// Byte shuffle controls for 3-byte pixels. Sixteen pixels take 48 bytes, three parts of 16; byte
+// k of part p is byte (16·p + k) % 3 of pixel (16·p + k) / 3. Bytes 0 and 1 come from the
+// pairs of bytes 0 and 1 of pixels 0..7 (source 0) and 8..15 (source 1), byte 2 from the
+// vector of bytes 2 (source 2). Entry [p][s][k] is the index into source s, or 0x80 (zero, filled
+// from another source).
 struct PackOrder24 {
     alignas(16) uint8_t index[3][3][16];
 };
@@ -46,11 +48,17 @@ struct PackOrder24 {
 constexpr PackOrder24 MakePackOrder24() {
     PackOrder24 order{};
     for (int part = 0; part < 3; ++part) {
-        for (int source = 0; source < 3; ++source) {
-            for (int k = 0; k < 16; ++k) {
-                const int byte = 16 * part + k;
-                order.index[part][source][k] =
-                    static_cast<uint8_t>(byte % 3 == source ? byte / 3 : 0x80);
+        for (int k = 0; k < 16; ++k) {
+            const int byte = 16 * part + k;
+            const int pixel = byte / 3;
+            const int channel = byte % 3;
+            for (int source = 0; source < 3; ++source) {
+                order.index[part][source][k] = 0x80;
+            }
+            if (channel == 2) {
+                order.index[part][2][k] = static_cast<uint8_t>(pixel);
+            } else {
+                order.index[part][pixel / 8][k] = static_cast<uint8_t>(2 * (pixel % 8) + channel);
             }
         }
     }
@@ -188,16 +196,19 @@ HWY_INLINE void StorePixels(V8 byte0, V8 byte1, V8 byte2, BYTE* HWY_RESTRICT pix
         StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveLower(d16, high01, high2)), pixels + 32, 64);
         StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveUpper(d16, high01, high2)), pixels + 48, 64);
     } else {
-        // Each 16 pixels of a block become three 16-byte parts, each gathered from the three
-        // byte vectors by byte shuffles.
+        // Each 16 pixels of a block become three 16-byte parts gathered by byte shuffles. Part 0
+        // holds pixels 0..5 (bytes 0 and 1 all from the low pairs), part 2 pixels 10..15 (all
+        // from the high pairs), part 1 takes from both.
         const auto& order = kPackOrder24.index;
-        for (int part = 0; part < 3; ++part) {
-            const auto gathered =
-                hn::Or(hn::Or(hn::TableLookupBytesOr0(byte0, hn::LoadDup128(d8, order[part][0])),
-                              hn::TableLookupBytesOr0(byte1, hn::LoadDup128(d8, order[part][1]))),
-                       hn::TableLookupBytesOr0(byte2, hn::LoadDup128(d8, order[part][2])));
-            StoreBlocks(d8, gathered, pixels + 16 * part, 48);
-        }
+        const auto low01 = hn::InterleaveLower(d8, byte0, byte1);
+        const auto high01 = hn::InterleaveUpper(d8, byte0, byte1);
+        const auto from = [&](V8 source, int part, int which) {
+            return hn::TableLookupBytesOr0(source, hn::LoadDup128(d8, order[part][which]));
+        };
+        StoreBlocks(d8, hn::Or(from(low01, 0, 0), from(byte2, 0, 2)), pixels, 48);
+        StoreBlocks(d8, hn::Or(hn::Or(from(low01, 1, 0), from(high01, 1, 1)), from(byte2, 1, 2)),
+                    pixels + 16, 48);
+        StoreBlocks(d8, hn::Or(from(high01, 2, 1), from(byte2, 2, 2)), pixels + 32, 48);
     }
 }
 
