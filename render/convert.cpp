@@ -67,6 +67,24 @@ constexpr PackOrder24 MakePackOrder24() {
 
 alignas(16) constexpr PackOrder24 kPackOrder24 = MakePackOrder24();
 
+// Byte shuffle controls for grey 3-byte pixels, whose bytes all come from one vector: byte k of
+// part p of 16 pixels is their pixel (16·p + k) / 3.
+struct GreyOrder24 {
+    alignas(16) uint8_t index[3][16];
+};
+
+constexpr GreyOrder24 MakeGreyOrder24() {
+    GreyOrder24 order{};
+    for (int part = 0; part < 3; ++part) {
+        for (int k = 0; k < 16; ++k) {
+            order.index[part][k] = static_cast<uint8_t>((16 * part + k) / 3);
+        }
+    }
+    return order;
+}
+
+alignas(16) constexpr GreyOrder24 kGreyOrder24 = MakeGreyOrder24();
+
 }  // namespace tovelix_convert
 #endif
 
@@ -212,6 +230,22 @@ HWY_INLINE void StorePixels(V8 byte0, V8 byte1, V8 byte2, BYTE* HWY_RESTRICT pix
     }
 }
 
+// Writes grey pixels: bytes 0, 1 and 2 all the lane of `grey`. For 3-byte pixels one shuffle a
+// part does it; for 4-byte pixels (measured) the interleaving is as quick.
+template <int bytesPerPixel>
+HWY_INLINE void StoreGrey(V8 grey, BYTE* HWY_RESTRICT pixels) {
+    if constexpr (bytesPerPixel == 4) {
+        StorePixels<4>(grey, grey, grey, pixels);
+    } else {
+        const D8 d8;
+        const auto& order = kGreyOrder24.index;
+        for (int part = 0; part < 3; ++part) {
+            StoreBlocks(d8, hn::TableLookupBytes(grey, hn::LoadDup128(d8, order[part])),
+                        pixels + 16 * part, 48);
+        }
+    }
+}
+
 // The steps of a row start at 0, step, 2·step, ... When the width is not a multiple of the step,
 // the last step is moved left to end at the row's end: it rewrites a few pixels with the same
 // bytes instead of writing past the row. Gives `width` after the last step; needs width >= step.
@@ -279,7 +313,7 @@ void ConvertGrey(const ConvertJob& job) {
         const BYTE* row1 = job.luma[0] + y * width;
         for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
             const auto grey = hn::LoadU(d8, row1 + x);
-            StorePixels<bytesPerPixel>(grey, grey, grey, row + x * bytesPerPixel);
+            StoreGrey<bytesPerPixel>(grey, row + x * bytesPerPixel);
         }
         if (job.sequences != 2) {
             continue;
@@ -296,7 +330,7 @@ void ConvertGrey(const ConvertJob& job) {
                 value = hn::IfThenElse(hn::Gt(distance, threshold), full,
                                        hn::ShiftLeftSame(distance, byteShift));
             }
-            StorePixels<bytesPerPixel>(value, value, value, right + x * bytesPerPixel);
+            StoreGrey<bytesPerPixel>(value, right + x * bytesPerPixel);
         }
     }
 }
