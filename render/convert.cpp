@@ -161,7 +161,8 @@ HWY_INLINE void BlockTerms(const BYTE* firstChroma, const BYTE* secondChroma, V1
     t2 = hn::Add(hn::Add(d2, d2), hn::MulHigh(d2, hn::Set(d16, -18219)));
 
     // Interleaving puts d1 in the low, d2 in the high half of each 32-bit lane; the narrowing
-    // undoes the interleaving's order.
+    // undoes the interleaving's order, as both work within 16-byte blocks on the x86 targets and
+    // in lane order on the emulated one (the tests hold every available target to this).
     const hn::Repartition<int32_t, D16> d32;
     const auto k = hn::BitCast(d16, hn::Set(d32, -22544 * 65536 + 18743));
     auto odd = hn::Zero(d32);
@@ -182,8 +183,8 @@ HWY_INLINE V8 Apply(V8 luma, const Term& term) {
 
 // Stores each 16-byte block of `v`: block b at `pixels` + b·stride. The interleaving below works
 // within 16-byte blocks, so wider vectors hold pixels of blocks apart; storing the blocks where
-// they belong costs no lane-crossing shuffle, which some processors (Zen 1: eight micro-ops)
-// make dear.
+// they belong costs no lane-crossing shuffle, which some processors make dear (eight micro-ops
+// on Zen 1).
 template <class D>
 HWY_INLINE void StoreBlocks(D d, hn::Vec<D> v, BYTE* HWY_RESTRICT pixels, size_t stride) {
     if constexpr (hn::MaxLanes(D()) <= 16) {
