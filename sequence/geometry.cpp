@@ -18,7 +18,7 @@ void SetGeometry() {
         return;
     }
     // In 64 bits: the rounding up must not wrap for a file just under 2^64 bytes either.
-    const uint64_t frames = player.playSize / player.frameSize +
-                            (player.playSize % player.frameSize != 0 ? 1 : 0);
+    const uint64_t frames =
+        player.playSize / player.frameSize + (player.playSize % player.frameSize != 0 ? 1 : 0);
     player.frameCount = frames > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(frames);
 }

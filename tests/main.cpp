@@ -14,7 +14,11 @@ int main(int argc, char** argv) {
     if (mkdtemp(configHome.data()) != nullptr) {
         setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
     }
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Offscreen always, but keep a configuration (screen size) a test run was given.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform == nullptr || std::string(platform).rfind("offscreen", 0) != 0) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
     SetProcessArguments(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

@@ -7,7 +7,9 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 void AppendProgramName(std::string& line, const char* name) {
     const bool hasBlank = std::strpbrk(name, " \t") != nullptr;

@@ -149,10 +149,16 @@ BOOL CloseHandle(HANDLE handle) {
 
 namespace platform::testing {
 
-long FileReadCalls() { return readCalls; }
+long FileReadCalls() {
+    return readCalls;
+}
 
-long FileSeekCalls() { return seekCalls; }
+long FileSeekCalls() {
+    return seekCalls;
+}
 
-long OpenFileHandles() { return openFiles; }
+long OpenFileHandles() {
+    return openFiles;
+}
 
 }  // namespace platform::testing

@@ -37,8 +37,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD moveM
 // Fewer bytes arrive only at the end of the file; the rest of the buffer is left untouched.
 // *bytesRead (which may be null) receives the count. `overlapped` must be null. FALSE on a read
 // error, with GetLastError set and *bytesRead holding what did arrive.
-BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
-              LPVOID overlapped);
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPVOID overlapped);
 
 // Closes a handle from CreateFileA. FALSE (ERROR_INVALID_HANDLE) for null or
 // INVALID_HANDLE_VALUE.

@@ -21,7 +21,7 @@ struct FindObject {
 };
 
 // Decodes UTF-8 into characters folded for a caseless comparison. A byte that does not start a
-// well-formed sequence stands for itself, so that any name can still be matched byte by byte.
+// well-formed sequence is a character of its own, so that any name can still be matched.
 std::vector<char32_t> FoldedCharacters(const char* text) {
     std::vector<char32_t> characters;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
@@ -53,8 +53,9 @@ std::vector<char32_t> FoldedCharacters(const char* text) {
             length = 1;
             value = lead;
         }
+        // A stray byte lies beyond every code point, so it never equals a real character.
         characters.push_back(length == 1 && lead >= 0x80
-                                 ? value
+                                 ? static_cast<char32_t>(0x110000 + lead)
                                  : static_cast<char32_t>(QChar::toCaseFolded(value)));
         i += static_cast<size_t>(length);
     }

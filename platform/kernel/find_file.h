@@ -5,7 +5,7 @@
 #include "platform/types.h"
 
 struct WIN32_FIND_DATAA {
-    DWORD dwFileAttributes;  // FILE_ATTRIBUTE_DIRECTORY or FILE_ATTRIBUTE_NORMAL
+    DWORD dwFileAttributes;    // FILE_ATTRIBUTE_DIRECTORY or FILE_ATTRIBUTE_NORMAL
     CHAR cFileName[MAX_PATH];  // the entry's own (long) name, without its directory
 };
 typedef WIN32_FIND_DATAA* LPWIN32_FIND_DATAA;

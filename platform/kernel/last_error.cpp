@@ -7,9 +7,13 @@ namespace {
 thread_local DWORD lastError = NO_ERROR;
 }  // namespace
 
-DWORD GetLastError() { return lastError; }
+DWORD GetLastError() {
+    return lastError;
+}
 
-void SetLastError(DWORD error) { lastError = error; }
+void SetLastError(DWORD error) {
+    lastError = error;
+}
 
 namespace platform {
 

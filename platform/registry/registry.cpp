@@ -31,7 +31,7 @@ struct OpenKey {
 };
 
 // Handles are checked against the live ones, so a stale or foreign handle is refused rather
-// than followed. The viewer has one thread, but nothing here assumes it.
+// than followed. The table is guarded; a handle itself is used by one thread at a time.
 std::mutex handlesMutex;
 std::set<OpenKey*> liveHandles;
 

@@ -1,4 +1,13 @@
-// The current user's registry, kept in one text file (see registry.cpp for where and how).
+// The current user's registry, kept in one text file: $XDG_CONFIG_HOME/tovelix/user.reg
+// (~/.config/tovelix/user.reg without it), in the REGEDIT4 form of registry_file.h.
+//
+// Key and value names compare without regard to case. A handle reads the key's values from the
+// file when it is opened and sees that snapshot plus what it set itself; what it set reaches the
+// file when it is closed, merged into the file's content of that moment, so writers of other
+// values (other handles, other processes) keep theirs. The file is replaced whole each time, so
+// a crash never leaves it half-written; a damaged file is read as far as it can be. Nothing is
+// shown on failure: the calls return the error code. Only HKEY_CURRENT_USER exists; its
+// predefined handle serves as the root for opening keys (open "" to read its own values).
 #pragma once
 
 #include "platform/types.h"
@@ -13,6 +22,7 @@ typedef HKEY* PHKEY;
 #define ERROR_INVALID_HANDLE 6L
 #define ERROR_OUTOFMEMORY 14L
 #define ERROR_WRITE_FAULT 29L
+#define ERROR_READ_FAULT 30L
 #define ERROR_INVALID_PARAMETER 87L
 #define ERROR_MORE_DATA 234L
 
@@ -21,16 +31,24 @@ typedef HKEY* PHKEY;
 #define REG_BINARY 3u
 #define REG_DWORD 4u
 
-// Opens an existing key below `key`; ERROR_FILE_NOT_FOUND when it does not exist.
+// Opens an existing key below `key` (a new handle to `key` itself for a null or empty name).
+// ERROR_FILE_NOT_FOUND when it does not exist, ERROR_INVALID_PARAMETER for a name with an empty
+// component or a control byte, ERROR_READ_FAULT or ERROR_ACCESS_DENIED when the file cannot be
+// read. On failure *result is null.
 LONG RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result);
-// Opens the key, creating it and every missing key on the way.
+// Opens the key, creating it and every missing key on the way. Creating writes the file at
+// once; a folder that cannot be made or written gives its error code and no handle.
 LONG RegCreateKeyA(HKEY key, LPCSTR subKey, PHKEY result);
 // Reads a value. On entry *dataSize is the capacity of `data`; on success it holds the bytes
 // stored. Data larger than the capacity gives ERROR_MORE_DATA with the needed size in
 // *dataSize. `type`, `data` and `dataSize` may each be null.
 LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
                       LPDWORD dataSize);
+// Sets a value in the handle's view; the file sees it when the handle is closed. A null name is
+// the default value; names with a control byte are refused (ERROR_INVALID_PARAMETER).
 LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
                     DWORD dataSize);
-// Closes the handle; the key's changes reach the file here.
+// Closes the handle; the values it set reach the file here. The handle is gone even when that
+// fails, and the failure's error code (ERROR_ACCESS_DENIED, ERROR_WRITE_FAULT, ...) is returned
+// with the file as it was.
 LONG RegCloseKey(HKEY key);

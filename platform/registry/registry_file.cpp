@@ -1,7 +1,6 @@
 #include "platform/registry/registry_file.h"
 
 #include <optional>
-#include <vector>
 
 namespace platform::registry {
 
@@ -14,6 +13,7 @@ constexpr DWORD kTypeBinary = 3;
 constexpr DWORD kTypeDword = 4;
 // regedit wraps hex data near 80 columns; staying below keeps the file readable in any editor.
 constexpr size_t kHexLineWidth = 76;
+constexpr char kHexDigits[] = "0123456789abcdef";
 
 unsigned char Fold(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -201,7 +201,8 @@ bool ReadValueData(std::string_view data, LineReader* lines, RegistryValue* valu
         // A continuation holds hex digits; anything else is the next entry of a cut-off file,
         // which must not be swallowed.
         const auto next = lines->Peek();
-        if (!next || HexDigit(TrimLeft(*next).empty() ? 'x' : TrimLeft(*next).front()) < 0) {
+        const std::string_view continuation = next ? TrimLeft(*next) : std::string_view();
+        if (continuation.empty() || HexDigit(continuation.front()) < 0) {
             return false;
         }
         std::string_view line;
@@ -210,6 +211,17 @@ bool ReadValueData(std::string_view data, LineReader* lines, RegistryValue* valu
     }
     joined.append(data);
     return ReadHexBytes(joined, &value->data);
+}
+
+// Lower-case hex, at least `minDigits` digits.
+void AppendHexNumber(std::string* out, DWORD number, int minDigits) {
+    int digits = 8;
+    while (digits > minDigits && (number >> (4 * (digits - 1))) == 0) {
+        --digits;
+    }
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+        out->push_back(kHexDigits[(number >> shift) & 0xf]);
+    }
 }
 
 void AppendEscaped(std::string* out, std::string_view text) {
@@ -257,28 +269,17 @@ void AppendValue(std::string* out, const std::string& name, const RegistryValue&
         for (int i = 3; i >= 0; --i) {
             number = number << 8 | static_cast<unsigned char>(value.data[i]);
         }
-        static const char kDigits[] = "0123456789abcdef";
         out->append("dword:");
-        for (int shift = 28; shift >= 0; shift -= 4) {
-            out->push_back(kDigits[(number >> shift) & 0xf]);
-        }
+        AppendHexNumber(out, number, 8);
     } else {
-        static const char kDigits[] = "0123456789abcdef";
         out->append("hex(");
-        bool digitSeen = false;
-        for (int shift = 28; shift >= 0; shift -= 4) {
-            const DWORD digit = (value.type >> shift) & 0xf;
-            if (digit != 0 || digitSeen || shift == 0) {
-                out->push_back(kDigits[digit]);
-                digitSeen = true;
-            }
-        }
+        AppendHexNumber(out, value.type, 1);
         out->append("):");
         size_t lineBegin = lineStart;
         for (size_t i = 0; i < value.data.size(); ++i) {
             const auto byte = static_cast<unsigned char>(value.data[i]);
-            out->push_back(kDigits[byte >> 4]);
-            out->push_back(kDigits[byte & 0xf]);
+            out->push_back(kHexDigits[byte >> 4]);
+            out->push_back(kHexDigits[byte & 0xf]);
             if (i + 1 < value.data.size()) {
                 out->push_back(',');
                 if (out->size() - lineBegin >= kHexLineWidth) {

@@ -22,7 +22,7 @@ constexpr const char* kLockName = "user.reg.lock";
 // writer is simply truncated by the next one instead of piling up.
 constexpr const char* kNewName = "user.reg.new";
 
-LONG ErrorFromErrno(int error) {
+LONG ErrorFromErrno(int error, LONG otherwise = ERROR_WRITE_FAULT) {
     switch (error) {
         case EACCES:
         case EPERM:
@@ -31,7 +31,7 @@ LONG ErrorFromErrno(int error) {
         case ENOMEM:
             return ERROR_OUTOFMEMORY;
         default:
-            return ERROR_WRITE_FAULT;
+            return otherwise;
     }
 }
 
@@ -198,7 +198,7 @@ LONG ReadRegistry(ParsedRegistry* registry) {
     std::string text;
     const int error = ReadWholeFile(path, &text);
     if (error != 0) {
-        return ErrorFromErrno(error);
+        return ErrorFromErrno(error, ERROR_READ_FAULT);
     }
     if (!text.empty()) {
         *registry = ParseRegistryFile(text);
@@ -228,7 +228,7 @@ LONG UpdateRegistry(const std::function<void(KeyMap&)>& change) {
     std::string oldText;
     error = ReadWholeFile(directory + "/" + kFileName, &oldText);
     if (error != 0) {
-        return ErrorFromErrno(error);
+        return ErrorFromErrno(error, ERROR_READ_FAULT);
     }
     ParsedRegistry registry = ParseRegistryFile(oldText);
     change(registry.keys);

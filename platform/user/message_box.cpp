@@ -1,10 +1,10 @@
 #include "platform/user/message_box.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <deque>
 
@@ -110,8 +110,8 @@ void ArmQueuedAnswer(QMessageBox& box, int answer) {
 }  // namespace
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    shownBoxes.push_back({owner, text != nullptr ? text : "", caption != nullptr ? caption : "",
-                          type, false});
+    shownBoxes.push_back(
+        {owner, text != nullptr ? text : "", caption != nullptr ? caption : "", type, false});
     int answer = 0;
     bool answerQueued = !queuedAnswers.empty();
     if (answerQueued) {
@@ -160,15 +160,21 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 
 namespace platform {
 
-void SetMessageBoxOwnerResolver(OwnerWidgetResolver resolver) { ownerResolver = resolver; }
+void SetMessageBoxOwnerResolver(OwnerWidgetResolver resolver) {
+    ownerResolver = resolver;
+}
 
 }  // namespace platform
 
 namespace platform::testing {
 
-void QueueMessageBoxAnswer(int answer) { queuedAnswers.push_back(answer); }
+void QueueMessageBoxAnswer(int answer) {
+    queuedAnswers.push_back(answer);
+}
 
-const std::vector<ShownMessageBox>& ShownMessageBoxes() { return shownBoxes; }
+const std::vector<ShownMessageBox>& ShownMessageBoxes() {
+    return shownBoxes;
+}
 
 void ResetMessageBoxSeam() {
     shownBoxes.clear();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ struct RoundTripCase {
     std::vector<std::string> argv;
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CommandLineRoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(CommandLineRoundTripTest, SplitsBackIntoTheSameArguments) {
@@ -60,8 +65,7 @@ TEST_P(CommandLineRoundTripTest, SplitsBackIntoTheSameArguments) {
 INSTANTIATE_TEST_SUITE_P(
     FixedArgvs, CommandLineRoundTripTest,
     ::testing::Values(
-        RoundTripCase{"ProgramOnly", {"tovelix"}},
-        RoundTripCase{"EmptyProgramName", {""}},
+        RoundTripCase{"ProgramOnly", {"tovelix"}}, RoundTripCase{"EmptyProgramName", {""}},
         RoundTripCase{"EmptyProgramNameThenArgument", {"", "a.cif"}},
         RoundTripCase{"ProgramNameWithSpace", {"/opt/my apps/tovelix", "a"}},
         RoundTripCase{"ProgramNameWithTab", {"a\tb", "x"}},

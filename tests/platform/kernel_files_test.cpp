@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct RefusedCase {
     std::string (*make)(const TempDirectory&);
     DWORD error;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CreateFileRefusesTest : public ::testing::TestWithParam<RefusedCase> {};
 
@@ -162,8 +167,7 @@ TEST(SetFilePointer, HighPartReachesBeyondFourGibibytes) {
     EXPECT_EQ(byte, 'M');
     // A low part with the top bit set is unsigned when a high part is given.
     high = 0;
-    EXPECT_EQ(SetFilePointer(file, static_cast<LONG>(0x80000000u), &high, FILE_BEGIN),
-              0x80000000u);
+    EXPECT_EQ(SetFilePointer(file, static_cast<LONG>(0x80000000u), &high, FILE_BEGIN), 0x80000000u);
     EXPECT_EQ(high, 0);
     CloseHandle(file);
 }

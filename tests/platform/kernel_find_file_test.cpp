@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,10 @@ std::vector<std::string> FindAll(const std::string& pattern) {
 }
 
 class FindFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        for (const char* name : {"a.cif", "B.CIF", "c.qcif", ".hidden.cif", "noext", "ab",
-                                 "\xc3\x89t\xc3\xa9.cif"}) {
+        for (const char* name :
+             {"a.cif", "B.CIF", "c.qcif", ".hidden.cif", "noext", "ab", "\xc3\x89t\xc3\xa9.cif"}) {
             directory.WriteFile(name);
         }
         std::filesystem::create_directory(directory / "Sub.cif");
@@ -45,6 +46,10 @@ struct PatternCase {
     const char* pattern;
     std::vector<std::string> matches;
 };
+
+void PrintTo(const PatternCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FindFilePatternTest : public FindFileTest,
                             public ::testing::WithParamInterface<PatternCase> {};
@@ -61,16 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {".hidden.cif", "B.CIF", "Sub.cif", "a.cif", "\xc3\x89t\xc3\xa9.cif"}},
         PatternCase{"StarDotStarMatchesEveryName",
                     "*.*",
-                    {".", "..", ".hidden.cif", "B.CIF", "Sub.cif", "a.cif", "ab", "c.qcif",
-                     "noext", "\xc3\x89t\xc3\xa9.cif"}},
+                    {".", "..", ".hidden.cif", "B.CIF", "Sub.cif", "a.cif", "ab", "c.qcif", "noext",
+                     "\xc3\x89t\xc3\xa9.cif"}},
         PatternCase{"StarMatchesDotEntries",
                     "*",
-                    {".", "..", ".hidden.cif", "B.CIF", "Sub.cif", "a.cif", "ab", "c.qcif",
-                     "noext", "\xc3\x89t\xc3\xa9.cif"}},
+                    {".", "..", ".hidden.cif", "B.CIF", "Sub.cif", "a.cif", "ab", "c.qcif", "noext",
+                     "\xc3\x89t\xc3\xa9.cif"}},
         PatternCase{"QuestionMarkIsOneCharacter", "?.cif", {"B.CIF", "a.cif"}},
-        PatternCase{"QuestionMarkIsOneMultiByteCharacter",
-                    "?t?.CIF",
-                    {"\xc3\x89t\xc3\xa9.cif"}},
+        PatternCase{"QuestionMarkIsOneMultiByteCharacter", "?t?.CIF", {"\xc3\x89t\xc3\xa9.cif"}},
         PatternCase{"NonAsciiLettersIgnoreCase", "\xc3\xa9*", {"\xc3\x89t\xc3\xa9.cif"}},
         PatternCase{"PlainNameIgnoresCase", "AB", {"ab"}},
         PatternCase{"NothingMatches", "*.none", {}},
@@ -111,6 +114,7 @@ TEST(FindFilePattern, StarBacktracksWithoutBlowingUp) {
     EXPECT_FALSE(platform::MatchesFindPattern("a?", "a"));
     // A byte that is not UTF-8 still matches itself.
     EXPECT_TRUE(platform::MatchesFindPattern("?\xff", "x\xff"));
+    EXPECT_FALSE(platform::MatchesFindPattern("\xe9", "\xc3\xa9")) << "a stray byte is no letter";
 }
 
 }  // namespace

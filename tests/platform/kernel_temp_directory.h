@@ -10,7 +10,7 @@
 #include <system_error>
 
 class TempDirectory {
-public:
+  public:
     TempDirectory() {
         std::string pattern = "/tmp/tovelix-kernel-XXXXXX";
         if (mkdtemp(pattern.data()) != nullptr) {
@@ -41,14 +41,15 @@ public:
         return WriteFile(name, size, [](size_t) { return 0; });
     }
 
-private:
+  private:
     std::string path_;
 };
 
 // Runs a test inside a directory and goes back afterwards.
 class CurrentDirectory {
-public:
-    explicit CurrentDirectory(const std::string& path) : previous_(std::filesystem::current_path()) {
+  public:
+    explicit CurrentDirectory(const std::string& path)
+        : previous_(std::filesystem::current_path()) {
         std::filesystem::current_path(path);
     }
     ~CurrentDirectory() {
@@ -58,6 +59,6 @@ public:
     CurrentDirectory(const CurrentDirectory&) = delete;
     CurrentDirectory& operator=(const CurrentDirectory&) = delete;
 
-private:
+  private:
     std::filesystem::path previous_;
 };

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 #include <functional>
 
 #include "platform/testing/message_box_seam.h"
@@ -20,7 +21,7 @@ using platform::testing::MessageBoxAnswerEscape;
 using platform::testing::MessageBoxAnswerNoBox;
 
 class MessageBoxTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_NE(platform::GuiApplication(), nullptr);
         platform::testing::ResetMessageBoxSeam();
@@ -37,6 +38,10 @@ struct AnswerCase {
     int answer;
     int result;
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MessageBoxAnswerTest : public MessageBoxTest,
                              public ::testing::WithParamInterface<AnswerCase> {};
@@ -94,9 +99,9 @@ TEST_F(MessageBoxTest, ShowsCaptionTextIconAndButtonsOfTheFlags) {
         box->button(QMessageBox::No)->click();
     });
     HWND owner = reinterpret_cast<HWND>(0x1234);
-    EXPECT_EQ(MessageBoxA(owner, "Line 1\r\nLine 2", "Windows Tovelix",
-                          MB_ICONQUESTION | MB_YESNOCANCEL),
-              IDNO);
+    EXPECT_EQ(
+        MessageBoxA(owner, "Line 1\r\nLine 2", "Windows Tovelix", MB_ICONQUESTION | MB_YESNOCANCEL),
+        IDNO);
     EXPECT_EQ(title, "Windows Tovelix");
     EXPECT_EQ(text, "Line 1\nLine 2");
     EXPECT_EQ(icon, QMessageBox::Question);
@@ -158,6 +163,24 @@ TEST_F(MessageBoxTest, AnswersAreUsedInOrder) {
     EXPECT_EQ(MessageBoxA(nullptr, "second", "c", MB_YESNOCANCEL), IDCANCEL);
     ASSERT_EQ(platform::testing::ShownMessageBoxes().size(), 2u);
     EXPECT_EQ(platform::testing::ShownMessageBoxes()[1].text, "second");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MessageBoxDeathTest, NoDisplayGivesZeroWithoutABox) {
+    EXPECT_EXIT(
+        {
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            setenv("DISPLAY", ":4711", 1);
+            platform::testing::ResetMessageBoxSeam();
+            const int result = MessageBoxA(nullptr, "text", "caption", MB_OK | MB_ICONERROR);
+            const auto& boxes = platform::testing::ShownMessageBoxes();
+            const bool recorded = boxes.size() == 1 && !boxes[0].shown;
+            std::exit(result == 0 && recorded ? 7 : 1);
+        },
+        ::testing::ExitedWithCode(7), "cannot open a display");
 }
 
 }  // namespace

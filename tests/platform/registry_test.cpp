@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "tests/platform/registry_fixture.h"
@@ -184,5 +185,62 @@ TEST_F(RegistryTest, UnwritableFolderMakesCreateAndCloseFailAndLeavesTheFile) {
     std::filesystem::rename(folder + ".moved", folder);
     EXPECT_EQ(FileText().find("Lost"), std::string::npos);
 }
+
+struct Location {
+    const char* name;
+    const char* configHome;  // null: unset
+    const char* expected;    // with HOME=/home/viewer
+};
+
+void PrintTo(const Location& location, std::ostream* out) {
+    *out << (location.configHome != nullptr ? location.configHome : "(unset)");
+}
+
+class RegistryLocationTest : public ::testing::TestWithParam<Location> {
+  protected:
+    void SetUp() override {
+        Save("HOME", &home_);
+        Save("XDG_CONFIG_HOME", &configHome_);
+    }
+    void TearDown() override {
+        Restore("HOME", home_);
+        Restore("XDG_CONFIG_HOME", configHome_);
+    }
+
+  private:
+    static void Save(const char* name, std::optional<std::string>* value) {
+        const char* current = std::getenv(name);
+        *value = current != nullptr ? std::optional<std::string>(current) : std::nullopt;
+    }
+    static void Restore(const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    std::optional<std::string> home_;
+    std::optional<std::string> configHome_;
+};
+
+TEST_P(RegistryLocationTest, FileLivesInTheUsersConfigurationFolder) {
+    setenv("HOME", "/home/viewer", 1);
+    if (GetParam().configHome != nullptr) {
+        setenv("XDG_CONFIG_HOME", GetParam().configHome, 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    EXPECT_EQ(platform::registry::RegistryFilePath(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environment, RegistryLocationTest,
+    ::testing::Values(Location{"ConfigHomeSet", "/srv/cfg", "/srv/cfg/tovelix/user.reg"},
+                      Location{"ConfigHomeUnset", nullptr, "/home/viewer/.config/tovelix/user.reg"},
+                      Location{"ConfigHomeEmpty", "", "/home/viewer/.config/tovelix/user.reg"},
+                      // Relative paths are not valid there and are ignored.
+                      Location{"ConfigHomeRelative", "cfg",
+                               "/home/viewer/.config/tovelix/user.reg"}),
+    [](const ::testing::TestParamInfo<Location>& info) { return info.param.name; });
 
 }  // namespace

@@ -28,7 +28,7 @@ std::vector<std::string> Entries() {
 
 // A directory holding the files of a case, made current for the build.
 class ArgumentVectorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ReleaseArgumentVector();
         liveBefore = platform::testing::LiveAllocations();
@@ -68,7 +68,9 @@ struct ExpansionCase {
     std::vector<std::string> entries;
 };
 
-void PrintTo(const ExpansionCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ExpansionCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ExpansionTest : public ArgumentVectorTest,
                       public ::testing::WithParamInterface<ExpansionCase> {};
@@ -97,10 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "p x\"*\".cif",
                       {"p", "xa.cif", "xb.cif"}},
         ExpansionCase{"NoMatchStaysAsTyped", {"a.cif"}, "p *.none", {"p", "*.none"}},
-        ExpansionCase{"DotAndDotDotSkipped",
-                      {".hidden", "..two", "sub/"},
-                      "p .*",
-                      {"p", "..two", ".hidden"}},
+        ExpansionCase{
+            "DotAndDotDotSkipped", {".hidden", "..two", "sub/"}, "p .*", {"p", "..two", ".hidden"}},
         ExpansionCase{"OnlyDotEntriesStaysAsTyped", {"a"}, "p .?", {"p", ".?"}},
         ExpansionCase{"DirectoriesMatchToo", {"seq/", "s.cif"}, "p s*", {"p", "s.cif", "seq"}},
         ExpansionCase{"EachPatternSortedInItsOwnPlace",
@@ -111,14 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
                       {"Dir/Sub/b.cif", "Dir/Sub/A.cif"},
                       "p ./Dir//Sub/*.CIF",
                       {"p", "./Dir//Sub/A.cif", "./Dir//Sub/b.cif"}},
-        ExpansionCase{"MissingDirectoryStaysAsTyped",
-                      {"a.cif"},
-                      "p nodir/*.cif",
-                      {"p", "nodir/*.cif"}},
-        ExpansionCase{"WildcardInDirectoryStaysAsTyped",
-                      {"d1/a.cif"},
-                      "p d?/a.cif",
-                      {"p", "d?/a.cif"}},
+        ExpansionCase{
+            "MissingDirectoryStaysAsTyped", {"a.cif"}, "p nodir/*.cif", {"p", "nodir/*.cif"}},
+        ExpansionCase{
+            "WildcardInDirectoryStaysAsTyped", {"d1/a.cif"}, "p d?/a.cif", {"p", "d?/a.cif"}},
         // Only `/` separates directories here: a colon or backslash is part of the name.
         ExpansionCase{"ColonIsPartOfTheName",
                       {"c:one.cif", "one.cif"},

@@ -1,0 +1,80 @@
+// A dialog template: the dialog's caption, frame, font and controls, in dialog units, as the
+// resources hold it. The dialog layer reads it to build the window; nothing else does.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/types.h"
+#include "platform/user/window.h"
+
+// Window styles a template may carry, with the platform's values.
+#ifndef WS_CAPTION
+#define WS_CAPTION 0x00C00000u
+#endif
+#ifndef WS_SYSMENU
+#define WS_SYSMENU 0x00080000u
+#endif
+#ifndef WS_VISIBLE
+#define WS_VISIBLE 0x10000000u
+#endif
+#ifndef WS_TABSTOP
+#define WS_TABSTOP 0x00010000u
+#endif
+#ifndef WS_VSCROLL
+#define WS_VSCROLL 0x00200000u
+#endif
+#ifndef WS_HSCROLL
+#define WS_HSCROLL 0x00100000u
+#endif
+#ifndef WS_CHILD
+#define WS_CHILD 0x40000000u
+#endif
+#ifndef WS_EX_STATICEDGE
+#define WS_EX_STATICEDGE 0x00020000u
+#endif
+#define DS_SETFONT 0x40u
+#define DS_MODALFRAME 0x80u
+
+#define BS_PUSHBUTTON 0x0u
+#define BS_DEFPUSHBUTTON 0x1u
+#define BS_AUTOCHECKBOX 0x3u
+#define BS_LEFTTEXT 0x20u
+#define BS_TYPEMASK 0xFu
+
+#define CBS_DROPDOWN 0x2u
+#define CBS_AUTOHSCROLL 0x40u
+
+#define LBS_NOINTEGRALHEIGHT 0x100u
+#define LBS_NOSEL 0x4000u
+
+// The window class of a control, as the platform's predefined classes name them.
+enum DialogControlClass {
+    DialogControlClassButton,
+    DialogControlClassComboBox,
+    DialogControlClassListBox,
+};
+
+struct DialogItemTemplate {
+    DialogControlClass windowClass;
+    int id;
+    LPCSTR caption;  // "" for none
+    short x;
+    short y;
+    short cx;
+    short cy;
+    DWORD style;
+    DWORD exStyle;
+};
+
+struct DialogTemplate {
+    LPCSTR caption;
+    short x;
+    short y;
+    short cx;
+    short cy;
+    DWORD style;
+    LPCSTR fontName;
+    WORD pointSize;
+    const DialogItemTemplate* items;  // template order, which is also the tab order
+    size_t itemCount;
+};

@@ -1,0 +1,20 @@
+// The sequence chooser's histories and check states in the settings key: the values
+// "SequencePath1_0" ... "SequencePath1_7", "SequencePath2_0" ... "SequencePath2_7",
+// "SequenceCheck1" and "SequenceCheck2". The caller opens and closes the key
+// (OpenSettingsKey, RegCloseKey). Nothing here shows a message.
+#pragma once
+
+#include "dialogs/sequence_dlg.h"
+#include "platform/registry/registry.h"
+
+// Fills the dialog's histories and check states from the values that can be read; every
+// other member keeps its value. A path value counts up to its first NUL (all of it when it
+// has none); one larger than 4096 bytes is not read. A check state is the value's first four
+// bytes, little-endian; a shorter value gives 0 for the missing high bytes. The stored types
+// are not examined. Reads nothing when its 4096-byte scratch buffer cannot be allocated.
+void LoadHistory(HKEY key, CSequenceDlg* dialog);
+
+// Writes all sixteen path values (REG_SZ, with the NUL; an empty entry is one NUL byte) in
+// the order SequencePath1_0, SequencePath2_0, SequencePath1_1, ..., then the two check states
+// (REG_DWORD). A failed write does not stop the ones after it.
+void SaveHistory(HKEY key, const CSequenceDlg& dialog);

@@ -1,0 +1,54 @@
+#include "dialogs/key_list_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "resources/key_list.h"
+
+namespace {
+
+std::vector<std::string> Cut(const std::string& text) {
+    return CutKeyListLines(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+}  // namespace
+
+TEST(KeyListLinesTest, KeyListGivesItsLinesThenOneEmptyItem) {
+    const std::vector<std::string> lines = CutKeyListLines(keyListText, keyListSize);
+    ASSERT_EQ(keyListSize, 658u);
+    ASSERT_EQ(lines.size(), 29u);
+    EXPECT_EQ(lines[0], "Key : Description");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "\"Esc\", \"F12\" : Closing window");
+    EXPECT_EQ(lines[13], "          1. Normal");
+    EXPECT_EQ(lines[16], "          4. Subtract luma between sequence one and two.");
+    EXPECT_EQ(lines[27], "Cursor up/down : Change the frequency");
+    EXPECT_EQ(lines[28], "");
+}
+
+struct CutCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+    friend void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class KeyListCutTest : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(KeyListCutTest, CutsAtCarriageReturnsOnly) {
+    EXPECT_EQ(Cut(GetParam().text), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyListCutTest,
+    ::testing::Values(
+        CutCase{"TabIsEightBlanksWhateverTheColumn", "a\tb\r\n\tc\r", {"a        b", "        c"}},
+        CutCase{"LoneLineFeedIsDroppedAndJoins", "left\nright\r\n", {"leftright", ""}},
+        CutCase{"NoFinalLineEndKeepsTheLastLine", "one\r\ntwo", {"one", "two"}},
+        CutCase{"FinalCarriageReturnGivesNoEmptyItem", "one\r\ntwo\r", {"one", "two"}},
+        CutCase{"FinalLineFeedGivesOneEmptyItem", "one\r\n", {"one", ""}},
+        CutCase{"EmptyLinesAreItems", "\r\r\r", {"", "", ""}},
+        CutCase{"OtherBytesAreKept", "\x01\xe4\x7f\r", {"\x01\xe4\x7f"}}, CutCase{"Empty", "", {}}),
+    [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });

@@ -1,0 +1,420 @@
+#include "sequence/sequence_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/testing/allocation_seam.h"
+#include "platform/testing/file_seam.h"
+#include "platform/testing/message_box_seam.h"
+#include "platform/user/message_box.h"
+#include "tests/platform/kernel_temp_directory.h"
+
+namespace {
+
+constexpr uint32_t kCifFrame = 152064;
+constexpr uint32_t kQcifFrame = 38016;
+
+// Byte i of a file of whole frames holds the number of its frame: a loaded plane then says
+// which frame it came from.
+unsigned char FrameByte(size_t i, uint32_t frameSize) {
+    return static_cast<unsigned char>(i / frameSize + 1);
+}
+
+class SequenceFilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        player = PlayerState{};
+        platform::testing::ResetMessageBoxSeam();
+        liveBlocks = platform::testing::LiveAllocations();
+        openFiles = platform::testing::OpenFileHandles();
+    }
+    void TearDown() override {
+        ReleaseSequences();
+        platform::testing::ResetAllocationSeam();
+        platform::testing::ResetMessageBoxSeam();
+        EXPECT_EQ(platform::testing::LiveAllocations(), liveBlocks) << "plane buffers leaked";
+        EXPECT_EQ(platform::testing::OpenFileHandles(), openFiles) << "files left open";
+        player = PlayerState{};
+    }
+
+    SequenceResult Open(std::vector<std::string> paths) {
+        paths.insert(paths.begin(), "tovelix");
+        std::vector<char*> entries;
+        for (std::string& path : paths) {
+            entries.push_back(path.data());
+        }
+        entries.push_back(nullptr);
+        return OpenSequences(static_cast<int32_t>(paths.size()), entries.data());
+    }
+
+    // Opens the files, settles CIF by name or QCIF, and allocates the planes.
+    void Start(const std::vector<std::string>& paths) {
+        ASSERT_EQ(Open(paths).status, SequenceOk);
+        ASSERT_EQ(DetectMovieType(nullptr).status, SequenceOk);
+        SetGeometry();
+        ASSERT_EQ(AllocatePlanes().status, SequenceOk);
+    }
+
+    std::string CifFile(const std::string& name, uint32_t frames, uint32_t extraBytes = 0) {
+        return directory.WriteFile(name, size_t{frames} * kCifFrame + extraBytes,
+                                   [](size_t i) { return FrameByte(i, kCifFrame); });
+    }
+
+    TempDirectory directory;
+    long liveBlocks = 0;
+    long openFiles = 0;
+};
+
+struct UnopenableCase {
+    const char* name;
+    std::string (*make)(const TempDirectory&);
+};
+
+void PrintTo(const UnopenableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UnopenableSequenceTest : public SequenceFilesTest,
+                               public ::testing::WithParamInterface<UnopenableCase> {};
+
+TEST_P(UnopenableSequenceTest, FailsWithThePathInTheMessage) {
+    const std::string path = GetParam().make(directory);
+    const SequenceResult result = Open({path, CifFile("second.cif", 1)});
+    EXPECT_EQ(result.status, SequenceFailed);
+    EXPECT_EQ(result.message, "Failed to open specified file:\"" + path + "\"!");
+    EXPECT_EQ(player.sequenceCount, 0);
+    EXPECT_EQ(player.slots[0].file, nullptr);
+    EXPECT_EQ(player.slots[1].file, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, UnopenableSequenceTest,
+    ::testing::Values(UnopenableCase{"Missing",
+                                     [](const TempDirectory& d) { return d / "none.cif"; }},
+                      UnopenableCase{"Directory",
+                                     [](const TempDirectory& d) {
+                                         std::filesystem::create_directory(d / "dir.cif");
+                                         return d / "dir.cif";
+                                     }},
+                      UnopenableCase{"FifoDoesNotHang",
+                                     [](const TempDirectory& d) {
+                                         mkfifo((d / "pipe.cif").c_str(), 0600);
+                                         return d / "pipe.cif";
+                                     }},
+                      // An existing file whose path is one byte too long for the slot.
+                      UnopenableCase{"PathLongerThan255Bytes",
+                                     [](const TempDirectory& d) {
+                                         const std::string folder = d / std::string(200, 'd');
+                                         std::filesystem::create_directory(folder);
+                                         const std::string path =
+                                             folder + "/" +
+                                             std::string(256 - folder.size() - 5, 'f') + ".cif";
+                                         d.WriteFile(path.substr(d.path().size() + 1), 10);
+                                         return path;
+                                     }}),
+    [](const ::testing::TestParamInfo<UnopenableCase>& info) { return info.param.name; });
+
+TEST_F(SequenceFilesTest, PathOf255BytesOpens) {
+    const std::string folder = directory / std::string(200, 'd');
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/" + std::string(255 - folder.size() - 5, 'f') + ".cif";
+    ASSERT_EQ(path.size(), 255u);
+    directory.WriteFile(path.substr(directory.path().size() + 1), 10);
+    EXPECT_EQ(Open({path}).status, SequenceOk);
+    EXPECT_EQ(std::string(player.slots[0].path), path);
+}
+
+TEST_F(SequenceFilesTest, ShorterSecondFileSetsThePlaySize) {
+    const std::string first = CifFile("a.cif", 12);
+    const std::string second = CifFile("b.cif", 10);
+    EXPECT_EQ(Open({first, second, directory / "ignored.cif"}).status, SequenceOk);
+    EXPECT_EQ(player.sequenceCount, 2);
+    EXPECT_EQ(player.playSize, 10u * kCifFrame);
+    EXPECT_EQ(player.secondFileSize, 10u * kCifFrame);
+    EXPECT_EQ(std::string(player.slots[1].path), second);
+    SetGeometry();
+    EXPECT_EQ(player.frameCount, 0u) << "no movie type settled yet";
+    player.movieType = MovieCif;
+    SetGeometry();
+    EXPECT_EQ(player.frameCount, 10u);
+}
+
+TEST_F(SequenceFilesTest, SecondFileThatDoesNotOpenIsDroppedSilently) {
+    EXPECT_EQ(Open({CifFile("a.cif", 3), directory / "none.cif"}).status, SequenceOk);
+    EXPECT_EQ(player.sequenceCount, 1);
+    EXPECT_EQ(player.playSize, 3u * kCifFrame);
+    EXPECT_EQ(player.slots[1].file, nullptr);
+    EXPECT_TRUE(platform::testing::ShownMessageBoxes().empty());
+}
+
+struct MovieTypeCase {
+    const char* name;
+    const char* path;
+    std::optional<int> answer;  // none: no question may be asked
+    SequenceStatus status;
+    MovieType type;
+    const char* message;
+};
+
+void PrintTo(const MovieTypeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MovieTypeTest : public SequenceFilesTest,
+                      public ::testing::WithParamInterface<MovieTypeCase> {};
+
+TEST_P(MovieTypeTest, SettlesTheTypeFromTheNameOrTheAnswer) {
+    const MovieTypeCase& c = GetParam();
+    std::snprintf(player.slots[0].path, sizeof player.slots[0].path, "%s", c.path);
+    std::snprintf(player.slots[1].path, sizeof player.slots[1].path, "%s", "other.cif");
+    if (c.answer) {
+        platform::testing::QueueMessageBoxAnswer(*c.answer);
+    }
+    HWND window = reinterpret_cast<HWND>(0x5150);
+    const SequenceResult result = DetectMovieType(window);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.message, c.message);
+    EXPECT_EQ(player.movieType, c.type);
+
+    const auto& boxes = platform::testing::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), c.answer ? 1u : 0u);
+    if (c.answer) {
+        EXPECT_EQ(boxes[0].owner, window);
+        EXPECT_EQ(boxes[0].text,
+                  "Is the specified file a CIF movie?\r\nYES = CIF (352x288)\r\nNO = QCIF "
+                  "(176x144)\r\n");
+        EXPECT_EQ(boxes[0].caption, "Windows Tovelix");
+        EXPECT_EQ(boxes[0].flags, MB_ICONQUESTION | MB_YESNOCANCEL);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, MovieTypeTest,
+    ::testing::Values(
+        MovieTypeCase{"UpperCaseCif", "/seq/A.CIF", std::nullopt, SequenceOk, MovieCif, ""},
+        MovieTypeCase{"MixedCaseQcif", "b.QcIf", std::nullopt, SequenceOk, MovieQcif, ""},
+        MovieTypeCase{"ExactlyTheExtension", ".cif", std::nullopt, SequenceOk, MovieCif, ""},
+        MovieTypeCase{"YuvAnsweredYes", "a.yuv", IDYES, SequenceOk, MovieCif, ""},
+        MovieTypeCase{"ThreeCharactersAnsweredNo", "cif", IDNO, SequenceOk, MovieQcif, ""},
+        MovieTypeCase{"QcifWithoutDotAnsweredNo", "xqcif", IDNO, SequenceOk, MovieQcif, ""},
+        MovieTypeCase{"Cancelled", "a.yuv", IDCANCEL, SequenceCancelled, MovieUnsettled, ""},
+        MovieTypeCase{"ClosedWithEscape", "a.yuv", platform::testing::MessageBoxAnswerEscape,
+                      SequenceCancelled, MovieUnsettled, ""},
+        MovieTypeCase{"BoxCannotBeShown", "a.yuv", platform::testing::MessageBoxAnswerNoBox,
+                      SequenceFailed, MovieUnsettled, "unspecified movie type!"}),
+    [](const ::testing::TestParamInfo<MovieTypeCase>& info) { return info.param.name; });
+
+struct GeometryCase {
+    const char* name;
+    MovieType type;
+    uint64_t playSize;
+    uint32_t frameCount;
+};
+
+void PrintTo(const GeometryCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class GeometryTest : public ::testing::TestWithParam<GeometryCase> {};
+
+TEST_P(GeometryTest, CountsPartialLastFrame) {
+    player = PlayerState{};
+    player.movieType = GetParam().type;
+    player.playSize = GetParam().playSize;
+    SetGeometry();
+    const bool cif = GetParam().type == MovieCif;
+    EXPECT_EQ(player.frameWidth, cif ? 352 : 176);
+    EXPECT_EQ(player.frameHeight, cif ? 288 : 144);
+    EXPECT_EQ(player.lumaSize, cif ? 101376u : 25344u);
+    EXPECT_EQ(player.chromaSize, cif ? 25344u : 6336u);
+    EXPECT_EQ(player.frameSize, cif ? kCifFrame : kQcifFrame);
+    EXPECT_EQ(player.frameCount, GetParam().frameCount);
+    player = PlayerState{};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, GeometryTest,
+    ::testing::Values(GeometryCase{"EmptyFile", MovieCif, 0, 0},
+                      GeometryCase{"TenExactCifFrames", MovieCif, 1520640, 10},
+                      GeometryCase{"OneByteMore", MovieCif, 1520641, 11},
+                      GeometryCase{"OneQcifFrame", MovieQcif, 38016, 1},
+                      GeometryCase{"QcifPartial", MovieQcif, 38017, 2},
+                      GeometryCase{"PastTwoGibibytes", MovieCif, (1ull << 31) + 1, 14123},
+                      GeometryCase{"PastFourGibibytes", MovieCif, (1ull << 32) + 1, 28245},
+                      GeometryCase{"TooManyFramesForTheCount", MovieQcif, ~0ull, 0xFFFFFFFFu}),
+    [](const ::testing::TestParamInfo<GeometryCase>& info) { return info.param.name; });
+
+TEST_F(SequenceFilesTest, PartialLastFrameKeepsTheEarlierFramesBytes) {
+    const std::string path = directory.WriteFile("a.cif", 10 * kCifFrame + 1, [](size_t i) {
+        return i == 10 * kCifFrame ? 0xEE : FrameByte(i, kCifFrame);
+    });
+    Start({path});
+    ASSERT_EQ(player.frameCount, 11u);
+    player.nextFrame = 10;
+    LoadFrame();
+    player.nextFrame = 11;
+    LoadFrame();
+    EXPECT_EQ(player.loadedFrame, 11u);
+    const SequenceSlot& slot = player.slots[0];
+    EXPECT_EQ(slot.lumaPlane[0], 0xEE);
+    EXPECT_EQ(slot.lumaPlane[1], 10);
+    EXPECT_EQ(slot.lumaPlane[player.lumaSize - 1], 10);
+    EXPECT_EQ(slot.chromaPlane1[0], 10);
+    EXPECT_EQ(slot.chromaPlane2[player.chromaSize - 1], 10);
+}
+
+TEST_F(SequenceFilesTest, EmptyFileLeavesTheZeroFill) {
+    Start({directory.WriteFile("empty.cif")});
+    EXPECT_EQ(player.frameCount, 0u);
+    player.nextFrame = 1;
+    LoadFrame();
+    player.nextFrame = 2;
+    LoadFrame();
+    EXPECT_EQ(player.nextFrame, 1u);
+    const SequenceSlot& slot = player.slots[0];
+    for (uint32_t i : {0u, player.lumaSize - 1}) {
+        EXPECT_EQ(slot.lumaPlane[i], 0);
+    }
+    EXPECT_EQ(slot.chromaPlane1[0], 0);
+    EXPECT_EQ(slot.chromaPlane2[0], 0);
+}
+
+TEST_F(SequenceFilesTest, LoadedFrameIsNotReadAgain) {
+    Start({CifFile("a.cif", 3)});
+    player.nextFrame = 2;
+    long reads = platform::testing::FileReadCalls();
+    long seeks = platform::testing::FileSeekCalls();
+    LoadFrame();
+    EXPECT_EQ(platform::testing::FileReadCalls() - reads, 3);
+    EXPECT_EQ(platform::testing::FileSeekCalls() - seeks, 1);
+    EXPECT_EQ(player.slots[0].lumaPlane[0], 2);
+    reads = platform::testing::FileReadCalls();
+    seeks = platform::testing::FileSeekCalls();
+    LoadFrame();
+    EXPECT_EQ(platform::testing::FileReadCalls(), reads);
+    EXPECT_EQ(platform::testing::FileSeekCalls(), seeks);
+}
+
+TEST_F(SequenceFilesTest, PastTheLastFrameWrapsToFrameOne) {
+    Start({CifFile("a.cif", 3)});
+    player.nextFrame = 3;
+    LoadFrame();
+    EXPECT_EQ(player.slots[0].chromaPlane2[0], 3);
+    player.nextFrame = 4;
+    LoadFrame();
+    EXPECT_EQ(player.nextFrame, 1u);
+    EXPECT_EQ(player.loadedFrame, 1u);
+    EXPECT_EQ(player.slots[0].lumaPlane[0], 1);
+    EXPECT_EQ(player.slots[0].chromaPlane2[0], 1);
+    // Frame 1 is loaded already: wrapping onto it reads nothing.
+    const long reads = platform::testing::FileReadCalls();
+    player.nextFrame = 4;
+    LoadFrame();
+    EXPECT_EQ(player.nextFrame, 1u);
+    EXPECT_EQ(platform::testing::FileReadCalls(), reads);
+}
+
+TEST_F(SequenceFilesTest, TwoSequencesLoadTheSameFrame) {
+    const std::string first = CifFile("a.cif", 10);
+    const std::string second =
+        directory.WriteFile("b.yuv", 12 * kCifFrame, [](size_t i) { return 0x80 + i / kCifFrame; });
+    Start({first, second});
+    ASSERT_EQ(player.sequenceCount, 2);
+    EXPECT_EQ(player.frameCount, 10u);
+    player.nextFrame = 10;
+    LoadFrame();
+    EXPECT_EQ(player.slots[0].lumaPlane[5], 10);
+    EXPECT_EQ(player.slots[1].lumaPlane[5], 0x80 + 9);
+    EXPECT_EQ(player.slots[1].chromaPlane2[0], 0x80 + 9);
+    player.nextFrame = 11;
+    LoadFrame();
+    EXPECT_EQ(player.slots[1].lumaPlane[5], 0x80);
+}
+
+// Every allocation of two sequences' planes fails in turn.
+TEST_F(SequenceFilesTest, ReleaseAfterPartialAllocationFreesWhatWasObtained) {
+    for (long n = 1; n <= 6; ++n) {
+        ASSERT_EQ(Open({CifFile("a.cif", 1), CifFile("b.cif", 1)}).status, SequenceOk);
+        ASSERT_EQ(DetectMovieType(nullptr).status, SequenceOk);
+        SetGeometry();
+        platform::testing::FailAllocation(n);
+        const SequenceResult result = AllocatePlanes();
+        platform::testing::ResetAllocationSeam();
+        EXPECT_EQ(result.status, SequenceFailed);
+        EXPECT_EQ(result.message, "Not enough memory for raw image data!");
+        EXPECT_GT(platform::testing::LiveAllocations(), liveBlocks);
+        ReleaseSequences();
+        EXPECT_EQ(platform::testing::LiveAllocations(), liveBlocks) << "failing allocation " << n;
+        EXPECT_EQ(platform::testing::OpenFileHandles(), openFiles);
+        for (const SequenceSlot& slot : player.slots) {
+            EXPECT_EQ(slot.lumaPlane, nullptr);
+            EXPECT_EQ(slot.chromaPlane1, nullptr);
+            EXPECT_EQ(slot.chromaPlane2, nullptr);
+            EXPECT_EQ(slot.file, nullptr);
+        }
+        ReleaseSequences();
+        EXPECT_EQ(platform::testing::LiveAllocations(), liveBlocks);
+        player = PlayerState{};
+    }
+}
+
+struct LargeFileCase {
+    const char* name;
+    uint64_t beyond;  // the last frames start past this many bytes
+};
+
+void PrintTo(const LargeFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LargeFileTest : public SequenceFilesTest,
+                      public ::testing::WithParamInterface<LargeFileCase> {};
+
+// A sparse file whose last whole frame and partial last frame start past the limit; their
+// first bytes are marked, everything else reads as zero.
+TEST_P(LargeFileTest, FramesPastTheLimitAreCountedAndLoaded) {
+    const uint64_t lastWhole = GetParam().beyond / kCifFrame + 2;
+    const uint64_t length = lastWhole * kCifFrame + 1;
+    const std::string path = directory / "big.cif";
+    {
+        const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(descriptor, 0);
+        ASSERT_EQ(ftruncate(descriptor, static_cast<off_t>(length)), 0);
+        const unsigned char whole[2] = {0x11, 0x22};
+        const unsigned char partial = 0x33;
+        ASSERT_EQ(pwrite(descriptor, whole, 2, static_cast<off_t>((lastWhole - 1) * kCifFrame)), 2);
+        ASSERT_EQ(pwrite(descriptor, &partial, 1, static_cast<off_t>(lastWhole * kCifFrame)), 1);
+        close(descriptor);
+    }
+    Start({path});
+    EXPECT_EQ(player.playSize, length);
+    ASSERT_EQ(player.frameCount, lastWhole + 1);
+    ASSERT_GT((lastWhole - 1) * kCifFrame, GetParam().beyond);
+
+    player.nextFrame = static_cast<uint32_t>(lastWhole);
+    LoadFrame();
+    EXPECT_EQ(player.slots[0].lumaPlane[0], 0x11);
+    EXPECT_EQ(player.slots[0].lumaPlane[1], 0x22);
+    player.nextFrame = static_cast<uint32_t>(lastWhole + 1);
+    LoadFrame();
+    EXPECT_EQ(player.slots[0].lumaPlane[0], 0x33);
+    EXPECT_EQ(player.slots[0].lumaPlane[1], 0x22) << "beyond the partial frame: the one before";
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, LargeFileTest,
+                         ::testing::Values(LargeFileCase{"PastTwoGibibytes", 1ull << 31},
+                                           LargeFileCase{"PastFourGibibytes", 1ull << 32}),
+                         [](const ::testing::TestParamInfo<LargeFileCase>& info) {
+                             return info.param.name;
+                         });
+
+}  // namespace
