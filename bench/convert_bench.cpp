@@ -1,7 +1,9 @@
 // The conversion in every view, one and two sequences, 32 and 24 bits, on the same CIF planes,
 // beside libyuv's I420ToARGB (the best library at this job) and a plain copy of as many output
-// bytes (the memory bound). Every figure is in Mpixel/s; the last benchmark times ConvertFrame32
+// bytes (the memory bound). Every figure is in Mpixel/s: the rate counter "Mpixel" (shown with
+// the library's SI prefix, so 2.7k/s is 2,700 Mpixel/s). The last benchmark times ConvertFrame32
 // in the normal view against I420ToARGB turn by turn and reports their ratio.
+// Figures need an optimised build (RelWithDebInfo, the default, or Release).
 #include <benchmark/benchmark.h>
 #include <libyuv.h>
 
@@ -52,7 +54,7 @@ const Planes& CifPlanes() {
 }
 
 void SetPixelRate(benchmark::State& state, size_t pixelsPerIteration) {
-    state.counters["Mpixel/s"] = benchmark::Counter(
+    state.counters["Mpixel"] = benchmark::Counter(
         static_cast<double>(pixelsPerIteration) * static_cast<double>(state.iterations()) / 1e6,
         benchmark::Counter::kIsRate);
 }

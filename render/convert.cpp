@@ -36,9 +36,11 @@ struct ConvertJob {
     int shift;
 };
 
-// Byte shuffle controls for 3-byte pixels: byte k of part p (of the 48 bytes that 16 pixels take)
-// is byte (16·p + k) % 3 of pixel (16·p + k) / 3; entry [p][c][k] names the pixel for the byte
-// vector c that supplies it, 0x80 (a zero, to be filled by another) for the others.
+// Byte shuffle controls for 3-byte pixels. Sixteen pixels take 48 bytes, three parts of 16; byte
+// k of part p is byte (16·p + k) % 3 of pixel (16·p + k) / 3. Bytes 0 and 1 come from the
+// pairs of bytes 0 and 1 of pixels 0..7 (source 0) and 8..15 (source 1), byte 2 from the
+// vector of bytes 2 (source 2). Entry [p][s][k] is the index into source s, or 0x80 (zero, filled
+// from another source).
 struct PackOrder24 {
     alignas(16) uint8_t index[3][3][16];
 };
@@ -46,11 +48,17 @@ struct PackOrder24 {
 constexpr PackOrder24 MakePackOrder24() {
     PackOrder24 order{};
     for (int part = 0; part < 3; ++part) {
-        for (int source = 0; source < 3; ++source) {
-            for (int k = 0; k < 16; ++k) {
-                const int byte = 16 * part + k;
-                order.index[part][source][k] =
-                    static_cast<uint8_t>(byte % 3 == source ? byte / 3 : 0x80);
+        for (int k = 0; k < 16; ++k) {
+            const int byte = 16 * part + k;
+            const int pixel = byte / 3;
+            const int channel = byte % 3;
+            for (int source = 0; source < 3; ++source) {
+                order.index[part][source][k] = 0x80;
+            }
+            if (channel == 2) {
+                order.index[part][2][k] = static_cast<uint8_t>(pixel);
+            } else {
+                order.index[part][pixel / 8][k] = static_cast<uint8_t>(2 * (pixel % 8) + channel);
             }
         }
     }
@@ -58,6 +66,24 @@ constexpr PackOrder24 MakePackOrder24() {
 }
 
 alignas(16) constexpr PackOrder24 kPackOrder24 = MakePackOrder24();
+
+// Byte shuffle controls for grey 3-byte pixels, whose bytes all come from one vector: byte k of
+// part p of 16 pixels is their pixel (16·p + k) / 3.
+struct GreyOrder24 {
+    alignas(16) uint8_t index[3][16];
+};
+
+constexpr GreyOrder24 MakeGreyOrder24() {
+    GreyOrder24 order{};
+    for (int part = 0; part < 3; ++part) {
+        for (int k = 0; k < 16; ++k) {
+            order.index[part][k] = static_cast<uint8_t>((16 * part + k) / 3);
+        }
+    }
+    return order;
+}
+
+alignas(16) constexpr GreyOrder24 kGreyOrder24 = MakeGreyOrder24();
 
 }  // namespace tovelix_convert
 #endif
@@ -94,26 +120,35 @@ struct Term {
     V8 lower;
 };
 
+// A value of 0..255 in each 16-bit lane (one lane a block), copied to both bytes of the lane (one
+// byte for each of the block's columns).
 HWY_INLINE V8 Doubled(V16 bytes) {
     const DU16 du16;
     const auto wide = hn::BitCast(du16, bytes);
-    return hn::BitCast(D8(), hn::Or(wide, hn::ShiftLeft<8>(wide)));
+    return hn::BitCast(D8(), hn::Mul(wide, hn::Set(du16, 0x0101)));
 }
 
 HWY_INLINE Term SplitTerm(V16 term) {
     const D16 d16;
-    const auto zero = hn::Zero(d16);
-    return Term{Doubled(hn::Max(term, zero)), Doubled(hn::Max(hn::Sub(zero, term), zero))};
+    const auto raise = hn::Max(term, hn::Zero(d16));
+    return Term{Doubled(raise), Doubled(hn::Sub(raise, term))};
+}
+
+// With the luma fixed at 128 the whole block has one value per byte: clamped once per block.
+HWY_INLINE V8 MidGrey(V16 term) {
+    const D16 d16;
+    return Doubled(
+        hn::Min(hn::Max(hn::Add(term, hn::Set(d16, 128)), hn::Zero(d16)), hn::Set(d16, 255)));
 }
 
 // The three terms of Lanes(D16) consecutive blocks. The coefficients are split into a multiple of
 // 65536 and a part that fits a 16-bit lane, so that MulHigh (the floored high half of the 32-bit
 // product) gives each term exactly:
 //   91881 = 65536 + 26345, 112853 = 2·65536 − 18219, −46793 = −65536 + 18743.
-// The middle term sums two products before flooring, so the carry out of their low halves is
-// added to the sum of their high halves.
-HWY_INLINE void BlockTerms(const BYTE* firstChroma, const BYTE* secondChroma, Term& term0,
-                           Term& term1, Term& term2) {
+// The middle term sums two products before flooring: the pairs (d1, d2) are multiplied by
+// (18743, −22544) and added in 32-bit lanes, then floored and narrowed back.
+HWY_INLINE void BlockTerms(const BYTE* firstChroma, const BYTE* secondChroma, V16& t0, V16& t1,
+                           V16& t2) {
     const D16 d16;
     const DU16 du16;
     const DHalf8 dHalf;
@@ -122,22 +157,24 @@ HWY_INLINE void BlockTerms(const BYTE* firstChroma, const BYTE* secondChroma, Te
     const auto d2 = hn::Sub(hn::BitCast(d16, hn::PromoteTo(du16, hn::LoadU(dHalf, secondChroma))),
                             hn::Set(d16, 128));
 
-    const auto t0 = hn::Add(d1, hn::MulHigh(d1, hn::Set(d16, 26345)));
-    const auto t2 = hn::Add(hn::Add(d2, d2), hn::MulHigh(d2, hn::Set(d16, -18219)));
+    t0 = hn::Add(d1, hn::MulHigh(d1, hn::Set(d16, 26345)));
+    t2 = hn::Add(hn::Add(d2, d2), hn::MulHigh(d2, hn::Set(d16, -18219)));
 
-    const auto k1 = hn::Set(d16, 18743);
-    const auto k2 = hn::Set(d16, -22544);
-    const auto low1 = hn::BitCast(du16, hn::Mul(d1, k1));
-    const auto low2 = hn::BitCast(du16, hn::Mul(d2, k2));
-    const auto lowSum = hn::Add(low1, low2);
-    const auto carry =
-        hn::ShiftRight<15>(hn::Or(hn::And(low1, low2), hn::AndNot(lowSum, hn::Or(low1, low2))));
-    const auto high = hn::Add(hn::MulHigh(d1, k1), hn::MulHigh(d2, k2));
-    const auto t1 = hn::Sub(hn::Add(high, hn::BitCast(d16, carry)), d1);
-
-    term0 = SplitTerm(t0);
-    term1 = SplitTerm(t1);
-    term2 = SplitTerm(t2);
+    // Interleaving puts d1 in the low, d2 in the high half of each 32-bit lane; the narrowing
+    // undoes the interleaving's order, as both work within 16-byte blocks on the x86 targets and
+    // in lane order on the emulated one (the tests hold every available target to this).
+    const hn::Repartition<int32_t, D16> d32;
+    const auto k = hn::BitCast(d16, hn::Set(d32, -22544 * 65536 + 18743));
+    auto odd = hn::Zero(d32);
+    const auto lower = hn::RearrangeToOddPlusEven(
+        hn::ReorderWidenMulAccumulate(d32, hn::InterleaveLower(d16, d1, d2), k, hn::Zero(d32), odd),
+        odd);
+    odd = hn::Zero(d32);
+    const auto upper = hn::RearrangeToOddPlusEven(
+        hn::ReorderWidenMulAccumulate(d32, hn::InterleaveUpper(d16, d1, d2), k, hn::Zero(d32), odd),
+        odd);
+    t1 = hn::Sub(hn::ReorderDemote2To(d16, hn::ShiftRight<16>(lower), hn::ShiftRight<16>(upper)),
+                 d1);
 }
 
 HWY_INLINE V8 Apply(V8 luma, const Term& term) {
@@ -146,8 +183,8 @@ HWY_INLINE V8 Apply(V8 luma, const Term& term) {
 
 // Stores each 16-byte block of `v`: block b at `pixels` + b·stride. The interleaving below works
 // within 16-byte blocks, so wider vectors hold pixels of blocks apart; storing the blocks where
-// they belong costs no lane-crossing shuffle, which some processors (Zen 1: eight micro-ops)
-// make dear.
+// they belong costs no lane-crossing shuffle, which some processors make dear (eight micro-ops
+// on Zen 1).
 template <class D>
 HWY_INLINE void StoreBlocks(D d, hn::Vec<D> v, BYTE* HWY_RESTRICT pixels, size_t stride) {
     if constexpr (hn::MaxLanes(D()) <= 16) {
@@ -178,15 +215,34 @@ HWY_INLINE void StorePixels(V8 byte0, V8 byte1, V8 byte2, BYTE* HWY_RESTRICT pix
         StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveLower(d16, high01, high2)), pixels + 32, 64);
         StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveUpper(d16, high01, high2)), pixels + 48, 64);
     } else {
-        // Each 16 pixels of a block become three 16-byte parts, each gathered from the three
-        // byte vectors by byte shuffles.
+        // Each 16 pixels of a block become three 16-byte parts gathered by byte shuffles. Part 0
+        // holds pixels 0..5 (bytes 0 and 1 all from the low pairs), part 2 pixels 10..15 (all
+        // from the high pairs), part 1 takes from both.
         const auto& order = kPackOrder24.index;
+        const auto low01 = hn::InterleaveLower(d8, byte0, byte1);
+        const auto high01 = hn::InterleaveUpper(d8, byte0, byte1);
+        const auto from = [&](V8 source, int part, int which) {
+            return hn::TableLookupBytesOr0(source, hn::LoadDup128(d8, order[part][which]));
+        };
+        StoreBlocks(d8, hn::Or(from(low01, 0, 0), from(byte2, 0, 2)), pixels, 48);
+        StoreBlocks(d8, hn::Or(hn::Or(from(low01, 1, 0), from(high01, 1, 1)), from(byte2, 1, 2)),
+                    pixels + 16, 48);
+        StoreBlocks(d8, hn::Or(from(high01, 2, 1), from(byte2, 2, 2)), pixels + 32, 48);
+    }
+}
+
+// Writes grey pixels: bytes 0, 1 and 2 all the lane of `grey`. For 3-byte pixels one shuffle a
+// part does it; for 4-byte pixels (measured) the interleaving is as quick.
+template <int bytesPerPixel>
+HWY_INLINE void StoreGrey(V8 grey, BYTE* HWY_RESTRICT pixels) {
+    if constexpr (bytesPerPixel == 4) {
+        StorePixels<4>(grey, grey, grey, pixels);
+    } else {
+        const D8 d8;
+        const auto& order = kGreyOrder24.index;
         for (int part = 0; part < 3; ++part) {
-            const auto gathered =
-                hn::Or(hn::Or(hn::TableLookupBytesOr0(byte0, hn::LoadDup128(d8, order[part][0])),
-                              hn::TableLookupBytesOr0(byte1, hn::LoadDup128(d8, order[part][1]))),
-                       hn::TableLookupBytesOr0(byte2, hn::LoadDup128(d8, order[part][2])));
-            StoreBlocks(d8, gathered, pixels + 16 * part, 48);
+            StoreBlocks(d8, hn::TableLookupBytes(grey, hn::LoadDup128(d8, order[part])),
+                        pixels + 16 * part, 48);
         }
     }
 }
@@ -219,16 +275,18 @@ void ConvertBlocks(const ConvertJob& job, int sequence) {
         const BYTE* first = firstChroma + j * chromaWidth;
         const BYTE* second = secondChroma + j * chromaWidth;
         for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
-            Term term0, term1, term2;
-            BlockTerms(first + x / 2, second + x / 2, term0, term1, term2);
+            V16 t0, t1, t2;
+            BlockTerms(first + x / 2, second + x / 2, t0, t1, t2);
             if constexpr (chromaOnly) {
-                const auto mid = hn::Set(d8, 128);
-                const auto byte0 = Apply(mid, term0);
-                const auto byte1 = Apply(mid, term1);
-                const auto byte2 = Apply(mid, term2);
+                const auto byte0 = MidGrey(t0);
+                const auto byte1 = MidGrey(t1);
+                const auto byte2 = MidGrey(t2);
                 StorePixels<bytesPerPixel>(byte0, byte1, byte2, top + x * bytesPerPixel);
                 StorePixels<bytesPerPixel>(byte0, byte1, byte2, bottom + x * bytesPerPixel);
             } else {
+                const Term term0 = SplitTerm(t0);
+                const Term term1 = SplitTerm(t1);
+                const Term term2 = SplitTerm(t2);
                 const auto upper = hn::LoadU(d8, lumaTop + x);
                 StorePixels<bytesPerPixel>(Apply(upper, term0), Apply(upper, term1),
                                            Apply(upper, term2), top + x * bytesPerPixel);
@@ -256,7 +314,7 @@ void ConvertGrey(const ConvertJob& job) {
         const BYTE* row1 = job.luma[0] + y * width;
         for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
             const auto grey = hn::LoadU(d8, row1 + x);
-            StorePixels<bytesPerPixel>(grey, grey, grey, row + x * bytesPerPixel);
+            StoreGrey<bytesPerPixel>(grey, row + x * bytesPerPixel);
         }
         if (job.sequences != 2) {
             continue;
@@ -273,7 +331,7 @@ void ConvertGrey(const ConvertJob& job) {
                 value = hn::IfThenElse(hn::Gt(distance, threshold), full,
                                        hn::ShiftLeftSame(distance, byteShift));
             }
-            StorePixels<bytesPerPixel>(value, value, value, right + x * bytesPerPixel);
+            StoreGrey<bytesPerPixel>(value, right + x * bytesPerPixel);
         }
     }
 }

@@ -23,8 +23,23 @@ extern const GUID IID_IDirectDrawSurface2;
 #define DDERR_NOINTERFACE static_cast<HRESULT>(0x80004002u)
 #define DDERR_SURFACELOST static_cast<HRESULT>(0x887601C2u)
 #define DDERR_WASSTILLDRAWING static_cast<HRESULT>(0x8876021Cu)
+#define DDERR_INVALIDCAPS static_cast<HRESULT>(0x88760064u)
+#define DDERR_INVALIDMODE static_cast<HRESULT>(0x88760078u)
+#define DDERR_INVALIDPIXELFORMAT static_cast<HRESULT>(0x88760091u)
+#define DDERR_INVALIDRECT static_cast<HRESULT>(0x88760096u)
+#define DDERR_NOEXCLUSIVEMODE static_cast<HRESULT>(0x887600E1u)
+#define DDERR_NOTFOUND static_cast<HRESULT>(0x887600FFu)
+#define DDERR_SURFACEBUSY static_cast<HRESULT>(0x887601AEu)
+#define DDERR_PRIMARYSURFACEALREADYEXISTS static_cast<HRESULT>(0x88760234u)
+#define DDERR_NODIRECTDRAWHW static_cast<HRESULT>(0x88760235u)
+#define DDERR_EXCLUSIVEMODEALREADYSET static_cast<HRESULT>(0x88760245u)
+#define DDERR_NOTFLIPPABLE static_cast<HRESULT>(0x88760246u)
+#define DDERR_NOTLOCKED static_cast<HRESULT>(0x88760248u)
+#define DDERR_NOTPAGELOCKED static_cast<HRESULT>(0x88760260u)
+#define DDERR_DCALREADYCREATED static_cast<HRESULT>(0x8876026Cu)
 
 #define DDSCL_FULLSCREEN 0x00000001u
+#define DDSCL_NORMAL 0x00000008u
 #define DDSCL_EXCLUSIVE 0x00000010u
 
 #define DDSD_CAPS 0x00000001u
@@ -79,8 +94,13 @@ struct IUnknown {
 };
 
 struct IDirectDrawSurface : IUnknown {
+    // On the primary surface with DDSCAPS_BACKBUFFER: the hidden page. It belongs to the
+    // primary surface, counts no references of its own (AddRef and Release do nothing) and goes
+    // with it. DDERR_NOTFOUND on any other surface.
     virtual HRESULT GetAttachedSurface(LPDDSCAPS caps, IDirectDrawSurface** surface) = 0;
     virtual HRESULT GetSurfaceDesc(LPDDSURFACEDESC desc) = 0;
+    // Gives a lost surface its memory back (on the primary surface: both pages); the
+    // contents are kept.
     virtual HRESULT Restore() = 0;
     // Stretches the whole source (or sourceRect) nearest-neighbour into destRect (the whole
     // surface when null).
@@ -88,9 +108,15 @@ struct IDirectDrawSurface : IUnknown {
                         LPDDBLTFX fx) = 0;
     // Swaps the pages of the flip chain; the new visible page is on the screen on return.
     virtual HRESULT Flip(IDirectDrawSurface* target, DWORD flags) = 0;
+    // A device context drawing straight into the surface; one at a time, not while locked.
+    // What is drawn on the visible page is on the screen once ReleaseDC returns.
     virtual HRESULT GetDC(HDC* dc) = 0;
     virtual HRESULT ReleaseDC(HDC dc) = 0;
+    // Fills desc with the size, pitch (a multiple of 4, possibly more than a row) and the
+    // address of the first byte of the top row (of `rect` when given). DDERR_SURFACEBUSY when
+    // already locked or a device context is out. Nothing here ever waits: DDLOCK_WAIT is implied.
     virtual HRESULT Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD flags, HANDLE event) = 0;
+    // Ends the lock, even when it reports a failure.
     virtual HRESULT Unlock(LPVOID surface) = 0;
 
   protected:
@@ -98,6 +124,7 @@ struct IDirectDrawSurface : IUnknown {
 };
 
 struct IDirectDrawSurface2 : IDirectDrawSurface {
+    // Counted; PageUnlock without a page lock answers DDERR_NOTPAGELOCKED.
     virtual HRESULT PageLock(DWORD flags) = 0;
     virtual HRESULT PageUnlock(DWORD flags) = 0;
 
@@ -106,8 +133,15 @@ struct IDirectDrawSurface2 : IDirectDrawSurface {
 };
 
 struct IDirectDraw : IUnknown {
+    // DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN: the window takes the whole screen and shows this
+    // display until the object is released (or DDSCL_NORMAL is set). One owner at a time.
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
+    // Needs exclusive mode. Every size at 32 bits per pixel is accepted (no 24-bit mode, as on
+    // present-day displays) unless a test chooses otherwise; DDERR_INVALIDMODE for the rest.
     virtual HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) = 0;
+    // The primary surface (exclusive mode and a display mode needed, only the two-page flip
+    // chain: DDSCAPS_FLIP | DDSCAPS_COMPLEX with dwBackBufferCount 1) or an off-screen surface
+    // of dwWidth x dwHeight; both in the mode's depth. dwSize is not checked.
     virtual HRESULT CreateSurface(LPDDSURFACEDESC desc, IDirectDrawSurface** surface,
                                   IUnknown* outer) = 0;
 

@@ -95,7 +95,8 @@ BOOL DestroyWindow(HWND window);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Waits for the next message of the thread: posted messages first, then input, then WM_TIMER
-// (at most one pending tick per timer). Returns 0 on WM_QUIT, whose wParam is the exit code.
+// (at most one pending tick per timer). Returns 0 on WM_QUIT, whose wParam is the exit code;
+// -1 when nothing is queued and, without a display, nothing ever could be.
 BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax);
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);
@@ -103,7 +104,8 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 
 // Starts (or restarts, for the same window and id) a precise timer; returns the id, 0 on
-// failure. Without a procedure each expiry arrives as WM_TIMER with wParam = id.
+// failure (no such window, id 0 on a window, no display). Periods below 10 ms count as 10.
+// Without a procedure each expiry arrives as WM_TIMER with wParam = id.
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC procedure);
 BOOL KillTimer(HWND window, UINT_PTR id);
 

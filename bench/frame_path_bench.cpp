@@ -1,0 +1,189 @@
+// The whole road of one frame during playback, past the file read: PresentFrame (page lock,
+// lock, conversion, unlock, blit onto the hidden page), DrawInfoLine on the hidden page and
+// FlipPages, whose flip paints the new visible page onto the window scaled to the screen.
+// The screen is a 1920 x 1080 offscreen one, the display mode the player's own choice
+// (800 x 600; 32 bits unless the 24-bit variant is asked for). Figures in ms per frame; every
+// frame differs from the one before.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/display/ddraw.h"
+#include "platform/testing/display_seam.h"
+#include "platform/user/gui_application.h"
+#include "platform/user/window.h"
+#include "render/present.h"
+#include "render/teardown.h"
+#include "sequence/player_state.h"
+#include "sequence/sequence_files.h"
+
+namespace {
+
+// The screen is chosen through the environment, read when the application is created: this
+// must come before anything else in the process opens it.
+bool OpenWideScreen() {
+    static const bool chosen = [] {
+        char path[] = "/tmp/tovelix-bench-screen-XXXXXX";
+        const int file = mkstemp(path);
+        if (file < 0) {
+            return false;
+        }
+        const std::string config = R"({"screens": [{"name": "bench", "x": 0, "y": 0,
+            "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+        const bool written =
+            write(file, config.data(), config.size()) == static_cast<ssize_t>(config.size());
+        close(file);
+        setenv("QT_QPA_PLATFORM", (std::string("offscreen:configfile=") + path).c_str(), 1);
+        const bool opened = written && platform::GuiApplication() != nullptr;
+        unlink(path);  // read by now
+        return opened;
+    }();
+    return chosen && GetSystemMetrics(SM_CXSCREEN) == 1920;
+}
+
+// Two different frames of noise per sequence, shown turn by turn: every flip changes every
+// pixel of the picture, as playback does (an unchanged picture would cost far less).
+struct Frames {
+    std::vector<BYTE> planes[2][2][3];  // [frame][sequence][luma, first, second chroma]
+
+    Frames() {
+        std::mt19937 random(1);
+        for (auto& frame : planes) {
+            for (auto& sequence : frame) {
+                sequence[0].resize(352 * 288);
+                sequence[1].resize(176 * 144);
+                sequence[2].resize(176 * 144);
+                for (auto& plane : sequence) {
+                    for (BYTE& sample : plane) {
+                        sample = static_cast<BYTE>(random());
+                    }
+                }
+            }
+        }
+    }
+
+    // The plane buffers point at frame `which`; the player's own buffers are kept aside.
+    void Load(int which) {
+        for (int s = 0; s < player.sequenceCount; ++s) {
+            player.slots[s].lumaPlane = planes[which][s][0].data();
+            player.slots[s].chromaPlane1 = planes[which][s][1].data();
+            player.slots[s].chromaPlane2 = planes[which][s][2].data();
+        }
+    }
+};
+
+HWND StartDisplay(int32_t sequences, DisplayScale scale, DWORD bits) {
+    static const bool registered = [] {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = "FramePathBench";
+        return RegisterClassA(&windowClass) != 0;
+    }();
+    if (!registered) {
+        return nullptr;
+    }
+    player = PlayerState{};
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, "FramePathBench", "Windows Tovelix", WS_POPUP, 0,
+                                  0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                                  nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(window, SW_SHOW);
+
+    player.movieType = MovieCif;
+    player.sequenceCount = sequences;
+    SetGeometry();
+    AllocatePlanes();
+    player.frameCount = 300;
+    player.loadedFrame = 1;
+    player.viewMode = ModeNormal;
+    player.displayScale = scale;
+    player.infoLineOn = TRUE;
+    player.timerRunning = TRUE;
+    player.framesPerSecond = 100;
+
+    platform::testing::ResetDisplaySeam();
+    if (bits == 24) {
+        platform::testing::AcceptDisplayModes({{800, 600, 24}});
+    }
+    DirectDrawCreate(nullptr, &player.directDraw, nullptr);
+    player.directDraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
+    if (player.directDraw->SetDisplayMode(800, 600, bits) != DD_OK) {
+        return nullptr;
+    }
+    player.use32Bpp = bits == 32;
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    desc.dwBackBufferCount = 1;
+    player.directDraw->CreateSurface(&desc, &player.primarySurface, nullptr);
+    DDSCAPS caps{DDSCAPS_BACKBUFFER};
+    player.primarySurface->GetAttachedSurface(&caps, &player.backSurface);
+    DDSURFACEDESC frame{};
+    frame.dwSize = sizeof(frame);
+    frame.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+    frame.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    frame.dwWidth = static_cast<DWORD>(sequences) * player.frameWidth;
+    frame.dwHeight = player.frameHeight;
+    player.directDraw->CreateSurface(&frame, &player.frameSurface, nullptr);
+    player.frameSurface->QueryInterface(IID_IDirectDrawSurface2,
+                                        reinterpret_cast<void**>(&player.frameSurface2));
+    // Both pages blackened once, as a change of scale does.
+    ClearBackBuffer(window);
+    FlipPages();
+    ClearBackBuffer(window);
+    return window;
+}
+
+// Arguments: sequences, scale (its character), bits per pixel.
+void BM_FramePath(benchmark::State& state) {
+    if (!OpenWideScreen()) {
+        state.SkipWithError("no offscreen screen of 1920 x 1080");
+        return;
+    }
+    const auto scale = static_cast<DisplayScale>(state.range(1));
+    HWND window = StartDisplay(static_cast<int32_t>(state.range(0)), scale,
+                               static_cast<DWORD>(state.range(2)));
+    if (window == nullptr) {
+        state.SkipWithError("display set-up failed");
+        return;
+    }
+    static Frames frames;
+    SequenceSlot owned[2] = {player.slots[0], player.slots[1]};
+    int which = 0;
+    for (auto _ : state) {
+        frames.Load(which);
+        which = 1 - which;
+        PresentFrame(window);
+        DrawInfoLine(TRUE);
+        FlipPages();
+        benchmark::DoNotOptimize(player.shownFrame);
+        ++player.loadedFrame;
+    }
+    player.slots[0] = owned[0];
+    player.slots[1] = owned[1];
+    ReleasePlayer();
+    DestroyWindow(window);
+    player = PlayerState{};
+}
+
+void FramePathCases(benchmark::internal::Benchmark* bench) {
+    for (const int bits : {32, 24}) {
+        for (const int sequences : {1, 2}) {
+            for (const char scale : {'1', '4', 'f'}) {
+                bench->Args({sequences, scale, bits});
+            }
+        }
+    }
+}
+
+BENCHMARK(BM_FramePath)
+    ->Apply(FramePathCases)
+    ->ArgNames({"sequences", "scale", "bits"})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The objects behind the display interfaces, shared by the display's sources and its test
+// seam. Internal to platform/.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <QRegion>
+#include <vector>
+
+#include "platform/display/ddraw.h"
+
+class QPainter;
+class QWidget;
+
+namespace platform::display {
+
+class Surface;
+
+// What a display object and the surfaces it made share: the window it owns in exclusive
+// mode, the display mode, the visible page. Outlives the display object while a surface
+// still refers to it.
+struct DisplayCore {
+    HWND window = nullptr;
+    bool exclusive = false;
+    DWORD modeWidth = 0;
+    DWORD modeHeight = 0;
+    DWORD modeBitsPerPixel = 0;  // 0: no mode set
+    Surface* front = nullptr;    // the visible page of the flip chain, while it exists
+
+    // Paints `area` (logical pixels) of the widget: the visible page scaled to fit with its
+    // aspect kept, nearest, black around it; black alone while there is no page.
+    void PaintScreen(QPainter& painter, const QWidget& widget, const QRegion& area) const;
+    // Puts the given rows of the visible page (one flag per row) on the screen before
+    // returning; the rest of the screen is left as it is.
+    void ShowRows(const std::vector<uint8_t>& rows) const;
+    // Draws the whole screen again before returning: after the page's size or its existence
+    // changed. Everything else goes through ShowRows.
+    void ShowScreen() const;
+};
+
+// Aligned page memory: rows of a surface start on 64-byte boundaries.
+struct FreeAligned {
+    void operator()(uint8_t* bits) const;
+};
+using PageMemory = std::unique_ptr<uint8_t, FreeAligned>;
+
+class Surface final : public IDirectDrawSurface2 {
+  public:
+    enum class Kind { front, back, offscreen };
+
+    // nullptr when memory runs out.
+    static Surface* Create(Kind kind, DWORD width, DWORD height, int bytesPerPixel,
+                           std::shared_ptr<DisplayCore> core);
+
+    HRESULT QueryInterface(REFIID iid, LPVOID* object) override;
+    uint32_t AddRef() override;
+    uint32_t Release() override;
+    HRESULT GetAttachedSurface(LPDDSCAPS caps, IDirectDrawSurface** surface) override;
+    HRESULT GetSurfaceDesc(LPDDSURFACEDESC desc) override;
+    HRESULT Restore() override;
+    HRESULT Blt(LPRECT destRect, IDirectDrawSurface* source, LPRECT sourceRect, DWORD flags,
+                LPDDBLTFX fx) override;
+    HRESULT Flip(IDirectDrawSurface* target, DWORD flags) override;
+    HRESULT GetDC(HDC* dc) override;
+    HRESULT ReleaseDC(HDC dc) override;
+    HRESULT Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD flags, HANDLE event) override;
+    HRESULT Unlock(LPVOID surface) override;
+    HRESULT PageLock(DWORD flags) override;
+    HRESULT PageUnlock(DWORD flags) override;
+
+    Kind kind() const { return surfaceKind; }
+    DWORD width() const { return surfaceWidth; }
+    DWORD height() const { return surfaceHeight; }
+    LONG pitch() const { return rowPitch; }
+    int bytesPerPixel() const { return pixelBytes; }
+    const uint8_t* bits() const { return memory.get(); }
+    void MarkLost() { lost = true; }
+    // Rows [top, bottom) of the memory were drawn on: shown at once on the visible page,
+    // remembered for the next flip on the hidden one.
+    void Changed(LONG top, LONG bottom);
+
+  private:
+    Surface(Kind kind, DWORD width, DWORD height, int bytesPerPixel, LONG pitch, PageMemory memory,
+            std::shared_ptr<DisplayCore> core);
+    ~Surface();
+    bool Busy() const { return locked || dc != nullptr; }
+
+    const Kind surfaceKind;
+    const DWORD surfaceWidth;
+    const DWORD surfaceHeight;
+    const int pixelBytes;
+    const LONG rowPitch;
+    PageMemory memory;
+    Surface* front = nullptr;  // the back page's front page
+    // On the front page: the rows in which the two pages may differ. Drawing on either page
+    // marks rows; a flip compares the marked rows and puts on the screen only those that do
+    // differ, since the screen showed the old page exactly.
+    std::vector<uint8_t> mayDiffer;
+    std::shared_ptr<DisplayCore> core;
+    Surface* back = nullptr;  // the front page owns the back page
+    uint32_t references = 1;
+    uint32_t pageLocks = 0;
+    bool locked = false;
+    LONG lockedTop = 0;
+    LONG lockedBottom = 0;
+    bool lost = false;
+    HDC dc = nullptr;
+};
+
+// Counts the call and answers with the failure a test asked for, or DD_OK.
+HRESULT InjectedResult(const char* call);
+bool ModeAccepted(DWORD width, DWORD height, DWORD bitsPerPixel);
+// Every surface alive, for the seam that loses them all.
+void RegisterSurface(Surface* surface);
+void UnregisterSurface(Surface* surface);
+// The display object that holds exclusive mode, or nullptr.
+DisplayCore*& ExclusiveOwner();
+
+}  // namespace platform::display

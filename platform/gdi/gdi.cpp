@@ -1,0 +1,142 @@
+// Filling and text on surface memory through QPainter.
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <unordered_set>
+
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/gdi.h"
+
+struct HBRUSH__ {
+    COLORREF color;
+};
+
+namespace {
+
+HBRUSH__ whiteBrush{RGB(255, 255, 255)};
+HBRUSH__ blackBrush{RGB(0, 0, 0)};
+
+std::unordered_set<HDC>& LiveContexts() {
+    static std::unordered_set<HDC> contexts;
+    return contexts;
+}
+
+HDC__* Live(HDC dc) {
+    return dc != nullptr && LiveContexts().count(dc) != 0 ? dc : nullptr;
+}
+
+QColor ColorOf(COLORREF color) {
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+// The system's fixed-width font at about the height of the classic system font. Unhinted
+// grey edges would make the line depend on the font renderer: it is drawn aliased.
+const QFont& DefaultFont() {
+    static const QFont font = [] {
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setPixelSize(16);
+        fixed.setStyleStrategy(QFont::NoAntialias);
+        return fixed;
+    }();
+    return font;
+}
+
+}  // namespace
+
+namespace platform {
+
+HDC CreateSurfaceDC(uchar* bits, int width, int height, int pitch, int bytesPerPixel) {
+    if (bits == nullptr || width <= 0 || height <= 0 ||
+        (bytesPerPixel != 3 && bytesPerPixel != 4) || pitch < width * bytesPerPixel ||
+        (bytesPerPixel == 4 && pitch % 4 != 0)) {
+        return nullptr;
+    }
+    auto* dc = new HDC__;
+    dc->image = QImage(bits, width, height, pitch,
+                       bytesPerPixel == 4 ? QImage::Format_RGB32 : QImage::Format_BGR888);
+    if (!dc->painter.begin(&dc->image)) {
+        delete dc;
+        return nullptr;
+    }
+    dc->painter.setFont(DefaultFont());
+    LiveContexts().insert(dc);
+    return dc;
+}
+
+void DeleteSurfaceDC(HDC dc) {
+    if (Live(dc) == nullptr) {
+        return;
+    }
+    LiveContexts().erase(dc);
+    dc->painter.end();
+    delete dc;
+}
+
+}  // namespace platform
+
+HGDIOBJ GetStockObject(int object) {
+    switch (object) {
+        case WHITE_BRUSH:
+            return &whiteBrush;
+        case BLACK_BRUSH:
+            return &blackBrush;
+        default:
+            return nullptr;
+    }
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    HDC__* live = Live(dc);
+    if (live == nullptr || rect == nullptr || brush == nullptr) {
+        return 0;
+    }
+    // Widened: a rectangle reaching the far edge of the coordinate range must not wrap.
+    const int64_t width = int64_t{rect->right} - rect->left;
+    const int64_t height = int64_t{rect->bottom} - rect->top;
+    if (width > 0 && height > 0) {
+        const QRect area =
+            QRect(0, 0, live->image.width(), live->image.height())
+                .intersected(QRect(rect->left, rect->top,
+                                   static_cast<int>(std::min<int64_t>(width, 1 << 30)),
+                                   static_cast<int>(std::min<int64_t>(height, 1 << 30))));
+        live->painter.fillRect(area, ColorOf(brush->color));
+        live->drawn |= area;
+    }
+    return 1;
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+    HDC__* live = Live(dc);
+    if (live == nullptr) {
+        return CLR_INVALID;
+    }
+    const COLORREF previous = live->background;
+    live->background = color & 0xFFFFFF;
+    return previous;
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF color) {
+    HDC__* live = Live(dc);
+    if (live == nullptr) {
+        return CLR_INVALID;
+    }
+    const COLORREF previous = live->text;
+    live->text = color & 0xFFFFFF;
+    return previous;
+}
+
+BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
+    HDC__* live = Live(dc);
+    if (live == nullptr || (text == nullptr && length > 0) || length < 0) {
+        return FALSE;
+    }
+    // Text is in the system's 8-bit code page, one byte a character.
+    const QString line = QString::fromLatin1(text, length);
+    const QFontMetrics metrics(live->painter.font());
+    const QRect cells(x, y, metrics.horizontalAdvance(line), metrics.height());
+    live->painter.fillRect(cells, ColorOf(live->background));
+    live->drawn |= cells.intersected(live->image.rect());
+    live->painter.setPen(ColorOf(live->text));
+    live->painter.drawText(x, y + metrics.ascent(), line);
+    return TRUE;
+}

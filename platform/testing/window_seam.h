@@ -1,0 +1,19 @@
+// Test seam for windows, the message queue and timers. Never called by the viewer.
+#pragma once
+
+#include "platform/user/window.h"
+
+namespace platform::testing {
+
+// Lets Qt deliver what is pending without waiting, then takes the next message the way
+// GetMessageA would (WM_QUIT included). false when there is none.
+bool PeekMessage(MSG* message);
+
+// Makes the n-th SetTimer from now fail (1: the next one); 0 or less turns the seam off.
+void FailSetTimer(long n);
+void ResetWindowSeam();
+
+// The period of a running timer in milliseconds; 0 when the window has no timer of that id.
+UINT TimerPeriod(HWND window, UINT_PTR id);
+
+}  // namespace platform::testing

@@ -1,0 +1,259 @@
+// The thread's message queue and the window timers.
+//
+// Qt events never run the program directly: they become entries of this queue, and only
+// GetMessageA hands them out. A modal box or dialog spins a nested Qt loop, so whatever
+// arrives meanwhile waits here until the program's own loop asks again, and no tick runs
+// behind a box.
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "platform/testing/window_seam.h"
+#include "platform/user/gui_application.h"
+#include "platform/user/window.h"
+#include "platform/user/window_internal.h"
+
+namespace {
+
+struct Timer {
+    HWND window;
+    UINT_PTR id;
+    TIMERPROC procedure;
+    std::unique_ptr<QTimer> timer;
+    // A timer has at most one tick waiting: a slow tick never builds a backlog.
+    bool pending = false;
+};
+
+struct MessageFilter {
+    HWND window;
+    UINT first;
+    UINT last;
+
+    bool Accepts(const MSG& message) const {
+        if (window != nullptr && message.hwnd != window) {
+            return false;
+        }
+        if (first == 0 && last == 0) {
+            return true;
+        }
+        return message.message >= first && message.message <= last;
+    }
+};
+
+std::deque<MSG> posted;
+std::deque<MSG> input;
+std::vector<std::unique_ptr<Timer>> timers;
+bool quitPending = false;
+int quitCode = 0;
+long setTimersUntilFailure = 0;
+UINT_PTR nextThreadTimerId = 0x7FFF0000u;
+
+// Windows timers are never shorter than 10 ms.
+constexpr UINT minimumTimerPeriod = 10;
+constexpr UINT maximumTimerPeriod = 0x7FFFFFFFu;
+
+DWORD TickCount() {
+    using namespace std::chrono;
+    static const steady_clock::time_point start = steady_clock::now();
+    return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+}
+
+MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG entry{};
+    entry.hwnd = window;
+    entry.message = message;
+    entry.wParam = wParam;
+    entry.lParam = lParam;
+    entry.time = TickCount();
+    return entry;
+}
+
+bool TakeFrom(std::deque<MSG>& queue, const MessageFilter& filter, MSG* message) {
+    const auto found = std::find_if(queue.begin(), queue.end(),
+                                    [&](const MSG& entry) { return filter.Accepts(entry); });
+    if (found == queue.end()) {
+        return false;
+    }
+    *message = *found;
+    queue.erase(found);
+    return true;
+}
+
+// Posted messages first, then input, then the quit message, then one timer tick.
+bool Take(const MessageFilter& filter, bool ticksToo, MSG* message) {
+    if (TakeFrom(posted, filter, message) || TakeFrom(input, filter, message)) {
+        return true;
+    }
+    if (quitPending) {
+        const MSG quit = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(quitCode), 0);
+        if (filter.window == nullptr && filter.Accepts(quit)) {
+            quitPending = false;
+            *message = quit;
+            return true;
+        }
+    }
+    if (!ticksToo) {
+        return false;
+    }
+    for (const auto& timer : timers) {
+        if (!timer->pending) {
+            continue;
+        }
+        const LPARAM procedure = reinterpret_cast<LPARAM>(timer->procedure);
+        const MSG tick = MakeMessage(timer->window, WM_TIMER, timer->id, procedure);
+        if (filter.Accepts(tick)) {
+            timer->pending = false;
+            *message = tick;
+            return true;
+        }
+    }
+    return false;
+}
+
+Timer* FindTimer(HWND window, UINT_PTR id) {
+    for (const auto& timer : timers) {
+        if (timer->window == window && timer->id == id) {
+            return timer.get();
+        }
+    }
+    return nullptr;
+}
+
+void EraseFor(std::deque<MSG>& queue, HWND window) {
+    queue.erase(std::remove_if(queue.begin(), queue.end(),
+                               [&](const MSG& entry) { return entry.hwnd == window; }),
+                queue.end());
+}
+
+}  // namespace
+
+namespace platform {
+
+void QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The pointer moving over a window needs one answer, not one per motion event.
+    if (message == WM_SETCURSOR && std::any_of(input.begin(), input.end(), [&](const MSG& entry) {
+            return entry.hwnd == window && entry.message == WM_SETCURSOR;
+        })) {
+        return;
+    }
+    input.push_back(MakeMessage(window, message, wParam, lParam));
+}
+
+void ForgetWindowMessages(HWND window) {
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [&](const auto& timer) { return timer->window == window; }),
+                 timers.end());
+    EraseFor(posted, window);
+    EraseFor(input, window);
+}
+
+}  // namespace platform
+
+BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax) {
+    if (message == nullptr) {
+        return -1;
+    }
+    const MessageFilter filter{window, filterMin, filterMax};
+    for (;;) {
+        if (Take(filter, false, message)) {
+            return message->message == WM_QUIT ? 0 : 1;
+        }
+        if (QCoreApplication::instance() == nullptr) {
+            // Nothing but a post could ever arrive, and nobody is left to post.
+            return -1;
+        }
+        // Input that Qt holds already goes before a tick that is due.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (Take(filter, true, message)) {
+            return message->message == WM_QUIT ? 0 : 1;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window != nullptr && platform::WidgetOfWindow(window) == nullptr) {
+        return FALSE;
+    }
+    posted.push_back(MakeMessage(window, message, wParam, lParam));
+    return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+    quitPending = true;
+    quitCode = exitCode;
+}
+
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC procedure) {
+    if (setTimersUntilFailure > 0 && --setTimersUntilFailure == 0) {
+        return 0;
+    }
+    if (window != nullptr && (platform::WidgetOfWindow(window) == nullptr || id == 0)) {
+        return 0;
+    }
+    if (QCoreApplication::instance() == nullptr) {
+        return 0;
+    }
+    if (window == nullptr) {
+        id = nextThreadTimerId++;
+    }
+    const UINT period = std::clamp(elapseMs, minimumTimerPeriod, maximumTimerPeriod);
+
+    Timer* timer = FindTimer(window, id);
+    if (timer == nullptr) {
+        auto created = std::make_unique<Timer>();
+        created->window = window;
+        created->id = id;
+        created->timer = std::make_unique<QTimer>();
+        created->timer->setTimerType(Qt::PreciseTimer);
+        Timer* entry = created.get();
+        QObject::connect(created->timer.get(), &QTimer::timeout,
+                         [entry] { entry->pending = true; });
+        timers.push_back(std::move(created));
+        timer = entry;
+    }
+    // Setting an existing timer again starts its period afresh.
+    timer->procedure = procedure;
+    timer->pending = false;
+    timer->timer->start(static_cast<int>(period));
+    return id;
+}
+
+BOOL KillTimer(HWND window, UINT_PTR id) {
+    const auto found = std::find_if(timers.begin(), timers.end(), [&](const auto& timer) {
+        return timer->window == window && timer->id == id;
+    });
+    if (found == timers.end()) {
+        return FALSE;
+    }
+    timers.erase(found);
+    return TRUE;
+}
+
+namespace platform::testing {
+
+bool PeekMessage(MSG* message) {
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return Take(MessageFilter{nullptr, 0, 0}, true, message);
+}
+
+void FailSetTimer(long n) {
+    setTimersUntilFailure = n > 0 ? n : 0;
+}
+
+void ResetWindowSeam() {
+    setTimersUntilFailure = 0;
+}
+
+UINT TimerPeriod(HWND window, UINT_PTR id) {
+    Timer* timer = FindTimer(window, id);
+    return timer != nullptr ? static_cast<UINT>(timer->timer->interval()) : 0;
+}
+
+}  // namespace platform::testing

@@ -1,0 +1,205 @@
+#include "render/present.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/display/ddraw.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/message_box.h"
+#include "render/convert.h"
+#include "sequence/player_state.h"
+
+namespace {
+
+void ShowFailure(HWND window, const char* text) {
+    MessageBoxA(window, text, "Windows Tovelix", MB_ICONERROR | MB_OK);
+}
+
+LONG SourceWidth() {
+    return player.sequenceCount > 1 ? 2 * LONG{player.frameWidth} : LONG{player.frameWidth};
+}
+
+int ScaleFactor(DisplayScale scale) {
+    switch (scale) {
+        case Scale2x:
+            return 2;
+        case Scale3x:
+            return 3;
+        case Scale4x:
+            return 4;
+        default:
+            return 1;
+    }
+}
+
+}  // namespace
+
+RECT DestinationRect(DisplayScale scale, LONG sourceWidth, LONG sourceHeight, LONG backWidth,
+                     LONG backHeight) {
+    if (sourceWidth <= 0 || sourceHeight <= 0) {
+        return RECT{0, 0, 0, 0};
+    }
+    LONG width = backWidth;
+    LONG height = backHeight;
+    if (scale != ScaleFit) {
+        width = ScaleFactor(scale) * sourceWidth;
+        height = ScaleFactor(scale) * sourceHeight;
+    }
+    RECT rect{(backWidth - width) / 2, (backHeight - height) / 2, 0, 0};
+    rect.right = rect.left + width;
+    rect.bottom = rect.top + height;
+    // Products in 64 bits: a page or picture of any size the display allows cannot overflow.
+    if (rect.left < 1 || rect.right >= backWidth) {
+        height = static_cast<LONG>(int64_t{sourceHeight} * backWidth / sourceWidth);
+        rect.left = 0;
+        rect.right = backWidth;
+        rect.top = (backHeight - height) / 2;
+        rect.bottom = rect.top + height;
+    }
+    if (rect.top < 1 || rect.bottom >= backHeight) {
+        width = static_cast<LONG>(int64_t{sourceWidth} * backHeight / sourceHeight);
+        rect.top = 0;
+        rect.bottom = backHeight;
+        rect.left = (backWidth - width) / 2;
+        rect.right = rect.left + width;
+    }
+    return rect;
+}
+
+void ClearBackBuffer(HWND window) {
+    IDirectDrawSurface* back = player.backSurface;
+    if (back == nullptr) {
+        return;
+    }
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_HEIGHT | DDSD_WIDTH;
+    // When the page will not tell its size, the fill covers any size: the context clips it.
+    RECT page{0, 0, INT32_MAX, INT32_MAX};
+    if (back->GetSurfaceDesc(&desc) != DD_OK) {
+        ShowFailure(window, "GetSurfaceDesc() failed!");
+    } else {
+        page.right = static_cast<LONG>(desc.dwWidth);
+        page.bottom = static_cast<LONG>(desc.dwHeight);
+    }
+    HDC dc = nullptr;
+    if (back->GetDC(&dc) != DD_OK) {
+        return;
+    }
+    FillRect(dc, &page, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    back->ReleaseDC(dc);
+}
+
+void PresentFrame(HWND window) {
+    IDirectDrawSurface2* frame = player.frameSurface2;
+    IDirectDrawSurface* back = player.backSurface;
+    if (frame == nullptr || player.frameSurface == nullptr || back == nullptr) {
+        return;
+    }
+    // An unlock is owed only for a lock that was granted: a refused page lock must not be
+    // followed by a second box about its unlock.
+    const bool pageLocked = frame->PageLock(0) == DD_OK;
+    if (!pageLocked) {
+        ShowFailure(window, "PageLock() failed!");
+    }
+    DDSURFACEDESC locked{};
+    locked.dwSize = sizeof(locked);
+    if (frame->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr) != DD_OK) {
+        // Without the address and pitch nothing can be converted; the surface keeps the frame
+        // converted last, and that is what the blit below shows.
+        ShowFailure(window, "Lock() failed!");
+    } else {
+        const SequenceSlot& first = player.slots[0];
+        const SequenceSlot* second = player.sequenceCount > 1 ? &player.slots[1] : nullptr;
+        auto* pixels = static_cast<BYTE*>(locked.lpSurface);
+        if (player.use32Bpp) {
+            ConvertFrame32(first.lumaPlane, first.chromaPlane2, first.chromaPlane1,
+                           second != nullptr ? second->lumaPlane : nullptr,
+                           second != nullptr ? second->chromaPlane2 : nullptr,
+                           second != nullptr ? second->chromaPlane1 : nullptr, pixels,
+                           locked.lPitch);
+        } else {
+            ConvertFrame24(first.lumaPlane, first.chromaPlane2, first.chromaPlane1,
+                           second != nullptr ? second->lumaPlane : nullptr,
+                           second != nullptr ? second->chromaPlane2 : nullptr,
+                           second != nullptr ? second->chromaPlane1 : nullptr, pixels,
+                           locked.lPitch);
+        }
+        if (frame->Unlock(locked.lpSurface) != DD_OK) {
+            ShowFailure(window, "Unlock() failed!");
+        }
+    }
+    if (pageLocked && frame->PageUnlock(0) != DD_OK) {
+        ShowFailure(window, "PageUnlock() failed!");
+    }
+
+    back->Restore();
+    DDSURFACEDESC page{};
+    page.dwSize = sizeof(page);
+    page.dwFlags = DDSD_HEIGHT | DDSD_WIDTH;
+    if (back->GetSurfaceDesc(&page) != DD_OK) {
+        // No size, nothing to centre on: the hidden page keeps what it holds.
+        ShowFailure(window, "GetSurfaceDesc() failed!");
+        return;
+    }
+    RECT destination =
+        DestinationRect(player.displayScale, SourceWidth(), LONG{player.frameHeight},
+                        static_cast<LONG>(page.dwWidth), static_cast<LONG>(page.dwHeight));
+    DDBLTFX effects{};
+    effects.dwSize = sizeof(effects);
+    const HRESULT blitted =
+        back->Blt(&destination, player.frameSurface, nullptr, DDBLT_WAIT, &effects);
+    if (blitted != DD_OK) {
+        // The code in decimal, as the display's header lists its codes.
+        char text[96];
+        std::snprintf(text, sizeof(text), "Blit() failed!\r\nDDERR code: %08u (see ddraw.h)",
+                      static_cast<unsigned>(blitted) & 0xFFFFu);
+        ShowFailure(window, text);
+    }
+}
+
+void DrawInfoLine(BOOL backPage) {
+    IDirectDrawSurface* surface = backPage ? player.backSurface : player.primarySurface;
+    if (surface == nullptr) {
+        return;
+    }
+    HDC dc = nullptr;
+    if (surface->GetDC(&dc) != DD_OK) {
+        return;
+    }
+    SetBkColor(dc, RGB(0, 0, 0));
+    SetTextColor(dc, RGB(255, 255, 255));
+    // Each physical page keeps its own entry: the toggle flips with the pages.
+    const int visibleEntry = player.pageToggle != 0 ? 1 : 0;
+    char* text = player.infoText[backPage ? 1 - visibleEntry : visibleEntry];
+    const uint32_t frame = backPage ? player.loadedFrame : player.shownFrame;
+    std::snprintf(text, sizeof(player.infoText[0]), "  Frame #%4u of %4u, %2u fps%s", frame,
+                  player.frameCount, player.framesPerSecond,
+                  player.timerRunning ? " (playing)  " : " (stopped)  ");
+    TextOutA(dc, 0, 0, text, static_cast<int>(std::strlen(text)));
+    surface->ReleaseDC(dc);
+}
+
+void FlipPages() {
+    IDirectDrawSurface* primary = player.primarySurface;
+    if (primary == nullptr) {
+        return;
+    }
+    for (;;) {
+        const HRESULT flipped = primary->Flip(nullptr, 0);
+        if (flipped == DD_OK) {
+            player.shownFrame = player.loadedFrame;
+            player.pageToggle = player.pageToggle == 1 ? 0 : 1;
+            return;
+        }
+        if (flipped == DDERR_SURFACELOST) {
+            // The pages stay as they are; the next flip finds the surface back.
+            primary->Restore();
+            return;
+        }
+        if (flipped != DDERR_WASSTILLDRAWING) {
+            return;
+        }
+    }
+}

@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryFile>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/display/ddraw.h"
+#include "platform/gdi/gdi.h"
+#include "platform/testing/display_seam.h"
+#include "platform/user/gui_application.h"
+#include "platform/user/window.h"
+
+namespace {
+
+using platform::testing::DisplayMode;
+
+HWND MakeFullScreenWindow() {
+    static const bool registered = [] {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = "DisplayTest";
+        return RegisterClassA(&windowClass) != 0;
+    }();
+    if (!registered) {
+        return nullptr;
+    }
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, "DisplayTest", "display", WS_POPUP, 0, 0,
+                                  GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                                  nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(window, SW_SHOW);
+    return window;
+}
+
+// Fills a locked surface with one colour per pixel worked out by `color(x, y)`.
+template <typename Color>
+void Paint(IDirectDrawSurface* surface, Color color) {
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    const int bytes = static_cast<int>(desc.dwRGBBitCount / 8);
+    for (DWORD y = 0; y < desc.dwHeight; ++y) {
+        auto* row = static_cast<BYTE*>(desc.lpSurface) + static_cast<ptrdiff_t>(y) * desc.lPitch;
+        for (DWORD x = 0; x < desc.dwWidth; ++x) {
+            const uint32_t rgb = color(x, y);
+            row[x * bytes + 0] = static_cast<BYTE>(rgb);
+            row[x * bytes + 1] = static_cast<BYTE>(rgb >> 8);
+            row[x * bytes + 2] = static_cast<BYTE>(rgb >> 16);
+        }
+    }
+    ASSERT_EQ(surface->Unlock(desc.lpSurface), DD_OK);
+}
+
+class DisplayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(platform::GuiApplication(), nullptr);
+        platform::testing::ResetDisplaySeam();
+        window = MakeFullScreenWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw, nullptr), DD_OK);
+        ASSERT_EQ(directDraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN),
+                  DD_OK);
+    }
+
+    void TearDown() override {
+        if (offscreen != nullptr) {
+            offscreen->Release();
+        }
+        if (primary != nullptr) {
+            primary->Release();
+        }
+        if (directDraw != nullptr) {
+            directDraw->Release();
+        }
+        DestroyWindow(window);
+        platform::testing::ResetDisplaySeam();
+    }
+
+    void MakeChain(DWORD width, DWORD height, DWORD bits, DWORD frameWidth = 4,
+                   DWORD frameHeight = 2) {
+        ASSERT_EQ(directDraw->SetDisplayMode(width, height, bits), DD_OK);
+        DDSURFACEDESC desc{};
+        desc.dwSize = sizeof(desc);
+        desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        desc.dwBackBufferCount = 1;
+        ASSERT_EQ(directDraw->CreateSurface(&desc, &primary, nullptr), DD_OK);
+        DDSCAPS caps{DDSCAPS_BACKBUFFER};
+        ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+        DDSURFACEDESC frame{};
+        frame.dwSize = sizeof(frame);
+        frame.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+        frame.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+        frame.dwWidth = frameWidth;
+        frame.dwHeight = frameHeight;
+        ASSERT_EQ(directDraw->CreateSurface(&frame, &offscreen, nullptr), DD_OK);
+    }
+
+    HWND window = nullptr;
+    IDirectDraw* directDraw = nullptr;
+    IDirectDrawSurface* primary = nullptr;
+    IDirectDrawSurface* back = nullptr;
+    IDirectDrawSurface* offscreen = nullptr;
+};
+
+TEST_F(DisplayTest, ModesAreAcceptedAt32BitsUnlessTheSeamSaysOtherwise) {
+    EXPECT_EQ(directDraw->SetDisplayMode(800, 600, 24), DDERR_INVALIDMODE);
+    EXPECT_EQ(directDraw->SetDisplayMode(800, 600, 32), DD_OK);
+    platform::testing::AcceptDisplayModes({{640, 480, 24}});
+    EXPECT_EQ(directDraw->SetDisplayMode(800, 600, 32), DDERR_INVALIDMODE);
+    EXPECT_EQ(directDraw->SetDisplayMode(640, 480, 24), DD_OK);
+
+    IDirectDraw* other = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &other, nullptr), DD_OK);
+    EXPECT_EQ(other->SetDisplayMode(640, 480, 24), DDERR_NOEXCLUSIVEMODE);
+    EXPECT_EQ(other->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN),
+              DDERR_EXCLUSIVEMODEALREADYSET);
+    // Releasing the display object ends its exclusive mode.
+    directDraw->Release();
+    directDraw = nullptr;
+    EXPECT_EQ(other->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    other->Release();
+}
+
+TEST_F(DisplayTest, TheChainHasTheModesSizeAndTheOffscreenSurfaceARowAlignedPitch) {
+    platform::testing::AcceptDisplayModes({{800, 600, 24}});
+    MakeChain(800, 600, 24, 353, 3);
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    ASSERT_EQ(back->GetSurfaceDesc(&desc), DD_OK);
+    EXPECT_EQ(desc.dwWidth, 800u);
+    EXPECT_EQ(desc.dwHeight, 600u);
+    EXPECT_EQ(desc.dwRGBBitCount, 24u);
+    ASSERT_EQ(offscreen->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(desc.dwWidth, 353u);
+    EXPECT_GE(desc.lPitch, 353 * 3);
+    EXPECT_EQ(desc.lPitch % 4, 0);
+    EXPECT_EQ(offscreen->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DDERR_SURFACEBUSY);
+    EXPECT_EQ(offscreen->Unlock(desc.lpSurface), DD_OK);
+    EXPECT_EQ(offscreen->Unlock(nullptr), DDERR_NOTLOCKED);
+
+    IDirectDrawSurface2* second = nullptr;
+    ASSERT_EQ(offscreen->QueryInterface(IID_IDirectDrawSurface2, reinterpret_cast<void**>(&second)),
+              DD_OK);
+    EXPECT_EQ(static_cast<IDirectDrawSurface*>(second), offscreen);
+    EXPECT_EQ(second->PageLock(0), DD_OK);
+    EXPECT_EQ(second->PageUnlock(0), DD_OK);
+    EXPECT_EQ(second->PageUnlock(0), DDERR_NOTPAGELOCKED);
+    EXPECT_EQ(second->Release(), 1u);
+}
+
+TEST_F(DisplayTest, BltStretchesNearestIntoTheRectangleClippedToThePage) {
+    MakeChain(640, 480, 32);
+    // Four columns of two rows: each pixel its own colour.
+    Paint(offscreen, [](DWORD x, DWORD y) { return 0x101010u * (x + 1) + 0x800000u * y; });
+    RECT rect{-8, 470, 8, 482};  // 4x scale horizontally, 6x vertically; half outside
+    ASSERT_EQ(back->Blt(&rect, offscreen, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    const platform::testing::Pixels page = platform::testing::VisiblePage();
+    ASSERT_EQ(page.width, 640);
+    ASSERT_EQ(page.height, 480);
+    EXPECT_EQ(page.pixel(0, 470), 0x303030u);  // source column 2, row 0
+    EXPECT_EQ(page.pixel(3, 475), 0x303030u);
+    EXPECT_EQ(page.pixel(4, 476), 0xC04040u);  // column 3, row 1
+    EXPECT_EQ(page.pixel(7, 479), 0xC04040u);
+    EXPECT_EQ(page.pixel(8, 479), 0u);
+    EXPECT_EQ(page.pixel(0, 469), 0u);
+}
+
+TEST_F(DisplayTest, FlipShowsTheNewPageFittedOnTheScreenWithBlackAround) {
+    MakeChain(800, 600, 32, 800, 600);
+    Paint(offscreen, [](DWORD x, DWORD) { return x < 400 ? 0xFF0000u : 0x0000FFu; });
+    ASSERT_EQ(back->Blt(nullptr, offscreen, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    // The default offscreen screen is 800 x 800: the page sits in the middle 600 rows.
+    const platform::testing::Pixels screen = platform::testing::ScreenImage();
+    ASSERT_EQ(screen.width, 800);
+    ASSERT_EQ(screen.height, 800);
+    EXPECT_EQ(screen.pixel(10, 99), 0u);
+    EXPECT_EQ(screen.pixel(10, 100), 0xFF0000u);
+    EXPECT_EQ(screen.pixel(799, 699), 0x0000FFu);
+    EXPECT_EQ(screen.pixel(799, 700), 0u);
+    // The old visible page is now the hidden one.
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    ASSERT_EQ(back->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(static_cast<BYTE*>(desc.lpSurface)[0], 0);
+    back->Unlock(nullptr);
+}
+
+// The screen, 800 x 800, against the visible page scaled by the centre of each pixel.
+void ExpectScreenShowsVisiblePage(const char* step) {
+    const platform::testing::Pixels page = platform::testing::VisiblePage();
+    const platform::testing::Pixels screen = platform::testing::ScreenImage();
+    ASSERT_EQ(screen.width, 800) << step;
+    const int height = page.height * 800 / page.width;
+    const int top = (800 - height) / 2;
+    int wrong = 0;
+    for (int y = 0; y < 800; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            uint32_t expected = 0;
+            if (y >= top && y < top + height) {
+                expected = page.pixel((2 * x + 1) * page.width / 1600,
+                                      (2 * (y - top) + 1) * page.height / (2 * height));
+            }
+            wrong += screen.pixel(x, y) != expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << step;
+}
+
+void FillRows(IDirectDrawSurface* surface, LONG top, LONG bottom, int stock) {
+    HDC dc = nullptr;
+    ASSERT_EQ(surface->GetDC(&dc), DD_OK);
+    RECT rows{0, top, 640, bottom};
+    FillRect(dc, &rows, static_cast<HBRUSH>(GetStockObject(stock)));
+    ASSERT_EQ(surface->ReleaseDC(dc), DD_OK);
+}
+
+// Flips put on the screen only the rows in which the pages differ; whatever was drawn where,
+// the screen must show the whole visible page.
+TEST_F(DisplayTest, TheScreenAlwaysShowsTheWholeVisiblePage) {
+    MakeChain(640, 480, 32, 64, 48);
+    Paint(offscreen, [](DWORD x, DWORD y) { return (x * 4) | (y * 5) << 8 | 0x800000u; });
+    RECT picture{100, 100, 420, 340};
+    ASSERT_EQ(back->Blt(&picture, offscreen, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    FillRows(back, 0, 16, WHITE_BRUSH);
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    ExpectScreenShowsVisiblePage("picture and line on the new page");
+    FillRows(primary, 400, 410, WHITE_BRUSH);  // drawn on the visible page, below the picture
+    ExpectScreenShowsVisiblePage("band on the visible page");
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    ExpectScreenShowsVisiblePage("back to the untouched page");
+    FillRows(back, 0, 480, BLACK_BRUSH);
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    ExpectScreenShowsVisiblePage("cleared page");
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    ExpectScreenShowsVisiblePage("blank page again");
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    ExpectScreenShowsVisiblePage("the banded page again");
+}
+
+TEST_F(DisplayTest, TwentyFourBitPagesHoldBlueGreenRedAndTakeDeviceContexts) {
+    platform::testing::AcceptDisplayModes({{800, 600, 24}});
+    MakeChain(800, 600, 24);
+    HDC dc = nullptr;
+    ASSERT_EQ(back->GetDC(&dc), DD_OK);
+    HDC second = nullptr;
+    EXPECT_EQ(back->GetDC(&second), DDERR_DCALREADYCREATED);
+    RECT rect{0, 0, 2, 1};
+    FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ASSERT_EQ(back->ReleaseDC(dc), DD_OK);
+    Paint(offscreen, [](DWORD, DWORD) { return 0x0000FFu; });  // red in COLORREF terms
+    RECT one{0, 1, 1, 2};
+    ASSERT_EQ(back->Blt(&one, offscreen, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    ASSERT_EQ(back->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    const BYTE* row = static_cast<BYTE*>(desc.lpSurface) + desc.lPitch;
+    EXPECT_EQ(row[0], 0xFF);  // byte 0 blue...
+    EXPECT_EQ(row[2], 0x00);
+    back->Unlock(nullptr);
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    const platform::testing::Pixels page = platform::testing::VisiblePage();
+    EXPECT_EQ(page.pixel(1, 0), 0xFFFFFFu);
+    EXPECT_EQ(page.pixel(0, 1), 0x0000FFu);  // ...shown as blue
+}
+
+TEST_F(DisplayTest, LostSurfacesRefuseWorkUntilRestored) {
+    MakeChain(640, 480, 32);
+    platform::testing::LoseSurfaces();
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    EXPECT_EQ(primary->Flip(nullptr, 0), DDERR_SURFACELOST);
+    EXPECT_EQ(back->Blt(nullptr, offscreen, nullptr, DDBLT_WAIT, nullptr), DDERR_SURFACELOST);
+    EXPECT_EQ(offscreen->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DDERR_SURFACELOST);
+    EXPECT_EQ(primary->Restore(), DD_OK);  // the whole chain
+    EXPECT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    EXPECT_EQ(offscreen->Restore(), DD_OK);
+    EXPECT_EQ(back->Blt(nullptr, offscreen, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+}
+
+TEST_F(DisplayTest, ANamedCallFailsAsOftenAsAskedAfterLettingSomeThrough) {
+    MakeChain(640, 480, 32);
+    platform::testing::FailDisplayCall("Flip", DDERR_WASSTILLDRAWING, 2, 1);
+    EXPECT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    EXPECT_EQ(primary->Flip(nullptr, 0), DDERR_WASSTILLDRAWING);
+    EXPECT_EQ(primary->Flip(nullptr, 0), DDERR_WASSTILLDRAWING);
+    EXPECT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    EXPECT_EQ(platform::testing::DisplayCallCount("Flip"), 4);
+    EXPECT_EQ(back->Flip(nullptr, 0), DDERR_NOTFLIPPABLE);
+}
+
+// Runs in a child process of its own, on a screen of exactly 800 x 600.
+[[noreturn]] void ShowOnModeSizedScreen() {
+    QTemporaryFile config;
+    config.open();
+    config.write(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 800,
+            "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    config.flush();
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.fileName()).toLocal8Bit(), 1);
+    HWND window = MakeFullScreenWindow();
+    IDirectDraw* directDraw = nullptr;
+    DirectDrawCreate(nullptr, &directDraw, nullptr);
+    directDraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
+    directDraw->SetDisplayMode(800, 600, 32);
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    desc.dwBackBufferCount = 1;
+    IDirectDrawSurface* primary = nullptr;
+    directDraw->CreateSurface(&desc, &primary, nullptr);
+    DDSCAPS caps{DDSCAPS_BACKBUFFER};
+    IDirectDrawSurface* back = nullptr;
+    primary->GetAttachedSurface(&caps, &back);
+    HDC dc = nullptr;
+    back->GetDC(&dc);
+    RECT dot{799, 599, 800, 600};
+    FillRect(dc, &dot, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    back->ReleaseDC(dc);
+    primary->Flip(nullptr, 0);
+    const platform::testing::Pixels screen = platform::testing::ScreenImage();
+    const bool oneToOne = GetSystemMetrics(SM_CXSCREEN) == 800 && screen.width == 800 &&
+                          screen.height == 600 && screen.pixel(799, 599) == 0xFFFFFFu &&
+                          screen.pixel(798, 599) == 0u;
+    std::exit(oneToOne ? 7 : 1);
+}
+
+TEST(DisplayScreenDeathTest, OnAScreenOfTheModesSizeThePageIsShownOneToOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ShowOnModeSizedScreen(), ::testing::ExitedWithCode(7), "");
+}
+
+}  // namespace

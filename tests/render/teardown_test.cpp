@@ -1,0 +1,106 @@
+#include "render/teardown.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/testing/allocation_seam.h"
+#include "tests/render/present_fixture.h"
+
+namespace {
+
+// How far the start got before it failed.
+enum class Stage {
+    planes,
+    displayObject,
+    exclusiveMode,
+    primaryWithoutBack,
+    frameSurfaceWithoutSecond,
+    everything,
+};
+
+struct StageCase {
+    const char* name;
+    Stage stage;
+};
+
+class ReleasePlayerTest : public PlayerDisplayFixture,
+                          public ::testing::WithParamInterface<StageCase> {
+  protected:
+    void Reach(Stage stage) {
+        OpenPlanes(MovieCif, 2);
+        if (stage == Stage::planes) {
+            return;
+        }
+        ASSERT_EQ(DirectDrawCreate(nullptr, &player.directDraw, nullptr), DD_OK);
+        if (stage == Stage::displayObject) {
+            return;
+        }
+        ASSERT_EQ(
+            player.directDraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN),
+            DD_OK);
+        ASSERT_EQ(player.directDraw->SetDisplayMode(800, 600, 32), DD_OK);
+        if (stage == Stage::exclusiveMode) {
+            return;
+        }
+        MakePrimary();
+        if (stage == Stage::primaryWithoutBack) {
+            return;
+        }
+        AttachBack();
+        MakeFrameSurface();
+        if (stage == Stage::frameSurfaceWithoutSecond) {
+            return;
+        }
+        QuerySecondInterface();
+    }
+};
+
+TEST_P(ReleasePlayerTest, GivesBackWhatTheStartHeldAndNothingTheSecondTime) {
+    const long blocksBefore = platform::testing::LiveAllocations();
+    Reach(GetParam().stage);
+    EXPECT_EQ(platform::testing::LiveAllocations(), blocksBefore + 6);
+
+    ReleasePlayer();
+    EXPECT_EQ(platform::testing::LiveAllocations(), blocksBefore);
+    EXPECT_EQ(player.directDraw, nullptr);
+    EXPECT_EQ(player.primarySurface, nullptr);
+    EXPECT_EQ(player.backSurface, nullptr);
+    EXPECT_EQ(player.frameSurface, nullptr);
+    EXPECT_EQ(player.frameSurface2, nullptr);
+    for (const SequenceSlot& slot : player.slots) {
+        EXPECT_EQ(slot.lumaPlane, nullptr);
+        EXPECT_EQ(slot.chromaPlane1, nullptr);
+        EXPECT_EQ(slot.chromaPlane2, nullptr);
+    }
+    // No flip chain is left, and exclusive mode has ended: the desktop is the desktop again
+    // and another display object may take the screen.
+    EXPECT_TRUE(platform::testing::VisiblePage().empty());
+    IDirectDraw* next = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &next, nullptr), DD_OK);
+    EXPECT_EQ(next->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    next->Release();
+
+    ReleasePlayer();
+    EXPECT_EQ(platform::testing::LiveAllocations(), blocksBefore);
+    EXPECT_EQ(player.directDraw, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, ReleasePlayerTest,
+    ::testing::Values(StageCase{"BeforeTheDisplay", Stage::planes},
+                      StageCase{"DisplayObjectOnly", Stage::displayObject},
+                      StageCase{"ExclusiveModeSet", Stage::exclusiveMode},
+                      StageCase{"BackBufferNotFound", Stage::primaryWithoutBack},
+                      StageCase{"SecondInterfaceRefused", Stage::frameSurfaceWithoutSecond},
+                      StageCase{"Running", Stage::everything}),
+    [](const ::testing::TestParamInfo<StageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerDisplayFixture, ReleasePlayerOnANeverStartedPlayerDoesNothing) {
+    ReleasePlayer();
+    ReleasePlayer();
+    EXPECT_EQ(player.directDraw, nullptr);
+    EXPECT_EQ(player.slots[0].lumaPlane, nullptr);
+}
+
+}  // namespace
