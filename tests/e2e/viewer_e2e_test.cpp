@@ -9,11 +9,13 @@
 // clang-format on
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -112,6 +114,18 @@ bool WaitUntil(const std::function<bool()>& done, milliseconds limit = patience)
     return true;
 }
 
+// Whether a live X server holds display `number`. A lock file left by a server that died
+// does not count: the next server removes it.
+bool DisplayNumberTaken(int number) {
+    std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
+    if (!lock) {
+        return false;
+    }
+    pid_t owner = 0;
+    lock >> owner;
+    return owner <= 0 || kill(owner, 0) == 0 || errno != ESRCH;
+}
+
 // A child process; killed when still running at the end.
 class Child {
   public:
@@ -147,8 +161,10 @@ class Child {
                 dup2(fd, STDERR_FILENO);
                 close(fd);
             }
-            // Its own process group, so that a kill takes anything it started with it.
+            // Its own process group, so that a kill takes anything it started with it; and it
+            // goes when the test goes, however the test ends.
             setpgid(0, 0);
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             execvp(argv[0], argv.data());
             _exit(127);
         }
@@ -179,6 +195,16 @@ class Child {
             kill(-pid_, SIGKILL);
             kill(pid_, SIGKILL);
             Reap(true);
+        }
+    }
+
+    // Asks it to end first (an X server then removes its lock file and socket), and kills it
+    // when it does not.
+    void Stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            WaitUntil([this] { return !Running(); }, milliseconds(3000));
+            Kill();
         }
     }
 
@@ -257,7 +283,7 @@ class ViewerTest : public ::testing::Test {
             XCloseDisplay(display_);
             display_ = nullptr;
         }
-        server_.Kill();
+        server_.Stop();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -265,9 +291,7 @@ class ViewerTest : public ::testing::Test {
     // Xvfb on the first display number that is free; waits until it takes connections.
     void StartServer() {
         for (int number = 60; number < 160 && display_ == nullptr; ++number) {
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-            if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) {
+            if (DisplayNumberTaken(number)) {
                 continue;
             }
             displayName_ = ":" + std::to_string(number);
@@ -284,7 +308,7 @@ class ViewerTest : public ::testing::Test {
                 milliseconds(10000));
             if (display_ == nullptr) {
                 // Lost a race for the number, or the server failed: try the next one.
-                server_.Kill();
+                server_.Stop();
             }
         }
     }
