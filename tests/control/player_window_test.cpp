@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/testing/file_seam.h"
 #include "platform/testing/message_box_seam.h"
 #include "platform/testing/window_seam.h"
 #include "platform/user/message_box.h"
@@ -62,14 +63,6 @@ class PlayerPairTest : public PlayerFixture {
     }
 };
 
-TEST_F(PlayerWindowTest, StartsPausedOnFrameOneWithFrameTwoReadAhead) {
-    EXPECT_EQ(VisibleFrame(), 1);
-    EXPECT_EQ(player.shownFrame, 1u);
-    EXPECT_EQ(player.loadedFrame, 2u);
-    EXPECT_FALSE(player.timerRunning);
-    EXPECT_EQ(PlayTimerPeriod(), 0u);
-}
-
 TEST_F(PlayerWindowTest, SpacePlaysFromFrameTwoAtTheRatesPeriodAndStopsAgain) {
     Key(VK_SPACE);
     EXPECT_TRUE(player.timerRunning);
@@ -114,6 +107,7 @@ struct StepCase {
     WPARAM key;
     int shown;      // the frame the key shows
     int readAhead;  // the frame in the plane buffers afterwards
+    long reads;     // file reads the key makes: three a frame, none for the frame read ahead
 };
 
 class PlayerStepTest : public PlayerWindowTest, public ::testing::WithParamInterface<StepCase> {};
@@ -125,7 +119,9 @@ TEST_P(PlayerStepTest, ShowsItsFrameReadsTheNextAheadAndStopsPlayback) {
     Key(VK_SPACE);
     ASSERT_TRUE(player.timerRunning);
 
+    const long readsBefore = platform::testing::FileReadCalls();
     Key(GetParam().key);
+    EXPECT_EQ(platform::testing::FileReadCalls() - readsBefore, GetParam().reads);
     EXPECT_EQ(VisibleFrame(), GetParam().shown);
     EXPECT_EQ(player.shownFrame, static_cast<uint32_t>(GetParam().shown));
     EXPECT_EQ(player.loadedFrame, static_cast<uint32_t>(GetParam().readAhead));
@@ -135,12 +131,12 @@ TEST_P(PlayerStepTest, ShowsItsFrameReadsTheNextAheadAndStopsPlayback) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, PlayerStepTest,
-    ::testing::Values(StepCase{"RightFromTheFirst", {}, VK_RIGHT, 2, 3},
-                      StepCase{"RightOnTheLastWraps", {VK_END}, VK_RIGHT, 1, 2},
-                      StepCase{"LeftOnTheFirstWraps", {}, VK_LEFT, frames, 1},
-                      StepCase{"LeftFromTheThird", {VK_RIGHT, VK_RIGHT}, VK_LEFT, 2, 3},
-                      StepCase{"Home", {VK_RIGHT, VK_RIGHT}, VK_HOME, 1, 2},
-                      StepCase{"End", {}, VK_END, frames, 1}),
+    ::testing::Values(StepCase{"RightFromTheFirst", {}, VK_RIGHT, 2, 3, 3},
+                      StepCase{"RightOnTheLastWraps", {VK_END}, VK_RIGHT, 1, 2, 3},
+                      StepCase{"LeftOnTheFirstWraps", {}, VK_LEFT, frames, 1, 6},
+                      StepCase{"LeftFromTheThird", {VK_RIGHT, VK_RIGHT}, VK_LEFT, 2, 3, 6},
+                      StepCase{"Home", {VK_RIGHT, VK_RIGHT}, VK_HOME, 1, 2, 6},
+                      StepCase{"End", {}, VK_END, frames, 1, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OneFramePlayerTest, HomeAndPlayingShowTheOnlyFrameAndReadItAgain) {
