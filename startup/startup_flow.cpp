@@ -1,11 +1,12 @@
 #include "startup/startup_flow.h"
 
-#include <cstdio>
-
+#include "dialogs/chooser.h"
+#include "platform/kernel/process.h"
 #include "platform/user/message_box.h"
 #include "platform/user/window.h"
 #include "render/start_player.h"
 #include "sequence/player_state.h"
+#include "settings/settings_store.h"
 #include "startup/argument_vector.h"
 
 int RunMessageLoop() {
@@ -20,25 +21,66 @@ int RunMessageLoop() {
     return result == 0 ? static_cast<int>(message.wParam) : 1;
 }
 
+namespace {
+
+// Appends what the chooser handed back. A vector left empty by a build that ran out of memory
+// first gets a program entry, so that the paths land where the player looks for them.
+BOOL AppendChosenPaths(const ChosenPaths& chosen) {
+    if (chosen.count > 0 && argumentVector.count == 0) {
+        const char* program = ProcessArgumentCount() > 0 ? ProcessArguments()[0] : "tovelix";
+        if (!AppendArgumentCopy(program)) {
+            return FALSE;
+        }
+    }
+    for (int i = 0; i < chosen.count; ++i) {
+        if (!AppendArgumentCopy(chosen.paths[i])) {
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+void LoadStoredIntensity() {
+    HKEY key = nullptr;
+    if (OpenSettingsKey(&key) == ERROR_SUCCESS) {
+        LoadIntensity(key, &player.intensityShift);
+        RegCloseKey(key);
+    }
+}
+
+void StoreIntensity() {
+    HKEY key = nullptr;
+    if (OpenSettingsKey(&key) == ERROR_SUCCESS) {
+        SaveIntensity(key, player.intensityShift);
+        RegCloseKey(key);
+    }
+}
+
+}  // namespace
+
 int RunStartup(HINSTANCE instance, int showCommand) {
     player.intensityShift = 0;
     player.infoLineOn = TRUE;
-    int exitCode = 0;
-    int dialogResult = IDOK;
+    int32_t exitCode = 0;
+    int32_t dialogResult = IDOK;
 
     // Out of memory leaves a consistent vector, perhaps short of some expansions: the player
     // shows whatever it names.
     BuildArgumentVector();
 
-    // Chooser step: when the command line names no sequence, the user picks them here, and the
-    // chosen paths are appended to argumentVector. Until the chooser exists, the usage is named.
-    // An empty vector (no program entry, memory ran out) counts as naming no sequence.
+    // No sequence on the command line: the user picks them. An empty vector (no program
+    // entry, memory ran out) counts as naming no sequence.
     if (argumentVector.count < 2) {
-        std::fprintf(stderr, "usage: tovelix SEQUENCE1 [SEQUENCE2]\n");
+        ChosenPaths chosen;
+        RunChooserStep(&exitCode, &dialogResult, &chosen);
+        if (dialogResult == IDOK && !AppendChosenPaths(chosen)) {
+            // Half the choice would show the wrong pair; nothing is shown instead.
+            return 1;
+        }
     }
 
-    // Intensity load: intensityShift takes the stored value, 0 when none can be read. It runs
-    // on every path through start-up, also when the player will not start.
+    // On every path through start-up, also when the player will not start.
+    LoadStoredIntensity();
 
     if (argumentVector.count <= 1 || dialogResult != IDOK) {
         return exitCode;
@@ -48,8 +90,8 @@ int RunStartup(HINSTANCE instance, int showCommand) {
     }
     exitCode = RunMessageLoop();
 
-    // Intensity store: the current intensityShift is written back, only after a player that
-    // started has ended.
+    // Only after a player that started has ended through its window.
+    StoreIntensity();
 
     return exitCode;
 }

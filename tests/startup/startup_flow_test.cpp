@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/process.h"
+#include "platform/registry/registry.h"
 #include "platform/testing/command_line_seam.h"
+#include "platform/testing/dialog_seam.h"
 #include "platform/testing/message_box_seam.h"
 #include "platform/testing/window_seam.h"
 #include "platform/user/gui_application.h"
@@ -42,18 +48,6 @@ class StartupFlowTest : public PlayerFixture {
     }
 };
 
-TEST_F(StartupFlowTest, NoPathEndsWithZeroAndTheUsageWithoutStartingThePlayer) {
-    player.intensityShift = 5;
-    player.infoLineOn = FALSE;
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(Run("tovelix"), 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "usage: tovelix SEQUENCE1 [SEQUENCE2]\n");
-    EXPECT_EQ(player.intensityShift, 0);
-    EXPECT_TRUE(player.infoLineOn);
-    EXPECT_EQ(player.sequenceCount, 0);
-    EXPECT_TRUE(platform::testing::ShownMessageBoxes().empty());
-}
-
 TEST_F(StartupFlowTest, AFailedStartEndsWithZeroAfterItsMessageWithoutTheMessageLoop) {
     platform::testing::QueueMessageBoxAnswer(IDOK);
     const std::string missing = (folder / "missing.cif").string();
@@ -65,24 +59,35 @@ TEST_F(StartupFlowTest, AFailedStartEndsWithZeroAfterItsMessageWithoutTheMessage
     EXPECT_TRUE(QuitMessageQueued()) << "the window's quit message was read by a loop";
 }
 
-// Presses Escape on the player's window once it shows its first frame, from inside the message
-// loop, the way a user does.
-void PressEscapeOnThePlayer(QTimer& timer) {
+struct KeyPress {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+// Presses the keys on the player's window once it shows its first frame, from inside the
+// message loop, the way a user does.
+void PressOnThePlayer(QTimer& timer, std::vector<KeyPress> keys) {
     // A timer needs the application's event loop, which the player would create only later.
     ASSERT_NE(platform::GuiApplication(), nullptr);
-    QObject::connect(&timer, &QTimer::timeout, [&timer] {
+    QObject::connect(&timer, &QTimer::timeout, [&timer, keys] {
         if (player.shownFrame != 1) {
             return;
         }
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (widget->isVisible()) {
                 timer.stop();
-                QTest::keyClick(widget, Qt::Key_Escape);
+                for (const KeyPress& press : keys) {
+                    QTest::keyClick(widget, press.key, press.modifiers);
+                }
                 return;
             }
         }
     });
     timer.start(20);
+}
+
+void PressEscapeOnThePlayer(QTimer& timer) {
+    PressOnThePlayer(timer, {{Qt::Key_Escape}});
 }
 
 TEST_F(StartupFlowTest, APlayerEndedByEscapeReturnsTheQuitCodeZero) {
@@ -106,6 +111,96 @@ TEST_F(StartupFlowTest, OnePathShowsOneSequence) {
     EXPECT_EQ(Run("tovelix " + Write("only.cif", 352, 288, 2)), 0);
     EXPECT_EQ(player.sequenceCount, 1);
     EXPECT_EQ(player.frameWidth, 352);
+}
+
+constexpr const char* programKey = "Software\\Marendt\\Tovelix";
+
+// A one-byte value loads as that byte; a store would rewrite it as four, which shows whether
+// start-up wrote the intensity back.
+void StoreIntensity(DWORD type, const std::string& bytes) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, programKey, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, "Intensity", 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                             static_cast<DWORD>(bytes.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+// The stored bytes of a value, or "<missing>".
+std::string Stored(const char* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyA(HKEY_CURRENT_USER, programKey, &key) != ERROR_SUCCESS) {
+        return "<missing>";
+    }
+    char data[512] = {};
+    DWORD size = sizeof data;
+    const LONG status =
+        RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS ? std::string(data, size) : "<missing>";
+}
+
+// A fresh registry for each test, in its own folder.
+class StartupSettingsTest : public StartupFlowTest {
+  protected:
+    void SetUp() override {
+        StartupFlowTest::SetUp();
+        const char* previous = std::getenv("XDG_CONFIG_HOME");
+        previousConfigHome = previous != nullptr ? previous : "";
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    }
+    void TearDown() override {
+        platform::testing::ResetDialogSeams();
+        setenv("XDG_CONFIG_HOME", previousConfigHome.c_str(), 1);
+        StartupFlowTest::TearDown();
+    }
+    std::string previousConfigHome;
+};
+
+TEST_F(StartupSettingsTest, NoPathAndACancelledChooserEndWithZeroAfterLoadingTheIntensity) {
+    StoreIntensity(REG_BINARY, "\x03");
+    bool shown = false;
+    platform::testing::WhenDialogShown([&](QWidget*) { shown = true; });  // then Esc
+    EXPECT_EQ(Run("tovelix"), 0);
+    EXPECT_TRUE(shown) << "no chooser for a command line without a path";
+    EXPECT_EQ(player.intensityShift, 3);
+    EXPECT_TRUE(player.infoLineOn);
+    EXPECT_EQ(player.sequenceCount, 0) << "a cancelled chooser started the player";
+    EXPECT_EQ(argumentVector.count, 1);
+    EXPECT_TRUE(platform::testing::ShownMessageBoxes().empty());
+    EXPECT_EQ(Stored("SequencePath1_0"), "<missing>") << "a cancelled chooser saved";
+    EXPECT_EQ(Stored("Intensity"), "\x03") << "written back without a player";
+}
+
+TEST_F(StartupSettingsTest, TheChosenPathIsPlayedAndTheIntensityStoredAfterThePlayer) {
+    StoreIntensity(REG_DWORD, std::string("\x02\0\0\0", 4));
+    const std::string path = Write("chosen.cif", 352, 288, 3);
+    platform::testing::WhenDialogShown([&](QWidget* dialog) {
+        auto* combo = qobject_cast<QComboBox*>(platform::testing::DialogControl(dialog, 1010));
+        ASSERT_NE(combo, nullptr);
+        combo->lineEdit()->setFocus();
+        QTest::keyClicks(combo->lineEdit(), QString::fromStdString(path));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    });
+    QTimer timer;
+    PressOnThePlayer(timer, {{Qt::Key_Plus, Qt::KeypadModifier}, {Qt::Key_Escape}});
+    EXPECT_EQ(Run("tovelix"), 0);
+    EXPECT_FALSE(timer.isActive()) << "the player never showed its first frame";
+    ASSERT_EQ(argumentVector.count, 2);
+    EXPECT_STREQ(argumentVector.entries[1], path.c_str());
+    EXPECT_EQ(player.sequenceCount, 1);
+    EXPECT_STREQ(player.slots[0].path, path.c_str());
+    EXPECT_EQ(Stored("SequencePath1_0"), path + std::string(1, '\0'));
+    EXPECT_EQ(Stored("Intensity"), std::string("\x03\0\0\0", 4));
+}
+
+TEST_F(StartupSettingsTest, AFailedStartLoadsTheIntensityButDoesNotStoreIt) {
+    StoreIntensity(REG_BINARY, "\x06");
+    platform::testing::QueueMessageBoxAnswer(IDOK);
+    player.intensityShift = 0;
+    EXPECT_EQ(Run("tovelix " + (folder / "missing.cif").string()), 0);
+    EXPECT_EQ(player.intensityShift, 6);
+    EXPECT_EQ(Stored("Intensity"), "\x06");
 }
 
 TEST(MessageLoopTest, EndsWithTheQuitMessagesCode) {
