@@ -1,0 +1,127 @@
+// What survives a run of the real viewer: the difference intensity, and the path typed into
+// the chooser.
+#include "viewer_fixture.h"
+
+namespace {
+
+using namespace e2e;
+
+// The chooser: the one top-level window smaller than the screen, with its place on it.
+std::optional<XWindowAttributes> ChooserWindow(Display* display) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+        return std::nullopt;
+    }
+    std::optional<XWindowAttributes> found;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable && attributes.width < screenWidth &&
+            attributes.height < screenHeight) {
+            found = attributes;
+        }
+    }
+    XFree(children);
+    return found;
+}
+
+class SettingsTest : public ViewerTest {
+  protected:
+    std::string RegistryFile() const { return ReadAll(folder_ / "tovelix" / "user.reg"); }
+
+    void Click(int x, int y) {
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+    }
+
+    // Types text made of characters that need no Shift, as key presses.
+    void Type(const std::string& text) {
+        for (const char c : text) {
+            KeySym key = NoSymbol;
+            if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+                key = static_cast<KeySym>(c);
+            } else if (c == '/') {
+                key = XK_slash;
+            } else if (c == '.') {
+                key = XK_period;
+            } else if (c == '-') {
+                key = XK_minus;
+            }
+            ASSERT_NE(key, static_cast<KeySym>(NoSymbol)) << "cannot type '" << c << "'";
+            Press(key);
+        }
+    }
+
+    // Waits for the chooser and clicks into sequence 1's field: 2 to 364 dialog units across,
+    // from 18 down, in a dialog 368 x 81 units large.
+    void ClickIntoFirstField() {
+        std::optional<XWindowAttributes> chooser;
+        ASSERT_TRUE(WaitUntil([&] { return (chooser = ChooserWindow(display_)).has_value(); }))
+            << "no chooser appeared\n"
+            << ViewerOutput();
+        Click(chooser->x + chooser->width * 100 / 368, chooser->y + chooser->height * 23 / 81);
+    }
+};
+
+TEST_F(SettingsTest, TheDifferenceIntensityIsStoredAtTheEndAndUsedAtTheNextStart) {
+    StartViewer({Path("one.cif"), Path("two.cif")});
+    ASSERT_TRUE(Shows(leftX, middleY, NormalColour(1)));
+    for (int press = 0; press < 3; ++press) {
+        Press(XK_F6);
+    }
+    ASSERT_TRUE(Shows(rightX, middleY, Grey(lumaOffset)));
+    Press(XK_KP_Add);
+    Press(XK_KP_Add);
+    ASSERT_TRUE(Shows(rightX, middleY, Grey(4 * lumaOffset)));
+    Press(XK_Escape);
+    ASSERT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
+    EXPECT_NE(RegistryFile().find("\"Intensity\"=dword:00000002"), std::string::npos)
+        << RegistryFile();
+
+    StartViewer({Path("one.cif"), Path("two.cif")});
+    ASSERT_TRUE(Shows(leftX, middleY, NormalColour(1)));
+    for (int press = 0; press < 3; ++press) {
+        Press(XK_F6);
+    }
+    EXPECT_TRUE(Shows(rightX, middleY, Grey(4 * lumaOffset)));
+    Press(XK_Escape);
+    EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
+}
+
+TEST_F(SettingsTest, APathTypedIntoTheChooserIsPlayedAndOfferedFirstAtTheNextStart) {
+    // A path made of characters that type without Shift.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("tovelix-e2e-chooser-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "typed.cif").string();
+    WriteSequence(path, frames, 0);
+
+    StartViewer({});
+    ClickIntoFirstField();
+    Type(path);
+    Press(XK_Return);
+    EXPECT_TRUE(Shows(400, 300, NormalColour(1))) << "the typed sequence is not shown";
+    Press(XK_Escape);
+    ASSERT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
+    EXPECT_NE(RegistryFile().find("\"SequencePath1_0\"=\"" + path + "\""), std::string::npos)
+        << RegistryFile();
+
+    // Confirming the chooser at once plays the path at the top of its list.
+    StartViewer({});
+    ASSERT_TRUE(WaitUntil([this] { return ChooserWindow(display_).has_value(); }))
+        << ViewerOutput();
+    Press(XK_Return);
+    EXPECT_TRUE(Shows(400, 300, NormalColour(1))) << "the stored path was not offered first";
+    Press(XK_Escape);
+    EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
+
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace

@@ -1,0 +1,414 @@
+// The end-to-end fixture: the real tovelix binary on an X server of its own, real key presses
+// in, screenshots out.
+#pragma once
+
+// GoogleTest comes before Xlib, whose macros (None, Bool, Status) would break its templates.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+// clang-format on
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace e2e {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr int screenWidth = 800;
+constexpr int screenHeight = 600;
+constexpr int cifWidth = 352;
+constexpr int cifHeight = 288;
+constexpr int frames = 10;
+// Generous: the sanitizer build starts slowly, and nothing here waits longer than it must.
+constexpr milliseconds patience{20000};
+
+// Frame k (from 1) of the test sequences is flat: luma 50 + 10k, and one chroma pair, so that
+// the frame on the screen can be told from its pixels in every view.
+constexpr int firstChroma = 160;
+constexpr int secondChroma = 100;
+inline int FrameLuma(int frame) {
+    return 50 + 10 * frame;
+}
+// Sequence 2 differs from sequence 1 by this much in luma, everywhere.
+constexpr int lumaOffset = 3;
+
+struct Rgb {
+    int red, green, blue;
+    bool operator==(const Rgb& other) const {
+        return red == other.red && green == other.green && blue == other.blue;
+    }
+};
+
+inline std::string Describe(const Rgb& colour) {
+    std::ostringstream text;
+    text << "(" << colour.red << ", " << colour.green << ", " << colour.blue << ")";
+    return text.str();
+}
+
+inline Rgb Grey(int value) {
+    return {value, value, value};
+}
+
+inline int ClampByte(int value) {
+    return std::clamp(value, 0, 255);
+}
+
+// The viewer's colour of one pixel: 16.16 fixed point, floored; byte 0 is shown as blue.
+inline Rgb Colour(int luma, int first, int second) {
+    const int d1 = first - 128;
+    const int d2 = second - 128;
+    const int byte0 = ClampByte((luma * 65536 + 91881 * d1) >> 16);
+    const int byte1 = ClampByte((luma * 65536 - 46793 * d1 - 22544 * d2) >> 16);
+    const int byte2 = ClampByte((luma * 65536 + 112853 * d2) >> 16);
+    return {byte2, byte1, byte0};
+}
+
+inline void WriteSequence(const std::filesystem::path& path, int frameCount, int lumaOffsetOf) {
+    std::ofstream file(path, std::ios::binary);
+    for (int frame = 1; frame <= frameCount; ++frame) {
+        const std::string luma(cifWidth * cifHeight,
+                               static_cast<char>(FrameLuma(frame) + lumaOffsetOf));
+        const std::string chroma1(cifWidth * cifHeight / 4, static_cast<char>(firstChroma));
+        const std::string chroma2(cifWidth * cifHeight / 4, static_cast<char>(secondChroma));
+        file << luma << chroma1 << chroma2;
+    }
+    ASSERT_TRUE(file.good()) << path;
+}
+
+inline std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Polls until `done` holds or the patience runs out; returns whether it held.
+inline bool WaitUntil(const std::function<bool()>& done, milliseconds limit = patience) {
+    const auto deadline = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    return true;
+}
+
+// Whether a live X server holds display `number`. A lock file left by a server that died
+// does not count: the next server removes it.
+inline bool DisplayNumberTaken(int number) {
+    std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
+    if (!lock) {
+        return false;
+    }
+    pid_t owner = 0;
+    lock >> owner;
+    return owner <= 0 || kill(owner, 0) == 0 || errno != ESRCH;
+}
+
+// A child process; killed when still running at the end.
+class Child {
+  public:
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() { Kill(); }
+
+    // Starts `arguments[0]` with the environment changes given; its output goes to `output`.
+    bool Start(const std::vector<std::string>& arguments,
+               const std::vector<std::pair<std::string, std::optional<std::string>>>& environment,
+               const std::filesystem::path& output) {
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ < 0) {
+            return false;
+        }
+        if (pid_ == 0) {
+            for (const auto& [name, value] : environment) {
+                if (value) {
+                    setenv(name.c_str(), value->c_str(), 1);
+                } else {
+                    unsetenv(name.c_str());
+                }
+            }
+            const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) {
+                dup2(fd, STDOUT_FILENO);
+                dup2(fd, STDERR_FILENO);
+                close(fd);
+            }
+            // Its own process group, so that a kill takes anything it started with it; and it
+            // goes when the test goes, however the test ends.
+            setpgid(0, 0);
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        return true;
+    }
+
+    bool Running() {
+        Reap(false);
+        return pid_ > 0;
+    }
+
+    // The exit code, or nullopt when it did not end in time (it is killed then) or died of a
+    // signal.
+    std::optional<int> WaitForExit(milliseconds limit = patience) {
+        const bool ended = WaitUntil([this] { return !Running(); }, limit);
+        if (!ended) {
+            Kill();
+            return std::nullopt;
+        }
+        if (WIFEXITED(status_)) {
+            return WEXITSTATUS(status_);
+        }
+        return std::nullopt;
+    }
+
+    void Kill() {
+        if (pid_ > 0) {
+            kill(-pid_, SIGKILL);
+            kill(pid_, SIGKILL);
+            Reap(true);
+        }
+    }
+
+    // Asks it to end first (an X server then removes its lock file and socket), and kills it
+    // when it does not.
+    void Stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            WaitUntil([this] { return !Running(); }, milliseconds(3000));
+            Kill();
+        }
+    }
+
+  private:
+    void Reap(bool block) {
+        if (pid_ <= 0) {
+            return;
+        }
+        int status = 0;
+        const pid_t reaped = waitpid(pid_, &status, block ? 0 : WNOHANG);
+        if (reaped == pid_ || (reaped < 0 && errno == ECHILD)) {
+            status_ = status;
+            pid_ = -1;
+        }
+    }
+
+    pid_t pid_ = -1;
+    int status_ = 0;
+};
+
+// One root-window screenshot.
+class Screenshot {
+  public:
+    explicit Screenshot(Display* display)
+        : image_(XGetImage(display, DefaultRootWindow(display), 0, 0, screenWidth, screenHeight,
+                           AllPlanes, ZPixmap)) {}
+    ~Screenshot() {
+        if (image_ != nullptr) {
+            XDestroyImage(image_);
+        }
+    }
+    Screenshot(const Screenshot&) = delete;
+    Screenshot& operator=(const Screenshot&) = delete;
+
+    Rgb At(int x, int y) const {
+        if (image_ == nullptr) {
+            return {-1, -1, -1};
+        }
+        const unsigned long pixel = XGetPixel(image_, x, y);
+        return {static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
+                static_cast<int>(pixel & 0xff)};
+    }
+
+    // Whether any pixel of the rectangle is bright (the info line's white text).
+    bool AnyBright(int left, int top, int right, int bottom) const {
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                const Rgb colour = At(x, y);
+                if (colour.red > 200 && colour.green > 200 && colour.blue > 200) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+  private:
+    XImage* image_;
+};
+
+class ViewerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string folder = "/tmp/tovelix-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        folder_ = folder;
+        StartServer();
+        ASSERT_NE(display_, nullptr) << "no Xvfb could be started";
+        WriteSequence(folder_ / "one.cif", frames, 0);
+        WriteSequence(folder_ / "two.cif", frames, lumaOffset);
+    }
+
+    void TearDown() override {
+        viewer_.Kill();
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+            display_ = nullptr;
+        }
+        server_.Stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    // Xvfb on the first display number that is free; waits until it takes connections.
+    void StartServer() {
+        for (int number = 60; number < 160 && display_ == nullptr; ++number) {
+            if (DisplayNumberTaken(number)) {
+                continue;
+            }
+            displayName_ = ":" + std::to_string(number);
+            if (!server_.Start(
+                    {"Xvfb", displayName_, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {},
+                    folder_ / "xvfb.log")) {
+                return;
+            }
+            WaitUntil(
+                [this] {
+                    display_ = XOpenDisplay(displayName_.c_str());
+                    return display_ != nullptr || !server_.Running();
+                },
+                milliseconds(10000));
+            if (display_ == nullptr) {
+                // Lost a race for the number, or the server failed: try the next one.
+                server_.Stop();
+            }
+        }
+    }
+
+    // Starts the viewer on the test's X server, or on `display` when one is given.
+    void StartViewer(const std::vector<std::string>& paths,
+                     std::optional<std::string> display = std::nullopt) {
+        std::vector<std::string> arguments{TOVELIX_BINARY};
+        arguments.insert(arguments.end(), paths.begin(), paths.end());
+        ASSERT_TRUE(
+            viewer_.Start(arguments,
+                          {{"DISPLAY", display.value_or(displayName_)},
+                           {"QT_QPA_PLATFORM", std::nullopt},
+                           {"XDG_CONFIG_HOME", folder_.string()},
+                           // In the sanitizer build the libraries' one-time blocks
+                           // would otherwise turn every exit code into a leak report.
+                           {"LSAN_OPTIONS", "suppressions=" TOVELIX_SOURCE_DIR "/tests/lsan.supp"}},
+                          folder_ / "viewer.log"));
+        // Keys go where the pointer is when no window manager hands out the focus.
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), screenWidth / 2, screenHeight / 2,
+                             CurrentTime);
+        XSync(display_, False);
+    }
+
+    std::string Path(const char* name) const { return (folder_ / name).string(); }
+    std::string ViewerOutput() const { return ReadAll(folder_ / "viewer.log"); }
+
+    void Press(KeySym key) {
+        const KeyCode code = XKeysymToKeycode(display_, key);
+        ASSERT_NE(code, 0) << "no key for keysym " << key;
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        XSync(display_, False);
+    }
+
+    Rgb PixelAt(int x, int y) { return Screenshot(display_).At(x, y); }
+
+    // Waits until the screen shows `expected` at (x, y); says what it saw otherwise.
+    ::testing::AssertionResult Shows(int x, int y, Rgb expected) {
+        Rgb seen{};
+        if (WaitUntil([&] {
+                seen = PixelAt(x, y);
+                return seen == expected;
+            })) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << "at (" << x << ", " << y << ") expected " << Describe(expected) << ", saw "
+               << Describe(seen) << "\nviewer output:\n"
+               << ViewerOutput();
+    }
+
+    ::testing::AssertionResult InfoLineShown(bool shown) {
+        if (WaitUntil([&] { return Screenshot(display_).AnyBright(0, 0, 400, 24) == shown; })) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << "the info line is " << (shown ? "missing" : "still there");
+    }
+
+    std::filesystem::path folder_;
+    std::string displayName_;
+    Display* display_ = nullptr;
+    Child server_;
+    Child viewer_;
+};
+
+// Frame k of one sequence, in colour, at the centre of the 1x picture of one CIF sequence.
+inline Rgb NormalColour(int frame, int offset = 0) {
+    return Colour(FrameLuma(frame) + offset, firstChroma, secondChroma);
+}
+
+// The centres of the two halves of the 1x picture of two CIF sequences (48..752 x 156..444).
+constexpr int leftX = 48 + cifWidth / 2;
+constexpr int rightX = 48 + cifWidth + cifWidth / 2;
+constexpr int middleY = screenHeight / 2;
+
+// Top-level windows on the screen that are smaller than it: the message box, not the player.
+inline int ViewableSmallWindows(Display* display) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+        return 0;
+    }
+    int found = 0;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable && attributes.width < screenWidth &&
+            attributes.height < screenHeight) {
+            ++found;
+        }
+    }
+    XFree(children);
+    return found;
+}
+
+}  // namespace e2e
