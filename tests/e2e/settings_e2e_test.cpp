@@ -6,26 +6,13 @@ namespace {
 
 using namespace e2e;
 
-// The chooser: the one top-level window smaller than the screen, with its place on it.
+// The chooser, with its place on the screen: the topmost small window.
 std::optional<XWindowAttributes> ChooserWindow(Display* display) {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+    std::vector<XWindowAttributes> windows = SmallWindows(display);
+    if (windows.empty()) {
         return std::nullopt;
     }
-    std::optional<XWindowAttributes> found;
-    for (unsigned int i = 0; i < count; ++i) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-            attributes.map_state == IsViewable && attributes.width < screenWidth &&
-            attributes.height < screenHeight) {
-            found = attributes;
-        }
-    }
-    XFree(children);
-    return found;
+    return windows.back();
 }
 
 class SettingsTest : public ViewerTest {

@@ -389,26 +389,31 @@ constexpr int leftX = 48 + cifWidth / 2;
 constexpr int rightX = 48 + cifWidth + cifWidth / 2;
 constexpr int middleY = screenHeight / 2;
 
-// Top-level windows on the screen that are smaller than it: the message box, not the player.
-inline int ViewableSmallWindows(Display* display) {
+// Top-level windows on the screen that are smaller than it: a message box or the chooser, not
+// the player. Bottom first, in stacking order.
+inline std::vector<XWindowAttributes> SmallWindows(Display* display) {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
+    std::vector<XWindowAttributes> found;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
-        return 0;
+        return found;
     }
-    int found = 0;
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
             attributes.map_state == IsViewable && attributes.width < screenWidth &&
             attributes.height < screenHeight) {
-            ++found;
+            found.push_back(attributes);
         }
     }
     XFree(children);
     return found;
+}
+
+inline int ViewableSmallWindows(Display* display) {
+    return static_cast<int>(SmallWindows(display).size());
 }
 
 }  // namespace e2e
