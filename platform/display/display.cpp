@@ -60,6 +60,30 @@ void StreamRow(uchar* out, const uint32_t* row, int pixels) {
     std::memcpy(out + static_cast<size_t>(x) * 4, row + x, static_cast<size_t>(pixels - x) * 4);
 }
 
+// For each target column the byte offset of the source pixel under its centre.
+class ColumnMap {
+  public:
+    const std::vector<int32_t>& For(int64_t sourceWidth, int targetWidth, int bytes) {
+        if (sourceWidth != mappedSource || targetWidth != mappedTarget || bytes != mappedBytes) {
+            offsets.resize(static_cast<size_t>(targetWidth));
+            for (int x = 0; x < targetWidth; ++x) {
+                offsets[static_cast<size_t>(x)] = static_cast<int32_t>(
+                    (2 * x + 1) * sourceWidth / (2 * int64_t{targetWidth}) * bytes);
+            }
+            mappedSource = sourceWidth;
+            mappedTarget = targetWidth;
+            mappedBytes = bytes;
+        }
+        return offsets;
+    }
+
+  private:
+    std::vector<int32_t> offsets;
+    int64_t mappedSource = -1;
+    int mappedTarget = -1;
+    int mappedBytes = -1;
+};
+
 // Nearest scaling of a page straight into 32-bit screen memory, each target pixel taking the
 // source pixel under its centre. Each source row is scaled once into a small buffer that
 // stays in the cache, then written to every target row that takes it.
@@ -69,14 +93,12 @@ void ScalePage(const Surface& page, uchar* screen, qsizetype screenPitch, const 
     const int64_t sourceWidth = page.width();
     const int64_t sourceHeight = page.height();
     const int width = target.width();
-    thread_local std::vector<int32_t> columns;
+    // The column map depends on the geometry alone, which changes with the mode or the
+    // window, not with the frame: worked out again only then.
+    thread_local ColumnMap map;
     thread_local std::vector<uint32_t> row;
-    columns.resize(static_cast<size_t>(width));
+    const std::vector<int32_t>& columns = map.For(sourceWidth, width, bytes);
     row.resize(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x) {
-        columns[static_cast<size_t>(x)] =
-            static_cast<int32_t>((2 * x + 1) * sourceWidth / (2 * int64_t{width}) * bytes);
-    }
     int64_t previousRow = -1;
     for (int y = firstRow; y < endRow; ++y) {
         const int64_t sourceRow = (2 * y + 1) * sourceHeight / (2 * int64_t{target.height()});

@@ -60,16 +60,30 @@ void StretchNearest(const uint8_t* source, LONG sourcePitch, const RECT& from, u
     const size_t rowBytes = static_cast<size_t>(columns) * bytes;
 
     // A source column for every destination column; the first and last pixels of the source
-    // land on the first and last of the destination.
+    // land on the first and last of the destination. Playback blits with the same geometry
+    // frame after frame, so the map is kept until the geometry changes.
+    struct ColumnGeometry {
+        int64_t fromLeft, fromWidth, toWidth, firstColumn;
+        int columns, bytes;
+        bool operator==(const ColumnGeometry& other) const {
+            return fromLeft == other.fromLeft && fromWidth == other.fromWidth &&
+                   toWidth == other.toWidth && firstColumn == other.firstColumn &&
+                   columns == other.columns && bytes == other.bytes;
+        }
+    };
     thread_local std::vector<int32_t> columnOffsets;
+    thread_local ColumnGeometry mapped{-1, -1, -1, -1, -1, -1};
     const bool sameWidth = fromWidth == toWidth;
-    if (!sameWidth) {
+    const ColumnGeometry geometry{from.left,           fromWidth, toWidth,
+                                  clip.left - to.left, columns,   bytes};
+    if (!sameWidth && !(geometry == mapped)) {
         columnOffsets.resize(static_cast<size_t>(columns));
         for (int i = 0; i < columns; ++i) {
-            const int64_t x = clip.left + i - to.left;
+            const int64_t x = geometry.firstColumn + i;
             columnOffsets[static_cast<size_t>(i)] =
                 static_cast<int32_t>((from.left + x * fromWidth / toWidth) * bytes);
         }
+        mapped = geometry;
     }
 
     int64_t previousRow = -1;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -166,6 +167,26 @@ TEST_F(DisplayTest, BltStretchesNearestIntoTheRectangleClippedToThePage) {
     EXPECT_EQ(page.pixel(7, 479), 0xC04040u);
     EXPECT_EQ(page.pixel(8, 479), 0u);
     EXPECT_EQ(page.pixel(0, 469), 0u);
+}
+
+TEST_F(DisplayTest, BltsOfChangingGeometryEachTakeTheirOwnColumns) {
+    MakeChain(640, 480, 32);
+    Paint(offscreen, [](DWORD x, DWORD y) { return 0x101010u * (x + 1) + 0x800000u * y; });
+    // Blit after blit with the same number of columns drawn but another stretch or start:
+    // columns worked out for the blit before would land in the wrong places.
+    const RECT rects[] = {{0, 0, 8, 2}, {0, 0, 12, 2}, {-4, 0, 8, 2}, {0, 0, 8, 2}, {2, 0, 5, 2}};
+    for (const RECT& rect : rects) {
+        RECT to = rect;
+        ASSERT_EQ(back->Blt(&to, offscreen, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+        ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+        const platform::testing::Pixels page = platform::testing::VisiblePage();
+        const LONG width = rect.right - rect.left;
+        for (LONG x = std::max<LONG>(rect.left, 0); x < rect.right; ++x) {
+            const auto column = static_cast<DWORD>((x - rect.left) * 4 / width);
+            EXPECT_EQ(page.pixel(x, 0), 0x101010u * (column + 1))
+                << "column " << x << " of a blit " << width << " wide from " << rect.left;
+        }
+    }
 }
 
 TEST_F(DisplayTest, FlipShowsTheNewPageFittedOnTheScreenWithBlackAround) {
