@@ -58,9 +58,7 @@ class SettingsTest : public ViewerTest {
 TEST_F(SettingsTest, TheDifferenceIntensityIsStoredAtTheEndAndUsedAtTheNextStart) {
     StartViewer({Path("one.cif"), Path("two.cif")});
     ASSERT_TRUE(Shows(leftX, middleY, NormalColour(1)));
-    for (int press = 0; press < 3; ++press) {
-        Press(XK_F6);
-    }
+    SwitchToDifferenceView();
     ASSERT_TRUE(Shows(rightX, middleY, Grey(lumaOffset)));
     Press(XK_KP_Add);
     Press(XK_KP_Add);
@@ -72,9 +70,7 @@ TEST_F(SettingsTest, TheDifferenceIntensityIsStoredAtTheEndAndUsedAtTheNextStart
 
     StartViewer({Path("one.cif"), Path("two.cif")});
     ASSERT_TRUE(Shows(leftX, middleY, NormalColour(1)));
-    for (int press = 0; press < 3; ++press) {
-        Press(XK_F6);
-    }
+    SwitchToDifferenceView();
     EXPECT_TRUE(Shows(rightX, middleY, Grey(4 * lumaOffset)));
     Press(XK_Escape);
     EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();

@@ -69,9 +69,7 @@ TEST_F(ViewerTest, TTurnsTheInfoLineOffAndOnAgain) {
 TEST_F(ViewerTest, KeypadPlusDoublesTheDifferenceAndMinusHalvesIt) {
     StartViewer({Path("one.cif"), Path("two.cif")});
     ASSERT_TRUE(Shows(leftX, middleY, NormalColour(1)));
-    for (int press = 0; press < 3; ++press) {
-        Press(XK_F6);
-    }
+    SwitchToDifferenceView();
     ASSERT_TRUE(Shows(rightX, middleY, Grey(lumaOffset)));
     Press(XK_KP_Add);
     EXPECT_TRUE(Shows(rightX, middleY, Grey(2 * lumaOffset)));

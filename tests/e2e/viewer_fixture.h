@@ -339,6 +339,13 @@ class ViewerTest : public ::testing::Test {
     std::string Path(const char* name) const { return (folder_ / name).string(); }
     std::string ViewerOutput() const { return ReadAll(folder_ / "viewer.log"); }
 
+    // From the colour view the viewer starts in: F6 steps luma, chroma, luma difference.
+    void SwitchToDifferenceView() {
+        for (int press = 0; press < 3; ++press) {
+            Press(XK_F6);
+        }
+    }
+
     void Press(KeySym key) {
         const KeyCode code = XKeysymToKeycode(display_, key);
         ASSERT_NE(code, 0) << "no key for keysym " << key;
