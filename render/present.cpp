@@ -113,19 +113,11 @@ void PresentFrame(HWND window) {
         const SequenceSlot& first = player.slots[0];
         const SequenceSlot* second = player.sequenceCount > 1 ? &player.slots[1] : nullptr;
         auto* pixels = static_cast<BYTE*>(locked.lpSurface);
-        if (player.use32Bpp) {
-            ConvertFrame32(first.lumaPlane, first.chromaPlane2, first.chromaPlane1,
-                           second != nullptr ? second->lumaPlane : nullptr,
-                           second != nullptr ? second->chromaPlane2 : nullptr,
-                           second != nullptr ? second->chromaPlane1 : nullptr, pixels,
-                           locked.lPitch);
-        } else {
-            ConvertFrame24(first.lumaPlane, first.chromaPlane2, first.chromaPlane1,
-                           second != nullptr ? second->lumaPlane : nullptr,
-                           second != nullptr ? second->chromaPlane2 : nullptr,
-                           second != nullptr ? second->chromaPlane1 : nullptr, pixels,
-                           locked.lPitch);
-        }
+        const auto convert = player.use32Bpp ? ConvertFrame32 : ConvertFrame24;
+        convert(first.lumaPlane, first.chromaPlane2, first.chromaPlane1,
+                second != nullptr ? second->lumaPlane : nullptr,
+                second != nullptr ? second->chromaPlane2 : nullptr,
+                second != nullptr ? second->chromaPlane1 : nullptr, pixels, locked.lPitch);
         if (frame->Unlock(locked.lpSurface) != DD_OK) {
             ShowFailure(window, "Unlock() failed!");
         }

@@ -13,6 +13,20 @@
 #include "sequence/player_state.h"
 #include "sequence/sequence_files.h"
 
+// None of the player's display objects or plane buffers is held any more.
+inline void ExpectNoPlayerObjectsHeld() {
+    EXPECT_EQ(player.directDraw, nullptr);
+    EXPECT_EQ(player.primarySurface, nullptr);
+    EXPECT_EQ(player.backSurface, nullptr);
+    EXPECT_EQ(player.frameSurface, nullptr);
+    EXPECT_EQ(player.frameSurface2, nullptr);
+    for (const SequenceSlot& slot : player.slots) {
+        EXPECT_EQ(slot.lumaPlane, nullptr);
+        EXPECT_EQ(slot.chromaPlane1, nullptr);
+        EXPECT_EQ(slot.chromaPlane2, nullptr);
+    }
+}
+
 class PlayerDisplayFixture : public ::testing::Test {
   protected:
     void SetUp() override {

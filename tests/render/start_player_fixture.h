@@ -22,6 +22,7 @@
 #include "render/start_player.h"
 #include "render/teardown.h"
 #include "sequence/player_state.h"
+#include "tests/render/present_fixture.h"
 
 namespace player_testing {
 
@@ -185,15 +186,7 @@ class PlayerFixture : public ::testing::Test {
 
     // Nothing of the player is held any more, and every block it allocated is back.
     void ExpectAllReleased() const {
-        EXPECT_EQ(player.directDraw, nullptr);
-        EXPECT_EQ(player.primarySurface, nullptr);
-        EXPECT_EQ(player.frameSurface, nullptr);
-        EXPECT_EQ(player.frameSurface2, nullptr);
-        for (const SequenceSlot& slot : player.slots) {
-            EXPECT_EQ(slot.lumaPlane, nullptr);
-            EXPECT_EQ(slot.chromaPlane1, nullptr);
-            EXPECT_EQ(slot.chromaPlane2, nullptr);
-        }
+        ExpectNoPlayerObjectsHeld();
         EXPECT_EQ(platform::testing::LiveAllocations(), allocationsBefore);
         EXPECT_EQ(platform::testing::OpenFileHandles(), filesBefore);
     }

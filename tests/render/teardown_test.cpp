@@ -63,16 +63,7 @@ TEST_P(ReleasePlayerTest, GivesBackWhatTheStartHeldAndNothingTheSecondTime) {
 
     ReleasePlayer();
     EXPECT_EQ(platform::testing::LiveAllocations(), blocksBefore);
-    EXPECT_EQ(player.directDraw, nullptr);
-    EXPECT_EQ(player.primarySurface, nullptr);
-    EXPECT_EQ(player.backSurface, nullptr);
-    EXPECT_EQ(player.frameSurface, nullptr);
-    EXPECT_EQ(player.frameSurface2, nullptr);
-    for (const SequenceSlot& slot : player.slots) {
-        EXPECT_EQ(slot.lumaPlane, nullptr);
-        EXPECT_EQ(slot.chromaPlane1, nullptr);
-        EXPECT_EQ(slot.chromaPlane2, nullptr);
-    }
+    ExpectNoPlayerObjectsHeld();
     // No flip chain is left, and exclusive mode has ended: the desktop is the desktop again
     // and another display object may take the screen.
     EXPECT_TRUE(platform::testing::VisiblePage().empty());
