@@ -1,11 +1,49 @@
-// The tovelix program: a full-screen viewer for raw CIF and QCIF sequences named on the command
+// The tovelix program: a full-screen viewer for raw YUV 4:2:0 sequences named on the command
 // line.
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "platform/kernel/process.h"
 #include "platform/user/window.h"
+#include "startup/options.h"
 #include "startup/startup_flow.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: tovelix [-s WxH] [--pix-fmt FMT] [--] [SEQUENCE1 [SEQUENCE2]]\n"
+    "       tovelix --help | --version\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    std::string error;
+    if (!ParseProgramOptions(argc, argv, &programOptions, &error)) {
+        std::fprintf(stderr, "tovelix: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    if (programOptions.showHelp) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (programOptions.showVersion) {
+        std::printf("tovelix %s\n", TOVELIX_VERSION);
+        return 0;
+    }
+    if (programOptions.compare) {
+        std::fprintf(stderr, "tovelix: --compare is not built into this version\n");
+        return 2;
+    }
+    // The rest of start-up sees the program name and the paths only; the vector must outlive
+    // the process's use of it, as argv does.
+    static std::vector<char*> remaining;
+    remaining.assign(1, argc > 0 ? argv[0] : nullptr);
+    for (int i = programOptions.firstPath; i < argc; ++i) {
+        remaining.push_back(argv[i]);
+    }
+    remaining.push_back(nullptr);
     // First: the command line, the module and the display connection all come from argv.
-    SetProcessArguments(argc, argv);
+    SetProcessArguments(static_cast<int>(remaining.size()) - 1, remaining.data());
     return RunStartup(GetModuleHandleA(nullptr), SW_SHOWDEFAULT);
 }

@@ -1,0 +1,67 @@
+// The picture size and sample layout of a raw 4:2:0 sequence, and the byte geometry of one of
+// its frames. A frame is the luma plane, then the chroma of the layout: two planes (planar) or
+// one plane of interleaved pairs (semi-planar). Chroma is subsampled by two in each direction,
+// rounded up for odd sizes, as ffmpeg lays such frames out. Samples deeper than 8 bits are
+// 16-bit little-endian words holding the value in their low bits.
+#pragma once
+
+#include <cstdint>
+
+enum SampleLayout : int32_t {
+    LayoutPlanar = 0,             // Y, U, V (I420, yuv420p and its deep forms)
+    LayoutPlanarSwapped = 1,      // Y, V, U (YV12)
+    LayoutSemiPlanar = 2,         // Y, then U V pairs (NV12)
+    LayoutSemiPlanarSwapped = 3,  // Y, then V U pairs (NV21)
+};
+
+struct SequenceFormat {
+    uint32_t width = 0;  // 0: not settled
+    uint32_t height = 0;
+    SampleLayout layout = LayoutPlanar;
+    uint32_t bitDepth = 8;  // 8, 10, 12 or 16; above 8 only with a planar layout
+};
+
+inline bool operator==(const SequenceFormat& a, const SequenceFormat& b) {
+    return a.width == b.width && a.height == b.height && a.layout == b.layout &&
+           a.bitDepth == b.bitDepth;
+}
+inline bool operator!=(const SequenceFormat& a, const SequenceFormat& b) {
+    return !(a == b);
+}
+
+// The smallest and largest width and height a sequence may have.
+constexpr uint32_t kMinimumPictureSide = 2;
+constexpr uint32_t kMaximumPictureSide = 16384;
+
+// Byte sizes of one frame of `format`. Sample counts are per plane; the semi-planar chroma
+// plane holds chromaSamples pairs.
+struct FrameGeometry {
+    uint32_t chromaWidth = 0;   // (width + 1) / 2
+    uint32_t chromaHeight = 0;  // (height + 1) / 2
+    uint64_t lumaSamples = 0;
+    uint64_t chromaSamples = 0;   // of one chroma component
+    uint32_t bytesPerSample = 1;  // 1, or 2 above 8 bits
+    uint64_t lumaBytes = 0;
+    uint64_t chromaBytes = 0;  // of one chroma component, wherever it is stored
+    uint64_t frameBytes = 0;
+};
+
+FrameGeometry GeometryOf(const SequenceFormat& format);
+
+// Whether width and height both lie in kMinimumPictureSide..kMaximumPictureSide and the depth
+// is one the layout has.
+bool FormatIsValid(const SequenceFormat& format);
+
+// The largest sample value of the depth: 255, 1023, 4095 or 65535.
+uint32_t PeakSampleValue(uint32_t bitDepth);
+
+// Reads "WIDTHxHEIGHT" (x, X or * between; decimal digits only, nothing before or after). The
+// numbers are not range-checked here, only kept from overflowing (a value past 99999999 fails).
+bool ParseSizeText(const char* text, uint32_t* width, uint32_t* height);
+
+// Reads an ffmpeg pixel-format name, without regard to case: yuv420p, yuv420p10le,
+// yuv420p12le, yuv420p16le, yv12, nv12, nv21 (also i420). Sets layout and depth.
+bool ParsePixelFormatName(const char* text, SampleLayout* layout, uint32_t* bitDepth);
+
+// The ffmpeg name of a layout and depth ("yuv420p10le", "nv12"), or nullptr for none.
+const char* PixelFormatNameOf(SampleLayout layout, uint32_t bitDepth);

@@ -1,0 +1,167 @@
+#include "startup/options.h"
+
+#include <cstring>
+
+ProgramOptions programOptions;
+
+namespace {
+
+enum OptionId {
+    OptionHelp,
+    OptionVersion,
+    OptionSize,
+    OptionPixelFormat,
+    OptionCompare,
+    OptionSsim,
+    OptionSummary,
+    OptionFormat,
+    OptionPlot,
+};
+
+struct OptionSpelling {
+    const char* name;
+    OptionId id;
+    bool takesValue;
+};
+
+constexpr OptionSpelling kOptions[] = {
+    {"-h", OptionHelp, false},
+    {"--help", OptionHelp, false},
+    {"--version", OptionVersion, false},
+    {"-s", OptionSize, true},
+    {"--size", OptionSize, true},
+    {"--pix-fmt", OptionPixelFormat, true},
+    {"-pix_fmt", OptionPixelFormat, true},
+    {"--compare", OptionCompare, false},
+    {"--ssim", OptionSsim, false},
+    {"--summary", OptionSummary, false},
+    {"--format", OptionFormat, true},
+    {"--plot", OptionPlot, true},
+};
+
+// The spelling `argument` stands for, with `value` pointing after its '=' when it has one.
+const OptionSpelling* FindOption(const char* argument, const char** value) {
+    const char* equals = std::strchr(argument, '=');
+    const size_t nameLength =
+        equals != nullptr ? static_cast<size_t>(equals - argument) : std::strlen(argument);
+    for (const OptionSpelling& option : kOptions) {
+        if (std::strlen(option.name) == nameLength &&
+            std::strncmp(option.name, argument, nameLength) == 0) {
+            *value = equals != nullptr ? equals + 1 : nullptr;
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+bool TakeValue(OptionId id, const char* value, ProgramOptions* options, std::string* error) {
+    switch (id) {
+        case OptionSize:
+            if (!ParseSizeText(value, &options->format.width, &options->format.height)) {
+                *error = std::string("invalid size '") + value + "' (expected WIDTHxHEIGHT)";
+                return false;
+            }
+            options->sizeGiven = true;
+            return true;
+        case OptionPixelFormat:
+            if (!ParsePixelFormatName(value, &options->format.layout, &options->format.bitDepth)) {
+                *error = std::string("unknown pixel format '") + value +
+                         "' (known: yuv420p, yuv420p10le, yuv420p12le, yuv420p16le, yv12, nv12, "
+                         "nv21)";
+                return false;
+            }
+            options->pixelFormatGiven = true;
+            return true;
+        case OptionFormat:
+            if (std::strcmp(value, "text") == 0) {
+                options->compareFormat = CompareFormatText;
+            } else if (std::strcmp(value, "csv") == 0) {
+                options->compareFormat = CompareFormatCsv;
+            } else if (std::strcmp(value, "json") == 0) {
+                options->compareFormat = CompareFormatJson;
+            } else {
+                *error = std::string("unknown output format '") + value +
+                         "' (expected text, csv or json)";
+                return false;
+            }
+            return true;
+        case OptionPlot:
+            if (*value == '\0') {
+                *error = "--plot needs a file name";
+                return false;
+            }
+            options->plotPath = value;
+            return true;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+bool ParseProgramOptions(int argc, char** argv, ProgramOptions* options, std::string* error) {
+    *options = ProgramOptions{};
+    bool compareOnlyGiven = false;
+    const char* compareOnlyName = nullptr;
+    int i = 1;
+    while (i < argc) {
+        const char* argument = argv[i];
+        if (argument[0] != '-' || argument[1] == '\0') {
+            break;
+        }
+        ++i;
+        if (std::strcmp(argument, "--") == 0) {
+            break;
+        }
+        const char* value = nullptr;
+        const OptionSpelling* option = FindOption(argument, &value);
+        if (option == nullptr) {
+            *error = std::string("unknown option '") + argument + "'";
+            return false;
+        }
+        if (!option->takesValue && value != nullptr) {
+            *error = std::string("option '") + option->name + "' takes no value";
+            return false;
+        }
+        if (option->takesValue && value == nullptr) {
+            if (i >= argc) {
+                *error = std::string("option '") + option->name + "' needs a value";
+                return false;
+            }
+            value = argv[i++];
+        }
+        switch (option->id) {
+            case OptionHelp:
+                options->showHelp = true;
+                break;
+            case OptionVersion:
+                options->showVersion = true;
+                break;
+            case OptionCompare:
+                options->compare = true;
+                break;
+            case OptionSsim:
+                options->ssim = true;
+                break;
+            case OptionSummary:
+                options->summaryOnly = true;
+                break;
+            default:
+                break;
+        }
+        if (option->id == OptionSsim || option->id == OptionSummary || option->id == OptionFormat ||
+            option->id == OptionPlot) {
+            compareOnlyGiven = true;
+            compareOnlyName = option->name;
+        }
+        if (!TakeValue(option->id, value, options, error)) {
+            return false;
+        }
+    }
+    if (compareOnlyGiven && !options->compare) {
+        *error = std::string("option '") + compareOnlyName + "' goes with --compare";
+        return false;
+    }
+    options->firstPath = i;
+    return true;
+}

@@ -1,0 +1,43 @@
+// The options that may stand before the sequence paths on the command line. They are taken off
+// argv before anything else looks at it, so the viewer's own command line (the paths, quoted
+// and expanded as always) never sees them.
+#pragma once
+
+#include <string>
+
+#include "sequence/sequence_format.h"
+
+enum CompareFormat {
+    CompareFormatText,
+    CompareFormatCsv,
+    CompareFormatJson,
+};
+
+struct ProgramOptions {
+    bool showHelp = false;     // -h, --help
+    bool showVersion = false;  // --version
+    // -s WxH / --size WxH and --pix-fmt FMT / -pix_fmt FMT, spelt as ffmpeg's rawvideo
+    // options; they decide the format of both sequences ahead of their names.
+    bool sizeGiven = false;
+    bool pixelFormatGiven = false;
+    SequenceFormat format;  // width and height when sizeGiven; layout and depth when given
+    // The headless comparison: --compare, with --ssim, --format text|csv|json, --summary and
+    // --plot FILE, which mean nothing without it.
+    bool compare = false;
+    bool ssim = false;
+    bool summaryOnly = false;
+    CompareFormat compareFormat = CompareFormatText;
+    std::string plotPath;
+    // Index in argv of the first argument that is not an option: the first path.
+    int firstPath = 1;
+};
+
+// Reads the options from argv[1] on. Options end at the first argument that does not start
+// with '-' (a lone "-" is a path too) or after "--". A long option takes its value as the next
+// argument or after '=' ("--size=352x288"). Fails, with a one-line reason in `error` and
+// `options` unusable, on an unknown option, a missing or malformed value, or a compare option
+// without --compare.
+bool ParseProgramOptions(int argc, char** argv, ProgramOptions* options, std::string* error);
+
+// What main read from the command line, for the start-up steps that follow.
+extern ProgramOptions programOptions;

@@ -1,0 +1,111 @@
+#include "startup/options.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct OptionsCase {
+    const char* name;
+    std::vector<std::string> arguments;  // after the program name
+    bool ok;
+    int firstPath = 0;  // index of the first path in the full argv
+    std::string errorPart = {};
+};
+
+void PrintTo(const OptionsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+ProgramOptions Parse(const std::vector<std::string>& arguments, bool* ok, std::string* error) {
+    std::vector<std::string> owned{"tovelix"};
+    owned.insert(owned.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : owned) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    ProgramOptions options;
+    *ok = ParseProgramOptions(static_cast<int>(owned.size()), argv.data(), &options, error);
+    return options;
+}
+
+class OptionsTest : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(OptionsTest, EndWhereThePathsBeginOrFailWithAReason) {
+    const OptionsCase& c = GetParam();
+    bool ok = false;
+    std::string error;
+    const ProgramOptions options = Parse(c.arguments, &ok, &error);
+    ASSERT_EQ(ok, c.ok) << error;
+    if (ok) {
+        EXPECT_EQ(options.firstPath, c.firstPath);
+    } else {
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionsTest,
+    ::testing::Values(
+        OptionsCase{"NoArguments", {}, true, 1, ""},
+        OptionsCase{"PathsOnly", {"a.cif", "b.cif"}, true, 1, ""},
+        OptionsCase{"SizeThenPaths", {"-s", "1920x1080", "a.yuv"}, true, 3, ""},
+        OptionsCase{"LongSizeWithEquals", {"--size=64x48", "a.yuv"}, true, 2, ""},
+        OptionsCase{"DoubleDashEndsOptions", {"--", "-x.cif"}, true, 2, ""},
+        OptionsCase{"LoneDashIsAPath", {"-", "--help"}, true, 1, ""},
+        OptionsCase{"OptionsStopAtTheFirstPath", {"a.cif", "--help"}, true, 1, ""},
+        OptionsCase{"UnknownOption", {"-x", "a.cif"}, false, 0, "unknown option '-x'"},
+        OptionsCase{"OptionAfterAPathIsAPath", {"a.cif", "-s"}, true, 1, ""},
+        OptionsCase{"SizeAtTheEndWithoutValue", {"-s"}, false, 0, "needs a value"},
+        OptionsCase{"MalformedSize", {"-s", "1920_1080"}, false, 0, "invalid size '1920_1080'"},
+        OptionsCase{
+            "UnknownPixelFormat", {"--pix-fmt", "rgb24"}, false, 0, "unknown pixel format 'rgb24'"},
+        OptionsCase{"FlagWithValue", {"--help=yes"}, false, 0, "takes no value"},
+        OptionsCase{"CompareOptionAlone", {"--ssim", "a", "b"}, false, 0, "goes with --compare"},
+        OptionsCase{"CompareWithItsOptions",
+                    {"--ssim", "--compare", "--format", "json", "--plot=p.svg", "a", "b"},
+                    true,
+                    6,
+                    ""},
+        OptionsCase{"UnknownOutputFormat",
+                    {"--compare", "--format", "xml"},
+                    false,
+                    0,
+                    "unknown output format 'xml'"}),
+    [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
+
+TEST(OptionsTest, KeepTheValuesGiven) {
+    bool ok = false;
+    std::string error;
+    const ProgramOptions options =
+        Parse({"-pix_fmt", "YUV420P10LE", "--size", "1280X720", "--compare", "--summary",
+               "--format=csv", "--plot", "y.svg", "a", "b"},
+              &ok, &error);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_TRUE(options.sizeGiven);
+    EXPECT_TRUE(options.pixelFormatGiven);
+    EXPECT_EQ(options.format.width, 1280u);
+    EXPECT_EQ(options.format.height, 720u);
+    EXPECT_EQ(options.format.layout, LayoutPlanar);
+    EXPECT_EQ(options.format.bitDepth, 10u);
+    EXPECT_TRUE(options.compare);
+    EXPECT_TRUE(options.summaryOnly);
+    EXPECT_FALSE(options.ssim);
+    EXPECT_EQ(options.compareFormat, CompareFormatCsv);
+    EXPECT_EQ(options.plotPath, "y.svg");
+    EXPECT_FALSE(options.showHelp);
+}
+
+TEST(OptionsTest, HelpAndVersionAreFlags) {
+    bool ok = false;
+    std::string error;
+    EXPECT_TRUE(Parse({"-h"}, &ok, &error).showHelp);
+    EXPECT_TRUE(Parse({"--version"}, &ok, &error).showVersion);
+    EXPECT_FALSE(Parse({"--version"}, &ok, &error).showHelp);
+}
+
+}  // namespace
