@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "player/player_state.h"
 #include "render/convert.h"
-#include "sequence/player_state.h"
 
 namespace {
 

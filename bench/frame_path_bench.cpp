@@ -15,11 +15,11 @@
 
 #include "platform/display/ddraw.h"
 #include "platform/testing/display_seam.h"
-#include "platform/user/gui_application.h"
+#include "platform/testing/window_seam.h"
 #include "platform/user/window.h"
+#include "player/player_state.h"
+#include "player/release_player.h"
 #include "render/present.h"
-#include "render/teardown.h"
-#include "sequence/player_state.h"
 #include "sequence/sequence_files.h"
 
 namespace {
@@ -39,7 +39,7 @@ bool OpenWideScreen() {
             write(file, config.data(), config.size()) == static_cast<ssize_t>(config.size());
         close(file);
         setenv("QT_QPA_PLATFORM", (std::string("offscreen:configfile=") + path).c_str(), 1);
-        const bool opened = written && platform::GuiApplication() != nullptr;
+        const bool opened = written && platform::testing::OpenApplication();
         unlink(path);  // read by now
         return opened;
     }();

@@ -1,4 +1,4 @@
-# Embeds the key list text into tovelix_core byte for byte. Included by the top CMakeLists;
+# Embeds the key list text into tovelix_viewer byte for byte. Included by the top CMakeLists;
 # run again in script mode (-P) by the build to turn the file into a C++ source.
 
 if(CMAKE_SCRIPT_MODE_FILE)
@@ -30,4 +30,4 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/resources/key_list.txt ${CMAKE_CURRENT_LIST_FILE}
   COMMENT "Embedding resources/key_list.txt"
   VERBATIM)
-target_sources(tovelix_core PRIVATE ${TOVELIX_KEY_LIST_SOURCE})
+target_sources(tovelix_viewer PRIVATE ${TOVELIX_KEY_LIST_SOURCE})

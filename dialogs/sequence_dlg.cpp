@@ -34,12 +34,7 @@ ON_BN_CLICKED(IDC_DELETE_ALL2, OnDeleteAll2)
 END_MESSAGE_MAP()
 
 CSequenceDlg::CSequenceDlg(CWnd* parent)
-    : CDialog(IDD_SEQUENCE_DIALOG, parent),
-      historyLength(historyCapacity),
-      sequenceCheck1(0),
-      sequenceCheck2(0),
-      currentIndex1(0),
-      currentIndex2(0) {}
+    : CDialog(IDD_SEQUENCE_DIALOG, parent), currentIndex1(0), currentIndex2(0) {}
 
 CSequenceDlg::Side CSequenceDlg::SideOf(int side) {
     if (side == 1) {
@@ -48,11 +43,6 @@ CSequenceDlg::Side CSequenceDlg::SideOf(int side) {
     }
     return {pathHistory2,    &currentIndex2,   &sequenceCheck2, &sequenceCheckBox2,
             &sequenceCombo2, IDC_DELETE_THIS2, IDC_DELETE_ALL2, IDC_BROWSE2};
-}
-
-// historyLength is a plain member; the arrays bound it whatever it holds.
-int CSequenceDlg::HistorySize() const {
-    return std::clamp(historyLength, 0, historyCapacity);
 }
 
 void CSequenceDlg::DoDataExchange(CDataExchange* exchange) {

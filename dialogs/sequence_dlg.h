@@ -13,22 +13,18 @@
 #pragma once
 
 #include "platform/mfc/dialog.h"
+#include "settings/history_store.h"
 
-class CSequenceDlg : public CDialog {
+// The histories, check states and historyLength are the SequenceHistory that LoadHistory and
+// SaveHistory read and write.
+class CSequenceDlg : public CDialog, public SequenceHistory {
   public:
-    static constexpr int historyCapacity = 8;
-
     explicit CSequenceDlg(CWnd* parent = nullptr);
 
-    int32_t historyLength;  // entries in each history; 8, the size of the arrays
     CComboBox sequenceCombo2;
     CComboBox sequenceCombo1;
     CButton sequenceCheckBox2;
     CButton sequenceCheckBox1;
-    CString pathHistory1[historyCapacity];
-    CString pathHistory2[historyCapacity];
-    int32_t sequenceCheck1;  // 0 unchecked, 1 checked, as the check box last reported it
-    int32_t sequenceCheck2;
     int32_t currentIndex1;  // the entry the field shows and typing replaces: always 0
     int32_t currentIndex2;
 
@@ -38,8 +34,6 @@ class CSequenceDlg : public CDialog {
     // where they are. Selects nothing and leaves the field alone. Side 1 is sequence 1;
     // every other value is sequence 2.
     void CompactHistory(int side);
-    // The entries in use of each history: historyLength, kept within the arrays.
-    int HistorySize() const;
 
   protected:
     void DoDataExchange(CDataExchange* exchange) override;

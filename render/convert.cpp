@@ -16,7 +16,9 @@
 
 #include "render/convert.h"
 #include "render/convert_reference.h"
-#include "sequence/player_state.h"
+#include "render/render_state.h"
+
+using render::player;
 
 #ifndef TOVELIX_RENDER_CONVERT_JOB
 #define TOVELIX_RENDER_CONVERT_JOB

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sequence/player_state.h"
+#include "render/render_state.h"
+
+using render::player;
 
 namespace {
 

@@ -8,7 +8,9 @@
 #include "platform/gdi/gdi.h"
 #include "platform/user/message_box.h"
 #include "render/convert.h"
-#include "sequence/player_state.h"
+#include "render/render_state.h"
+
+using render::player;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/types.h"
-#include "sequence/player_state.h"
+#include "render/render_state.h"
 
 // Blackens the whole hidden page.
 void ClearBackBuffer(HWND window);

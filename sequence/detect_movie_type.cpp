@@ -3,6 +3,8 @@
 #include "platform/user/message_box.h"
 #include "sequence/sequence_files.h"
 
+using sequence::player;
+
 namespace {
 
 // Folds only A to Z: the extension is plain ASCII, and bytes of other characters must not

@@ -2,6 +2,8 @@
 
 #include "sequence/sequence_files.h"
 
+using sequence::player;
+
 void SetGeometry() {
     if (player.movieType == MovieCif) {
         player.frameWidth = 352;

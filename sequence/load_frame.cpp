@@ -1,6 +1,8 @@
 #include "platform/kernel/files.h"
 #include "sequence/sequence_files.h"
 
+using sequence::player;
+
 namespace {
 
 void ReadFrame(const SequenceSlot& slot, uint32_t frame) {

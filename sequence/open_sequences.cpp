@@ -4,6 +4,8 @@
 #include "platform/kernel/last_error.h"
 #include "sequence/sequence_files.h"
 
+using sequence::player;
+
 namespace {
 
 // Opens `path` into `slot` and gives its length; false, with the slot untouched, when the path

@@ -2,6 +2,8 @@
 #include "platform/kernel/memory.h"
 #include "sequence/sequence_files.h"
 
+using sequence::player;
+
 namespace {
 
 bool AllocateSlotPlanes(SequenceSlot& slot) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/types.h"
-#include "sequence/player_state.h"
+#include "sequence/sequence_state.h"
 
 enum SequenceStatus {
     SequenceOk,

@@ -56,27 +56,27 @@ void SaveCheck(HKEY key, LPCSTR name, int32_t check) {
 
 }  // namespace
 
-void LoadHistory(HKEY key, CSequenceDlg* dialog) {
+void LoadHistory(HKEY key, SequenceHistory* history) {
     auto* scratch = static_cast<char*>(LocalAlloc(LMEM_FIXED, scratchSize));
     if (scratch == nullptr) {
         return;
     }
-    const int entries = dialog->HistorySize();
+    const int entries = history->HistorySize();
     for (int i = 0; i < entries; ++i) {
-        LoadPath(key, 1, i, scratch, &dialog->pathHistory1[i]);
-        LoadPath(key, 2, i, scratch, &dialog->pathHistory2[i]);
+        LoadPath(key, 1, i, scratch, &history->pathHistory1[i]);
+        LoadPath(key, 2, i, scratch, &history->pathHistory2[i]);
     }
-    LoadCheck(key, "SequenceCheck1", scratch, &dialog->sequenceCheck1);
-    LoadCheck(key, "SequenceCheck2", scratch, &dialog->sequenceCheck2);
+    LoadCheck(key, "SequenceCheck1", scratch, &history->sequenceCheck1);
+    LoadCheck(key, "SequenceCheck2", scratch, &history->sequenceCheck2);
     LocalFree(scratch);
 }
 
-void SaveHistory(HKEY key, const CSequenceDlg& dialog) {
-    const int entries = dialog.HistorySize();
+void SaveHistory(HKEY key, const SequenceHistory& history) {
+    const int entries = history.HistorySize();
     for (int i = 0; i < entries; ++i) {
-        SavePath(key, 1, i, dialog.pathHistory1[i]);
-        SavePath(key, 2, i, dialog.pathHistory2[i]);
+        SavePath(key, 1, i, history.pathHistory1[i]);
+        SavePath(key, 2, i, history.pathHistory2[i]);
     }
-    SaveCheck(key, "SequenceCheck1", dialog.sequenceCheck1);
-    SaveCheck(key, "SequenceCheck2", dialog.sequenceCheck2);
+    SaveCheck(key, "SequenceCheck1", history.sequenceCheck1);
+    SaveCheck(key, "SequenceCheck2", history.sequenceCheck2);
 }

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "platform/kernel/process.h"
+#include "platform/kernel/resource.h"
 #include "platform/user/window.h"
+#include "resources/resource_table.h"
 #include "startup/options.h"
 #include "startup/startup_flow.h"
 
@@ -45,5 +47,8 @@ int main(int argc, char** argv) {
     remaining.push_back(nullptr);
     // First: the command line, the module and the display connection all come from argv.
     SetProcessArguments(static_cast<int>(remaining.size()) - 1, remaining.data());
+    size_t resourceCount = 0;
+    const platform::ProgramResource* resources = ProgramResources(&resourceCount);
+    platform::RegisterProgramResources(resources, resourceCount);
     return RunStartup(GetModuleHandleA(nullptr), SW_SHOWDEFAULT);
 }

@@ -1,13 +1,13 @@
 #include "startup/startup_flow.h"
 
-#include "dialogs/chooser.h"
 #include "platform/kernel/process.h"
 #include "platform/user/message_box.h"
 #include "platform/user/window.h"
-#include "render/start_player.h"
-#include "sequence/player_state.h"
+#include "player/player_state.h"
+#include "player/start_player.h"
 #include "settings/settings_store.h"
 #include "startup/argument_vector.h"
+#include "startup/chooser.h"
 
 int RunMessageLoop() {
     MSG message{};

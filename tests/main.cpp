@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "platform/kernel/process.h"
+#include "platform/kernel/resource.h"
+#include "resources/resource_table.h"
 
 int main(int argc, char** argv) {
     // Nothing a test does may touch the settings of the person running it.
@@ -20,6 +22,10 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     SetProcessArguments(argc, argv);
+    // The program's own resources, as its entry point registers them.
+    size_t resourceCount = 0;
+    const platform::ProgramResource* resources = ProgramResources(&resourceCount);
+    platform::RegisterProgramResources(resources, resourceCount);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;

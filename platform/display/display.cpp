@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/display/display_internal.h"
-#include "platform/user/gui_application.h"
+#include "platform/user/gui_application_internal.h"
 #include "platform/user/window_internal.h"
 
 namespace platform::display {

@@ -16,6 +16,16 @@ struct Override {
     platform::ProgramResource resource;
 };
 
+struct Registered {
+    const platform::ProgramResource* first = nullptr;
+    size_t count = 0;
+};
+
+Registered& ProgramTable() {
+    static Registered table;
+    return table;
+}
+
 std::vector<Override>& Overrides() {
     static std::vector<Override> overrides;
     return overrides;
@@ -54,10 +64,9 @@ HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
                                     const_cast<platform::ProgramResource*>(&it->resource));
         }
     }
-    size_t count = 0;
-    const platform::ProgramResource* resources = platform::ProgramResources(&count);
-    for (size_t i = 0; i < count; ++i) {
-        const platform::ProgramResource& resource = resources[i];
+    const Registered& table = ProgramTable();
+    for (size_t i = 0; i < table.count; ++i) {
+        const platform::ProgramResource& resource = table.first[i];
         if (SameIdentifier(resource.type, type) && SameIdentifier(resource.name, name)) {
             return reinterpret_cast<HRSRC>(const_cast<platform::ProgramResource*>(&resource));
         }
@@ -88,6 +97,14 @@ DWORD SizeofResource(HMODULE module, HRSRC resource) {
     }
     return reinterpret_cast<const platform::ProgramResource*>(resource)->size;
 }
+
+namespace platform {
+
+void RegisterProgramResources(const ProgramResource* first, size_t count) {
+    ProgramTable() = {first, count};
+}
+
+}  // namespace platform
 
 namespace platform::testing {
 

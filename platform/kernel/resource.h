@@ -33,9 +33,9 @@ struct ProgramResource {
     DWORD size;
 };
 
-// The table the resource calls search, defined with the resources themselves (resources/):
-// its first entry, and in *count the number of entries. Built on first use, so that it is
-// complete whichever static initialiser asks.
-const ProgramResource* ProgramResources(size_t* count);
+// Hands the layer the program's resource table, which the resource calls search from then on:
+// `count` entries from `first`, which must live as long as the program. Made once by the
+// program's entry point, before anything looks for a resource; until then none is found.
+void RegisterProgramResources(const ProgramResource* first, size_t count);
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #include "platform/mfc/application.h"
 
 #include "platform/kernel/process.h"
-#include "platform/user/gui_application.h"
+#include "platform/user/gui_application_internal.h"
 
 namespace {
 CWinApp* theApplication = nullptr;

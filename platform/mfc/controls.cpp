@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/mfc/dialog_host.h"
+#include "platform/mfc/dialog_host_internal.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "platform/kernel/resource.h"
 #include "platform/mfc/application.h"
-#include "platform/mfc/dialog_host.h"
-#include "platform/user/gui_application.h"
+#include "platform/mfc/dialog_host_internal.h"
+#include "platform/user/gui_application_internal.h"
 
 void DDX_Control(CDataExchange* exchange, int id, CWnd& control) {
     if (exchange == nullptr || exchange->m_pDlgWnd == nullptr || control.Site() != nullptr) {

@@ -1,4 +1,4 @@
-#include "platform/mfc/dialog_host.h"
+#include "platform/mfc/dialog_host_internal.h"
 
 #include <QCheckBox>
 #include <QFont>

@@ -9,7 +9,7 @@
 
 #include "platform/mfc/file_dialog_internal.h"
 #include "platform/testing/dialog_seam.h"
-#include "platform/user/gui_application.h"
+#include "platform/user/gui_application_internal.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-// HKEY_CURRENT_USER is the file user.reg in the registry folder (registry_storage.h), in the
-// REGEDIT4 text form (registry_file.h). A handle holds the key's values as the file had them
-// when the key was opened, plus what was set through the handle; closing the handle merges
+// HKEY_CURRENT_USER is the file user.reg in the registry folder (registry_storage_internal.h), in
+// the REGEDIT4 text form (registry_file_internal.h). A handle holds the key's values as the file
+// had them when the key was opened, plus what was set through the handle; closing the handle merges
 // just those set values into the file's current content, so two handles (or two processes)
 // that set different values never undo each other. Creating a key writes it at once.
 #include "platform/registry/registry.h"
@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "platform/registry/registry_file.h"
-#include "platform/registry/registry_storage.h"
+#include "platform/registry/registry_file_internal.h"
+#include "platform/registry/registry_storage_internal.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The current user's registry, kept in one text file: $XDG_CONFIG_HOME/tovelix/user.reg
-// (~/.config/tovelix/user.reg without it), in the REGEDIT4 form of registry_file.h.
+// (~/.config/tovelix/user.reg without it), in the REGEDIT4 form of registry_file_internal.h.
 //
 // Key and value names compare without regard to case. A handle reads the key's values from the
 // file when it is opened and sees that snapshot plus what it set itself; what it set reaches the

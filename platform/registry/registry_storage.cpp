@@ -1,4 +1,4 @@
-#include "platform/registry/registry_storage.h"
+#include "platform/registry/registry_storage_internal.h"
 
 #include <fcntl.h>
 #include <pwd.h>

@@ -7,7 +7,7 @@
 #include <deque>
 #include <utility>
 
-#include "platform/mfc/dialog_host.h"
+#include "platform/mfc/dialog_host_internal.h"
 #include "platform/mfc/file_dialog_internal.h"
 
 namespace {

@@ -5,6 +5,10 @@
 
 namespace platform::testing {
 
+// Brings up the process's one application, as the first window, box or dialog would, so that
+// a test can make sure of its display first. false when no display can be opened.
+bool OpenApplication();
+
 // Lets Qt deliver what is pending without waiting, then takes the next message the way
 // GetMessageA would (WM_QUIT included). false when there is none.
 bool PeekMessage(MSG* message);

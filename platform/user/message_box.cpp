@@ -9,8 +9,8 @@
 #include <deque>
 
 #include "platform/testing/message_box_seam.h"
-#include "platform/user/gui_application.h"
-#include "platform/user/message_box_owner.h"
+#include "platform/user/gui_application_internal.h"
+#include "platform/user/message_box_owner_internal.h"
 
 namespace {
 

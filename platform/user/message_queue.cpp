@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/testing/window_seam.h"
-#include "platform/user/gui_application.h"
+#include "platform/user/gui_application_internal.h"
 #include "platform/user/window.h"
 #include "platform/user/window_internal.h"
 
@@ -235,6 +235,10 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
 }
 
 namespace platform::testing {
+
+bool OpenApplication() {
+    return platform::GuiApplication() != nullptr;
+}
 
 bool PeekMessage(MSG* message) {
     if (QCoreApplication::instance() != nullptr) {

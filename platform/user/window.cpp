@@ -15,8 +15,8 @@
 #include <string>
 #include <unordered_set>
 
-#include "platform/user/gui_application.h"
-#include "platform/user/message_box_owner.h"
+#include "platform/user/gui_application_internal.h"
+#include "platform/user/message_box_owner_internal.h"
 #include "platform/user/window.h"
 #include "platform/user/window_internal.h"
 

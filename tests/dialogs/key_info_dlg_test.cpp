@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "dialog_driver.h"
 #include "platform/kernel/resource.h"
 #include "platform/testing/resource_seam.h"
 #include "resources/resource_ids.h"
+#include "tests/dialogs/dialog_driver.h"
 
 using dialog_driver::Control;
 

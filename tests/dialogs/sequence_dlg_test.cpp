@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dialog_driver.h"
 #include "resources/resource_ids.h"
+#include "tests/dialogs/dialog_driver.h"
 
 using dialog_driver::Control;
 using dialog_driver::Field;

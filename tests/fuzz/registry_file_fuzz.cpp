@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/registry/registry_file.h"
+#include "platform/registry/registry_file_internal.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/display/ddraw.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/display_seam.h"
-#include "platform/user/gui_application.h"
+#include "platform/user/gui_application_internal.h"
 #include "platform/user/window.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/user/gui_application.h"
+#include "platform/user/gui_application_internal.h"
 
 #include <gtest/gtest.h>
 

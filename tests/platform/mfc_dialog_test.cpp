@@ -3,13 +3,13 @@
 #include <QLineEdit>
 #include <vector>
 
-#include "../dialogs/dialog_driver.h"
 #include "platform/mfc/dialog.h"
-#include "platform/mfc/dialog_host.h"
+#include "platform/mfc/dialog_host_internal.h"
 #include "platform/mfc/file_dialog.h"
 #include "platform/mfc/file_dialog_internal.h"
 #include "platform/testing/dialog_seam.h"
 #include "resources/resource_ids.h"
+#include "tests/dialogs/dialog_driver.h"
 
 using dialog_driver::Control;
 using platform::testing::WhenDialogShown;

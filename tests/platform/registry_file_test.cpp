@@ -1,4 +1,4 @@
-#include "platform/registry/registry_file.h"
+#include "platform/registry/registry_file_internal.h"
 
 #include <gtest/gtest.h>
 

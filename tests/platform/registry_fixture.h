@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "platform/registry/registry.h"
-#include "platform/registry/registry_storage.h"
+#include "platform/testing/registry_seam.h"
 
 class RegistryFixture : public ::testing::Test {
   protected:
@@ -37,10 +37,10 @@ class RegistryFixture : public ::testing::Test {
     }
 
     const std::string& ConfigHome() const { return configHome_; }
-    static std::string FilePath() { return platform::registry::RegistryFilePath(); }
+    static std::string FilePath() { return platform::testing::RegistryFilePath(); }
 
     static void PlantFile(const std::string& text) {
-        std::filesystem::create_directories(platform::registry::RegistryDirectory());
+        std::filesystem::create_directories(platform::testing::RegistryDirectory());
         std::ofstream out(FilePath(), std::ios::binary | std::ios::trunc);
         out << text;
         ASSERT_TRUE(out.good());

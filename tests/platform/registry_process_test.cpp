@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "platform/registry/registry.h"
-#include "platform/registry/registry_file.h"
+#include "platform/registry/registry_file_internal.h"
+#include "platform/registry/registry_storage_internal.h"
 #include "tests/platform/registry_fixture.h"
 
 namespace {

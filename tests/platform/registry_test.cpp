@@ -1,4 +1,5 @@
 #include "platform/registry/registry.h"
+#include "platform/registry/registry_storage_internal.h"
 
 #include <gtest/gtest.h>
 

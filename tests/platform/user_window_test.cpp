@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/testing/window_seam.h"
-#include "platform/user/gui_application.h"
+#include "platform/user/gui_application_internal.h"
 #include "platform/user/window.h"
 #include "platform/user/window_internal.h"
 

@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
+#include "player/player_state.h"
 #include "render/convert_reference.h"
-#include "sequence/player_state.h"
 
 namespace {
 

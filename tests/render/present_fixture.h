@@ -7,10 +7,10 @@
 #include "platform/display/ddraw.h"
 #include "platform/testing/display_seam.h"
 #include "platform/testing/message_box_seam.h"
-#include "platform/user/gui_application.h"
+#include "platform/testing/window_seam.h"
 #include "platform/user/window.h"
-#include "render/teardown.h"
-#include "sequence/player_state.h"
+#include "player/player_state.h"
+#include "player/release_player.h"
 #include "sequence/sequence_files.h"
 
 // None of the player's display objects or plane buffers is held any more.
@@ -30,7 +30,7 @@ inline void ExpectNoPlayerObjectsHeld() {
 class PlayerDisplayFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_NE(platform::GuiApplication(), nullptr);
+        ASSERT_TRUE(platform::testing::OpenApplication());
         player = PlayerState{};
         platform::testing::ResetDisplaySeam();
         platform::testing::ResetMessageBoxSeam();

@@ -18,6 +18,8 @@
 #include "platform/user/message_box.h"
 #include "tests/platform/kernel_temp_directory.h"
 
+using sequence::player;
+
 namespace {
 
 constexpr uint32_t kCifFrame = 152064;
@@ -32,7 +34,7 @@ unsigned char FrameByte(size_t i, uint32_t frameSize) {
 class SequenceFilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        player = PlayerState{};
+        player = SequenceState{};
         platform::testing::ResetMessageBoxSeam();
         liveBlocks = platform::testing::LiveAllocations();
         openFiles = platform::testing::OpenFileHandles();
@@ -43,7 +45,7 @@ class SequenceFilesTest : public ::testing::Test {
         platform::testing::ResetMessageBoxSeam();
         EXPECT_EQ(platform::testing::LiveAllocations(), liveBlocks) << "plane buffers leaked";
         EXPECT_EQ(platform::testing::OpenFileHandles(), openFiles) << "files left open";
-        player = PlayerState{};
+        player = SequenceState{};
     }
 
     SequenceResult Open(std::vector<std::string> paths) {
@@ -227,7 +229,7 @@ void PrintTo(const GeometryCase& c, std::ostream* out) {
 class GeometryTest : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(GeometryTest, CountsPartialLastFrame) {
-    player = PlayerState{};
+    player = SequenceState{};
     player.movieType = GetParam().type;
     player.playSize = GetParam().playSize;
     SetGeometry();
@@ -238,7 +240,7 @@ TEST_P(GeometryTest, CountsPartialLastFrame) {
     EXPECT_EQ(player.chromaSize, cif ? 25344u : 6336u);
     EXPECT_EQ(player.frameSize, cif ? kCifFrame : kQcifFrame);
     EXPECT_EQ(player.frameCount, GetParam().frameCount);
-    player = PlayerState{};
+    player = SequenceState{};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -363,7 +365,7 @@ TEST_F(SequenceFilesTest, ReleaseAfterPartialAllocationFreesWhatWasObtained) {
         }
         ReleaseSequences();
         EXPECT_EQ(platform::testing::LiveAllocations(), liveBlocks);
-        player = PlayerState{};
+        player = SequenceState{};
     }
 }
 

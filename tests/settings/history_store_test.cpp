@@ -41,22 +41,22 @@ class HistoryStoreTest : public RegistryFixture {
     }
 
     // The state RunChooser sets before loading.
-    static void SetDefaults(CSequenceDlg* dialog) {
-        dialog->sequenceCheck1 = 1;
-        dialog->sequenceCheck2 = 0;
+    static void SetDefaults(SequenceHistory* history) {
+        history->sequenceCheck1 = 1;
+        history->sequenceCheck2 = 0;
     }
 
-    static void Load(CSequenceDlg* dialog) {
+    static void Load(SequenceHistory* history) {
         HKEY key = nullptr;
         ASSERT_EQ(OpenSettingsKey(&key), ERROR_SUCCESS);
-        LoadHistory(key, dialog);
+        LoadHistory(key, history);
         RegCloseKey(key);
     }
 
-    static void Save(const CSequenceDlg& dialog) {
+    static void Save(const SequenceHistory& history) {
         HKEY key = nullptr;
         ASSERT_EQ(OpenSettingsKey(&key), ERROR_SUCCESS);
-        SaveHistory(key, dialog);
+        SaveHistory(key, history);
         RegCloseKey(key);
     }
 };
@@ -69,13 +69,13 @@ TEST_P(HistoryLoadTest, LoadsWhatCanBeRead) {
     for (const StoredValue& value : GetParam().stored) {
         ASSERT_EQ(WriteValue(programKey, value.name, value.type, value.data), ERROR_SUCCESS);
     }
-    CSequenceDlg dialog;
-    SetDefaults(&dialog);
-    Load(&dialog);
-    const CString* history = GetParam().sequence == 1 ? dialog.pathHistory1 : dialog.pathHistory2;
-    EXPECT_EQ(std::string(history[0]), GetParam().expectedEntry0);
-    EXPECT_EQ(dialog.sequenceCheck1, GetParam().expectedCheck1);
-    EXPECT_EQ(dialog.sequenceCheck2, GetParam().expectedCheck2);
+    SequenceHistory history;
+    SetDefaults(&history);
+    Load(&history);
+    const CString* paths = GetParam().sequence == 1 ? history.pathHistory1 : history.pathHistory2;
+    EXPECT_EQ(std::string(paths[0]), GetParam().expectedEntry0);
+    EXPECT_EQ(history.sequenceCheck1, GetParam().expectedCheck1);
+    EXPECT_EQ(history.sequenceCheck2, GetParam().expectedCheck2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,14 +141,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HistoryStoreTest, WritesEverySlotEmptyOnesAsOneNulByte) {
-    CSequenceDlg dialog;
-    dialog.pathHistory1[0] = "/v/a.cif";
-    dialog.pathHistory1[1] = "/v/b.cif";
-    dialog.pathHistory1[2] = "/v/c.cif";
-    dialog.pathHistory2[5] = "/v/late.qcif";
-    dialog.sequenceCheck1 = 1;
-    dialog.sequenceCheck2 = 255;
-    Save(dialog);
+    SequenceHistory history;
+    history.pathHistory1[0] = "/v/a.cif";
+    history.pathHistory1[1] = "/v/b.cif";
+    history.pathHistory1[2] = "/v/c.cif";
+    history.pathHistory2[5] = "/v/late.qcif";
+    history.sequenceCheck1 = 1;
+    history.sequenceCheck2 = 255;
+    Save(history);
 
     DWORD type = REG_NONE;
     std::string data;
@@ -171,7 +171,7 @@ TEST_F(HistoryStoreTest, WritesEverySlotEmptyOnesAsOneNulByte) {
 
 TEST_F(HistoryStoreTest, EmptiedEntryOverwritesTheStoredPathAndRoundTrips) {
     ASSERT_EQ(WriteValue(programKey, "SequencePath1_1", REG_SZ, Nul("/old")), ERROR_SUCCESS);
-    CSequenceDlg saved;
+    SequenceHistory saved;
     saved.pathHistory1[0] = "/v/A.cif";
     saved.pathHistory1[2] = "/v/a.cif";
     saved.pathHistory2[7] = "/v/last.qcif";
@@ -179,10 +179,10 @@ TEST_F(HistoryStoreTest, EmptiedEntryOverwritesTheStoredPathAndRoundTrips) {
     saved.sequenceCheck2 = 1;
     Save(saved);
 
-    CSequenceDlg loaded;
+    SequenceHistory loaded;
     loaded.pathHistory1[1] = "kept when unreadable";
     Load(&loaded);
-    for (int i = 0; i < CSequenceDlg::historyCapacity; ++i) {
+    for (int i = 0; i < SequenceHistory::historyCapacity; ++i) {
         EXPECT_EQ(std::string(loaded.pathHistory1[i]), std::string(saved.pathHistory1[i])) << i;
         EXPECT_EQ(std::string(loaded.pathHistory2[i]), std::string(saved.pathHistory2[i])) << i;
     }
@@ -194,15 +194,15 @@ TEST_F(HistoryStoreTest, NoScratchBufferReadsNothing) {
     ASSERT_EQ(WriteValue(programKey, "SequencePath1_0", REG_SZ, Nul("/v/a.cif")), ERROR_SUCCESS);
     ASSERT_EQ(WriteValue(programKey, "SequenceCheck1", REG_DWORD, std::string("\0\0\0\0", 4)),
               ERROR_SUCCESS);
-    CSequenceDlg dialog;
-    SetDefaults(&dialog);
+    SequenceHistory history;
+    SetDefaults(&history);
     HKEY key = nullptr;
     ASSERT_EQ(OpenSettingsKey(&key), ERROR_SUCCESS);
     const long live = platform::testing::LiveAllocations();
     platform::testing::FailAllocation(1);
-    LoadHistory(key, &dialog);
+    LoadHistory(key, &history);
     RegCloseKey(key);
-    EXPECT_EQ(std::string(dialog.pathHistory1[0]), "");
-    EXPECT_EQ(dialog.sequenceCheck1, 1);
+    EXPECT_EQ(std::string(history.pathHistory1[0]), "");
+    EXPECT_EQ(history.sequenceCheck1, 1);
     EXPECT_EQ(platform::testing::LiveAllocations(), live);
 }

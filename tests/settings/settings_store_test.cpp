@@ -5,7 +5,6 @@
 #include <fstream>
 #include <string>
 
-#include "platform/registry/registry_file.h"
 #include "tests/platform/registry_fixture.h"
 
 namespace {

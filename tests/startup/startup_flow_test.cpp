@@ -20,12 +20,11 @@
 #include "platform/testing/dialog_seam.h"
 #include "platform/testing/message_box_seam.h"
 #include "platform/testing/window_seam.h"
-#include "platform/user/gui_application.h"
 #include "platform/user/message_box.h"
 #include "platform/user/window.h"
-#include "sequence/player_state.h"
+#include "player/player_state.h"
 #include "startup/argument_vector.h"
-#include "tests/render/start_player_fixture.h"
+#include "tests/player/start_player_fixture.h"
 
 namespace {
 
@@ -68,7 +67,7 @@ struct KeyPress {
 // message loop, the way a user does.
 void PressOnThePlayer(QTimer& timer, std::vector<KeyPress> keys) {
     // A timer needs the application's event loop, which the player would create only later.
-    ASSERT_NE(platform::GuiApplication(), nullptr);
+    ASSERT_TRUE(platform::testing::OpenApplication());
     QObject::connect(&timer, &QTimer::timeout, [&timer, keys] {
         if (player.shownFrame != 1) {
             return;

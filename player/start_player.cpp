@@ -1,14 +1,14 @@
-#include "render/start_player.h"
+#include "player/start_player.h"
 
 #include <string>
 
-#include "control/player_window.h"
 #include "platform/display/ddraw.h"
 #include "platform/user/message_box.h"
 #include "platform/user/window.h"
+#include "player/player_state.h"
+#include "player/player_window.h"
+#include "player/release_player.h"
 #include "render/present.h"
-#include "render/teardown.h"
-#include "sequence/player_state.h"
 #include "sequence/sequence_files.h"
 
 namespace {

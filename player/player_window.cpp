@@ -1,10 +1,10 @@
-#include "control/player_window.h"
+#include "player/player_window.h"
 
 #include "platform/user/message_box.h"
 #include "platform/user/window.h"
+#include "player/player_state.h"
+#include "player/release_player.h"
 #include "render/present.h"
-#include "render/teardown.h"
-#include "sequence/player_state.h"
 #include "sequence/sequence_files.h"
 
 namespace {

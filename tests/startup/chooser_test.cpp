@@ -1,4 +1,4 @@
-#include "dialogs/chooser.h"
+#include "startup/chooser.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dialog_driver.h"
 #include "resources/resource_ids.h"
+#include "tests/dialogs/dialog_driver.h"
 #include "tests/platform/registry_fixture.h"
 
 using dialog_driver::Control;

@@ -19,9 +19,9 @@
 #include "platform/testing/window_seam.h"
 #include "platform/user/message_box.h"
 #include "platform/user/window.h"
-#include "render/start_player.h"
-#include "render/teardown.h"
-#include "sequence/player_state.h"
+#include "player/player_state.h"
+#include "player/release_player.h"
+#include "player/start_player.h"
 #include "tests/render/present_fixture.h"
 
 namespace player_testing {

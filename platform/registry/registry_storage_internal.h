@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/registry/registry_file.h"
+#include "platform/registry/registry_file_internal.h"
 #include "platform/types.h"
 
 namespace platform::registry {

@@ -1,4 +1,4 @@
-#include "dialogs/chooser.h"
+#include "startup/chooser.h"
 
 #include <memory>
 #include <new>

@@ -1,7 +1,7 @@
-#include "render/teardown.h"
+#include "player/release_player.h"
 
 #include "platform/display/ddraw.h"
-#include "sequence/player_state.h"
+#include "player/player_state.h"
 #include "sequence/sequence_files.h"
 
 void ReleasePlayer() {

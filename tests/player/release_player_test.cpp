@@ -1,4 +1,4 @@
-#include "render/teardown.h"
+#include "player/release_player.h"
 
 #include <gtest/gtest.h>
 

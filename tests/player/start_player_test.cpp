@@ -1,4 +1,4 @@
-#include "render/start_player.h"
+#include "player/start_player.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "platform/testing/message_box_seam.h"
 #include "platform/testing/window_seam.h"
 #include "platform/user/message_box.h"
-#include "sequence/player_state.h"
-#include "tests/render/start_player_fixture.h"
+#include "player/player_state.h"
+#include "tests/player/start_player_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "control/player_window.h"
+#include "player/player_window.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "platform/testing/window_seam.h"
 #include "platform/user/message_box.h"
 #include "platform/user/window.h"
-#include "sequence/player_state.h"
-#include "tests/render/start_player_fixture.h"
+#include "player/player_state.h"
+#include "tests/player/start_player_fixture.h"
 
 namespace {
 

@@ -1,0 +1,15 @@
+#include "platform/testing/registry_seam.h"
+
+#include "platform/registry/registry_storage_internal.h"
+
+namespace platform::testing {
+
+std::string RegistryDirectory() {
+    return platform::registry::RegistryDirectory();
+}
+
+std::string RegistryFilePath() {
+    return platform::registry::RegistryFilePath();
+}
+
+}  // namespace platform::testing

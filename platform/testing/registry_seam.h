@@ -1,0 +1,13 @@
+// Test seam for the registry: where its file is. The file follows XDG_CONFIG_HOME, which tests
+// point at a folder of their own. Never called by the viewer.
+#pragma once
+
+#include <string>
+
+namespace platform::testing {
+
+// The folder of the registry file and the file itself, worked out from the environment now.
+std::string RegistryDirectory();
+std::string RegistryFilePath();
+
+}  // namespace platform::testing

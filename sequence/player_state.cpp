@@ -1,3 +1,0 @@
-#include "sequence/player_state.h"
-
-PlayerState player;

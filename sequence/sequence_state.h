@@ -1,0 +1,46 @@
+// The part of the player's record that the sequence operations read and write: the open
+// sequences, the picture size and the frame numbers. The record itself (player/player_state.h)
+// is built from the parts of each layer, so that no layer has to reach up for it.
+#pragma once
+
+#include "platform/types.h"
+
+enum MovieType : int32_t {
+    MovieUnsettled = 0,
+    MovieCif = 1,
+    MovieQcif = 2,
+};
+
+struct SequenceSlot {
+    char path[256] = {};
+    HANDLE file = nullptr;  // none until OpenSequences opens it
+    BYTE* lumaPlane = nullptr;
+    BYTE* chromaPlane1 = nullptr;
+    BYTE* chromaPlane2 = nullptr;
+};
+
+struct SequenceState {
+    // Sequence input.
+    int32_t sequenceCount = 0;
+    SequenceSlot slots[2];
+    // File lengths are 64-bit so that frames beyond 2 GiB and 4 GiB stay reachable.
+    uint64_t playSize = 0;
+    uint64_t secondFileSize = 0;
+    MovieType movieType = MovieUnsettled;
+    uint16_t frameWidth = 0;
+    uint16_t frameHeight = 0;
+    uint32_t lumaSize = 0;
+    uint32_t chromaSize = 0;
+    uint32_t frameSize = 0;
+    uint32_t frameCount = 0;
+    uint32_t nextFrame = 0;
+    uint32_t loadedFrame = 0;  // 0: nothing loaded yet
+    uint32_t shownFrame = 0;
+};
+
+namespace sequence {
+
+// The one record, as the sequence operations see it (`using sequence::player;`).
+extern SequenceState& player;
+
+}  // namespace sequence
