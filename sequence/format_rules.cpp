@@ -1,0 +1,465 @@
+#include "sequence/format_rules.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The name is folded to lower case first, so only a to z count as letters.
+bool IsLetter(char c) {
+    return c >= 'a' && c <= 'z';
+}
+
+bool IsLetterOrDigit(char c) {
+    return IsLetter(c) || IsDigit(c);
+}
+
+// The last path component. Folds only A to Z: other bytes (UTF-8 names) must not turn into
+// letters of a token by accident.
+std::string LastComponent(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+std::string FoldedCase(const std::string& text) {
+    std::string folded = text;
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return folded;
+}
+
+bool EndsWith(const std::string& text, const char* ending) {
+    const size_t length = std::strlen(ending);
+    return text.size() >= length && text.compare(text.size() - length, length, ending) == 0;
+}
+
+bool StartsAt(const std::string& text, size_t at, const char* word) {
+    const size_t length = std::strlen(word);
+    return at <= text.size() && text.compare(at, length, word) == 0;
+}
+
+// Whether a run of digits starts at `at`, not as the tail of a longer one.
+bool DigitRunStarts(const std::string& text, size_t at) {
+    return at < text.size() && IsDigit(text[at]) && (at == 0 || !IsDigit(text[at - 1]));
+}
+
+// Reads the whole run of digits at `at`; returns the index after it. The value saturates far
+// above any picture side or rate, so that an absurd run is still reported as a (refused) size.
+size_t ReadDigits(const std::string& text, size_t at, uint32_t* value) {
+    uint64_t result = 0;
+    while (at < text.size() && IsDigit(text[at])) {
+        result = result * 10 + static_cast<uint64_t>(text[at] - '0');
+        if (result > UINT32_MAX) {
+            result = UINT32_MAX;
+        }
+        ++at;
+    }
+    *value = static_cast<uint32_t>(result);
+    return at;
+}
+
+bool EndsToken(const std::string& text, size_t end) {
+    return end >= text.size() || !IsLetterOrDigit(text[end]);
+}
+
+uint32_t ClampedRate(uint32_t rate) {
+    return rate < 1 ? 1 : rate > 100 ? 100 : rate;
+}
+
+// A depth token at `at`: 8bit, 10-bit, 12b (the short form only when no letter follows).
+bool ReadDepthAt(const std::string& text, size_t at, uint32_t* depth) {
+    if (!DigitRunStarts(text, at)) {
+        return false;
+    }
+    uint32_t value = 0;
+    size_t end = ReadDigits(text, at, &value);
+    if (value != 8 && value != 10 && value != 12 && value != 16) {
+        return false;
+    }
+    const bool longForm = StartsAt(text, end, "bit") || StartsAt(text, end, "-bit");
+    const bool shortForm =
+        StartsAt(text, end, "b") && (end + 1 == text.size() || !IsLetter(text[end + 1]));
+    if (!longForm && !shortForm) {
+        return false;
+    }
+    *depth = value;
+    return true;
+}
+
+// A rate number at `at`, fraction allowed ("29.97" rounds to 30); returns the index after it,
+// or `at` when there is none.
+size_t ReadRate(const std::string& text, size_t at, uint32_t* rate) {
+    if (!DigitRunStarts(text, at) || (at > 0 && text[at - 1] == '.')) {
+        return at;
+    }
+    uint32_t whole = 0;
+    size_t end = ReadDigits(text, at, &whole);
+    if (end + 1 < text.size() && text[end] == '.' && IsDigit(text[end + 1])) {
+        const bool roundUp = text[end + 1] >= '5';
+        uint32_t fraction = 0;
+        end = ReadDigits(text, end + 1, &fraction);
+        if (roundUp && whole < UINT32_MAX) {
+            ++whole;
+        }
+    }
+    *rate = whole;
+    return end;
+}
+
+// A number read as a rate where the names of test sequences put one, unless it is really a
+// depth ("_10bit") or the chroma format ("_420", which no rate is written as).
+bool ReadPlainRateAt(const std::string& text, size_t at, uint32_t* rate) {
+    uint32_t depth = 0;
+    if (ReadDepthAt(text, at, &depth)) {
+        return false;
+    }
+    uint32_t value = 0;
+    const size_t end = ReadRate(text, at, &value);
+    // Only a number standing alone: "_176x144" after a size is another size, "_50fps" is read
+    // as a marked rate anyway.
+    if (end == at || !EndsToken(text, end) || (end < text.size() && text[end] == '*')) {
+        return false;
+    }
+    const std::string number = text.substr(at, end - at);
+    if (number == "420" || number == "422" || number == "444") {
+        return false;
+    }
+    *rate = value;
+    return true;
+}
+
+struct NamedSize {
+    const char* word;
+    uint32_t width;
+    uint32_t height;
+    bool wholeWordOnly;
+};
+
+// Longest first, so that at one place qcif wins over cif.
+constexpr NamedSize kNamedSizes[] = {
+    {"1080p", 1920, 1080, false}, {"2160p", 3840, 2160, false}, {"qcif", 176, 144, false},
+    {"4cif", 704, 576, false},    {"720p", 1280, 720, false},   {"cif", 352, 288, false},
+    {"uhd", 3840, 2160, true},    {"sd", 720, 576, true},       {"hd", 1920, 1080, true},
+    {"4k", 3840, 2160, true},
+};
+
+// Whether `word` (a whole run of letters and digits) is shaped like a pixel-format name:
+// yuv444p, yuvj420p, yuv420p10be, nv16, yv24, p010.
+bool LooksLikePixelFormat(const std::string& word) {
+    size_t i = 0;
+    auto digits = [&](size_t least, size_t most) {
+        size_t count = 0;
+        while (i < word.size() && IsDigit(word[i]) && count < most) {
+            ++i;
+            ++count;
+        }
+        return count >= least;
+    };
+    if (StartsAt(word, 0, "yuv")) {
+        i = 3;
+        if (i < word.size() && (word[i] == 'j' || word[i] == 'a')) {
+            ++i;
+        }
+        if (!digits(3, 3) || !StartsAt(word, i, "p")) {
+            return false;
+        }
+        ++i;
+        if (digits(1, 2) && (StartsAt(word, i, "le") || StartsAt(word, i, "be"))) {
+            i += 2;
+        }
+    } else if (StartsAt(word, 0, "nv") || StartsAt(word, 0, "yv")) {
+        i = 2;
+        if (!digits(2, 2)) {
+            return false;
+        }
+    } else if (StartsAt(word, 0, "p0")) {
+        i = 1;
+        if (!digits(3, 3)) {
+            return false;
+        }
+    } else {
+        return false;
+    }
+    return i == word.size();
+}
+
+// The first pixel-format name, known or not, in `text`: a run of letters and digits that
+// starts after anything but a letter.
+void ReadPixelFormat(const std::string& text, const std::string& original, NameFormat* name) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (!IsLetter(text[at]) || (at > 0 && IsLetter(text[at - 1]))) {
+            continue;
+        }
+        size_t end = at;
+        while (end < text.size() && IsLetterOrDigit(text[end])) {
+            ++end;
+        }
+        const std::string word = text.substr(at, end - at);
+        if (ParsePixelFormatName(word.c_str(), &name->layout, &name->pixelFormatDepth)) {
+            name->pixelFormatFound = true;
+            return;
+        }
+        if (LooksLikePixelFormat(word)) {
+            name->unknownPixelFormat = original.substr(at, end - at);
+            return;
+        }
+    }
+}
+
+// The first WIDTHxHEIGHT token, and the rate right after it.
+bool ReadSizeToken(const std::string& text, const std::string& original, NameFormat* name,
+                   uint32_t* rate) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (!DigitRunStarts(text, at)) {
+            continue;
+        }
+        uint32_t width = 0;
+        const size_t cross = ReadDigits(text, at, &width);
+        if (cross + 1 >= text.size() || (text[cross] != 'x' && text[cross] != '*') ||
+            !IsDigit(text[cross + 1])) {
+            continue;
+        }
+        uint32_t height = 0;
+        const size_t end = ReadDigits(text, cross + 1, &height);
+        name->sizeFound = true;
+        name->width = width;
+        name->height = height;
+        name->sizeText = original.substr(at, end - at);
+        if (end + 1 < text.size() && (text[end] == '_' || text[end] == '-')) {
+            ReadPlainRateAt(text, end + 1, rate);
+        }
+        return true;
+    }
+    return false;
+}
+
+// The first named size, and a rate written right after it ("1080p50").
+void ReadNamedSize(const std::string& text, const std::string& original, NameFormat* name,
+                   uint32_t* rate) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        for (const NamedSize& size : kNamedSizes) {
+            const size_t length = std::strlen(size.word);
+            if (!StartsAt(text, at, size.word)) {
+                continue;
+            }
+            if (IsDigit(size.word[0]) && at > 0 && IsDigit(text[at - 1])) {
+                continue;
+            }
+            if (size.wholeWordOnly &&
+                ((at > 0 && IsLetterOrDigit(text[at - 1])) || !EndsToken(text, at + length))) {
+                continue;
+            }
+            name->sizeFound = true;
+            name->width = size.width;
+            name->height = size.height;
+            name->sizeText = original.substr(at, length);
+            ReadPlainRateAt(text, at + length, rate);
+            return;
+        }
+    }
+}
+
+// The first rate marked as one: 60fps, 50Hz, 29.97fps.
+bool ReadMarkedRate(const std::string& text, uint32_t* rate) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        uint32_t value = 0;
+        const size_t end = ReadRate(text, at, &value);
+        if (end != at && (StartsAt(text, end, "fps") || StartsAt(text, end, "hz"))) {
+            *rate = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ReadDepth(const std::string& text, NameFormat* name) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (ReadDepthAt(text, at, &name->bitDepth)) {
+            name->depthFound = true;
+            return;
+        }
+    }
+}
+
+bool SideInRange(uint32_t side) {
+    return side >= kMinimumPictureSide && side <= kMaximumPictureSide;
+}
+
+std::string SizeText(uint32_t width, uint32_t height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// The size the extension gives, as the viewer has always read it.
+bool ExtensionSize(const std::string& foldedPath, uint32_t* width, uint32_t* height) {
+    if (EndsWith(foldedPath, ".qcif")) {
+        *width = 176;
+        *height = 144;
+        return true;
+    }
+    if (EndsWith(foldedPath, ".cif")) {
+        *width = 352;
+        *height = 288;
+        return true;
+    }
+    return false;
+}
+
+FormatResolution Refused(std::string message) {
+    FormatResolution refused;
+    refused.status = FormatRefused;
+    refused.message = std::move(message);
+    return refused;
+}
+
+// The layout and depth a name says, or a refusal when it says something the viewer cannot show
+// or contradicts itself.
+bool LayoutOfName(const NameFormat& name, const char* path, SequenceFormat* format,
+                  std::string* refusal) {
+    if (!name.unknownPixelFormat.empty()) {
+        *refusal = "Unknown pixel format \"" + name.unknownPixelFormat + "\" in the name of \"" +
+                   path +
+                   "\"!\r\nKnown: yuv420p, yuv420p10le, yuv420p12le, yuv420p16le, yv12, nv12, "
+                   "nv21; --pix-fmt sets one.";
+        return false;
+    }
+    format->layout = LayoutPlanar;
+    format->bitDepth = 8;
+    if (name.pixelFormatFound) {
+        format->layout = name.layout;
+        format->bitDepth = name.pixelFormatDepth;
+    }
+    if (name.depthFound && name.bitDepth != format->bitDepth) {
+        // A plain 8-bit planar name only says "planar"; a depth beside it deepens it.
+        const bool deepens = format->layout == LayoutPlanar && format->bitDepth == 8;
+        if (name.pixelFormatFound && !deepens) {
+            *refusal = std::string("The name of \"") + path + "\" says both " +
+                       PixelFormatNameOf(name.layout, name.pixelFormatDepth) + " and " +
+                       std::to_string(name.bitDepth) + " bits!";
+            return false;
+        }
+        format->layout = LayoutPlanar;
+        format->bitDepth = name.bitDepth;
+    }
+    return true;
+}
+
+}  // namespace
+
+NameFormat ReadNameFormat(const char* path) {
+    NameFormat name;
+    if (path == nullptr) {
+        return name;
+    }
+    const std::string original = LastComponent(path);
+    const std::string text = FoldedCase(original);
+    uint32_t rateNearSize = 0;
+    if (!ReadSizeToken(text, original, &name, &rateNearSize)) {
+        ReadNamedSize(text, original, &name, &rateNearSize);
+    }
+    ReadPixelFormat(text, original, &name);
+    ReadDepth(text, &name);
+    uint32_t rate = 0;
+    if (ReadMarkedRate(text, &rate)) {
+        name.framesPerSecond = ClampedRate(rate);
+    } else if (rateNearSize != 0) {
+        name.framesPerSecond = ClampedRate(rateNearSize);
+    }
+    return name;
+}
+
+FormatResolution ResolveSequenceFormat(const FormatRequest& request, const char* path) {
+    if (path == nullptr) {
+        path = "";
+    }
+    FormatResolution resolution;
+    uint32_t extensionWidth = 0;
+    uint32_t extensionHeight = 0;
+    // A .cif or .qcif file is what it has always been: 8-bit planar at 10 frames a second,
+    // whatever its name says; only the options can say otherwise.
+    const bool byExtension = ExtensionSize(FoldedCase(path), &extensionWidth, &extensionHeight);
+    const NameFormat name = byExtension ? NameFormat{} : ReadNameFormat(path);
+
+    SequenceFormat& format = resolution.format;
+    if (request.pixelFormatGiven) {
+        format.layout = request.format.layout;
+        format.bitDepth = request.format.bitDepth;
+    } else {
+        std::string refusal;
+        if (!LayoutOfName(name, path, &format, &refusal)) {
+            return Refused(refusal);
+        }
+    }
+    resolution.framesPerSecond = name.framesPerSecond;
+
+    std::string whence;
+    std::string found;
+    if (request.sizeGiven) {
+        resolution.sizeSource = SizeFromOptions;
+        format.width = request.format.width;
+        format.height = request.format.height;
+        whence = " (given by --size)";
+    } else if (byExtension) {
+        resolution.sizeSource = SizeFromExtension;
+        format.width = extensionWidth;
+        format.height = extensionHeight;
+    } else if (name.sizeFound) {
+        resolution.sizeSource = SizeFromName;
+        format.width = name.width;
+        format.height = name.height;
+        whence = " (read from the name)";
+        found = name.sizeText;
+    } else {
+        resolution.status = FormatNeedsQuestion;
+        return resolution;
+    }
+    if (!SideInRange(format.width) || !SideInRange(format.height)) {
+        if (found.empty()) {
+            found = SizeText(format.width, format.height);
+        }
+        return Refused("Unsupported picture size " + found + whence + " for \"" + path +
+                       "\"!\r\nWidth and height must each be 2 to 16384.");
+    }
+    resolution.status = FormatSettled;
+    return resolution;
+}
+
+FormatResolution FormatWithSize(const FormatResolution& pending, uint32_t width, uint32_t height) {
+    FormatResolution settled = pending;
+    settled.format.width = width;
+    settled.format.height = height;
+    settled.sizeSource = SizeFromQuestion;
+    settled.status = FormatIsValid(settled.format) ? FormatSettled : FormatRefused;
+    if (settled.status == FormatRefused) {
+        settled.message = "Unsupported picture size " + SizeText(width, height) + "!";
+    }
+    return settled;
+}
+
+std::string SecondSequenceSizeConflict(const FormatResolution& first, const char* firstPath,
+                                       const char* secondPath) {
+    if (first.sizeSource != SizeFromName || secondPath == nullptr) {
+        return {};
+    }
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!ExtensionSize(FoldedCase(secondPath), &width, &height)) {
+        const NameFormat name = ReadNameFormat(secondPath);
+        if (!name.sizeFound) {
+            return {};
+        }
+        width = name.width;
+        height = name.height;
+    }
+    if (width == first.format.width && height == first.format.height) {
+        return {};
+    }
+    return std::string("The sequences differ in size: \"") + (firstPath ? firstPath : "") +
+           "\" is " + SizeText(first.format.width, first.format.height) + ", \"" + secondPath +
+           "\" is " + SizeText(width, height) + "!\r\nOnly the first sequence is shown.";
+}

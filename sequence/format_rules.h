@@ -1,0 +1,96 @@
+// How a sequence's picture size, sample layout and starting rate are found. A raw file records
+// none of them, so they come, first rule that applies wins, from the options given before the
+// paths, from the extension .cif / .qcif, from what the file name says, or else from asking the
+// user (CIF or QCIF). Layout and depth come from the options, else from the name, else they are
+// 8-bit planar. A .cif or .qcif file is read as it always was: its name is not looked at, so it
+// is 8-bit planar at the default rate unless the options say otherwise. The viewer and the headless
+// comparison both decide through these calls, so a name means the same thing to both. Pure
+// functions: no file is opened, nothing is shown.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sequence/sequence_format.h"
+
+// What a file name says, read from its last path component without regard to case. Each part
+// is independent: a name may give a size and no depth, or only a rate.
+struct NameFormat {
+    // A size token WIDTHxHEIGHT (x, X or * between, each side a whole run of digits: "_1920x1080_",
+    // "-1280X720."; the first token wins), else a named size: qcif, cif, 4cif, 720p, 1080p,
+    // 2160p also inside a word, the longest at a place winning (qcif over cif); sd, hd, uhd and
+    // 4k only as whole words (bounded by anything but a letter or a digit). The sides are as
+    // written, not range-checked (sizeText holds the token, for messages).
+    bool sizeFound = false;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::string sizeText;
+    // An ffmpeg pixel-format name (yuv420p, yuv420p10le, yuv420p12le, yuv420p16le, nv12, nv21,
+    // yv12, i420) as a whole run of letters and digits after anything but a letter ("_nv12_",
+    // ".yuv420p10le"); the first such run wins.
+    bool pixelFormatFound = false;
+    SampleLayout layout = LayoutPlanar;
+    uint32_t pixelFormatDepth = 8;
+    // A name of the same shape that none of those is ("yuv422p", "yuv420p10be"): a layout the
+    // viewer cannot show, so a name holding one is refused rather than shown garbled.
+    std::string unknownPixelFormat;
+    // A depth token: 8bit, 10bit, 12bit, 16bit, with or without '-' before "bit", or 8b, 10b,
+    // 12b, 16b not followed by a letter.
+    bool depthFound = false;
+    uint32_t bitDepth = 8;
+    // A rate: NNfps / NNHz (a fraction rounded: 29.97fps is 30), else a number after the size
+    // token and one '_' or '-' ("_1920x1080_50_"), else digits right after a named size
+    // ("1080p50"); a depth token ("_10bit") or a chroma format (420, 422, 444) in those places
+    // is no rate. Clamped to 1..100; 0 when the name gives none.
+    uint32_t framesPerSecond = 0;
+};
+
+NameFormat ReadNameFormat(const char* path);
+
+// What the options before the paths asked for; they apply to both sequences.
+struct FormatRequest {
+    bool sizeGiven = false;         // -s / --size: format.width and format.height
+    bool pixelFormatGiven = false;  // --pix-fmt / -pix_fmt: format.layout and format.bitDepth
+    SequenceFormat format;
+};
+
+enum FormatStatus {
+    FormatSettled,        // `format` is complete and valid
+    FormatNeedsQuestion,  // nothing gives the size: ask CIF or QCIF, then FormatWithSize
+    FormatRefused,        // `message` says why, naming the path and what was found
+};
+
+enum SizeSource {
+    SizeFromNothing,
+    SizeFromOptions,
+    SizeFromExtension,
+    SizeFromName,
+    SizeFromQuestion,
+};
+
+struct FormatResolution {
+    FormatStatus status = FormatRefused;
+    SizeSource sizeSource = SizeFromNothing;
+    // Settled: everything. Needs the question: layout and depth only (width and height 0).
+    SequenceFormat format;
+    uint32_t framesPerSecond = 0;  // from the name, 1..100; 0: keep the default rate
+    std::string message;
+};
+
+// Decides sequence 1's format from the options and its path. Refused when the size found
+// (from any rule) is outside 2..16384 in either side, or, unless --pix-fmt was given, when the
+// name holds an unknown pixel format or a depth token that contradicts its pixel-format name (a
+// depth token with plain yuv420p deepens it; nv12, nv21 and yv12 have 8 bits only).
+FormatResolution ResolveSequenceFormat(const FormatRequest& request, const char* path);
+
+// The resolution completed with the size the user chose in answer to the question (refused,
+// with a message, only for a size outside the limits).
+FormatResolution FormatWithSize(const FormatResolution& pending, uint32_t width, uint32_t height);
+
+// A second sequence is read with the first's format. When the first's size came from its name,
+// the second's own extension or name (not the options, which hold for both) may say another
+// size: then this returns the text of the one box that says so, naming both sizes and both
+// paths; empty when the second can be shown beside the first. A size that came from the options,
+// the extension or the question holds for the second sequence whatever its name.
+std::string SecondSequenceSizeConflict(const FormatResolution& first, const char* firstPath,
+                                       const char* secondPath);
