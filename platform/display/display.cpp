@@ -259,7 +259,7 @@ namespace {
 
 class DisplayObject final : public IDirectDraw {
   public:
-    DisplayObject() : core(std::make_shared<DisplayCore>()) {}
+    DisplayObject() : core(std::make_shared<DisplayCore>()) { RegisterDisplayObject(); }
 
     HRESULT QueryInterface(REFIID, LPVOID* object) override {
         if (object != nullptr) {
@@ -387,7 +387,7 @@ class DisplayObject final : public IDirectDraw {
     }
 
   private:
-    ~DisplayObject() = default;
+    ~DisplayObject() { UnregisterDisplayObject(); }
 
     // Surfaces made without a mode have the desktop's depth, 32 bits.
     int BytesPerPixel() const { return core->modeBitsPerPixel == 24 ? 3 : 4; }

@@ -114,6 +114,9 @@ bool ModeAccepted(DWORD width, DWORD height, DWORD bitsPerPixel);
 // Every surface alive, for the seam that loses them all.
 void RegisterSurface(Surface* surface);
 void UnregisterSurface(Surface* surface);
+// Every display object alive, for the seam that counts them.
+void RegisterDisplayObject();
+void UnregisterDisplayObject();
 // The display object that holds exclusive mode, or nullptr.
 DisplayCore*& ExclusiveOwner();
 

@@ -25,6 +25,7 @@ std::map<std::string, std::deque<Failure>> failures;
 std::map<std::string, int> callCounts;
 std::optional<std::vector<platform::testing::DisplayMode>> acceptedModes;
 std::vector<Surface*> liveSurfaces;
+long liveDisplayObjects = 0;
 
 const Surface* VisibleFront() {
     for (const Surface* surface : liveSurfaces) {
@@ -73,6 +74,14 @@ void UnregisterSurface(Surface* surface) {
                        liveSurfaces.end());
 }
 
+void RegisterDisplayObject() {
+    ++liveDisplayObjects;
+}
+
+void UnregisterDisplayObject() {
+    --liveDisplayObjects;
+}
+
 }  // namespace platform::display
 
 namespace platform::testing {
@@ -92,6 +101,14 @@ void FailDisplayCall(const std::string& call, HRESULT code, int times, int after
 int DisplayCallCount(const std::string& call) {
     const auto found = platform::display::callCounts.find(call);
     return found != platform::display::callCounts.end() ? found->second : 0;
+}
+
+long LiveDisplayObjects() {
+    return platform::display::liveDisplayObjects;
+}
+
+long LiveSurfaces() {
+    return static_cast<long>(platform::display::liveSurfaces.size());
 }
 
 void LoseSurfaces() {

@@ -27,6 +27,12 @@ void FailDisplayCall(const std::string& call, HRESULT code, int times = 1, int a
 // How often `call` has been made since the last reset, failed ones included.
 int DisplayCallCount(const std::string& call);
 
+// Display objects and surfaces not yet released, whoever made them (the two pages of a flip
+// chain count as two): a test's leak check. A surface outlives the display object that made
+// it, so both counts are needed.
+long LiveDisplayObjects();
+long LiveSurfaces();
+
 // Every surface alive is lost: drawing, locking and flipping answer DDERR_SURFACELOST until
 // the surface (or, for the flip chain, its front page) is restored.
 void LoseSurfaces();

@@ -1,6 +1,8 @@
 // Test seam for windows, the message queue and timers. Never called by the viewer.
 #pragma once
 
+#include <vector>
+
 #include "platform/user/window.h"
 
 namespace platform::testing {
@@ -16,6 +18,10 @@ bool PeekMessage(MSG* message);
 // Makes the n-th SetTimer from now fail (1: the next one); 0 or less turns the seam off.
 void FailSetTimer(long n);
 void ResetWindowSeam();
+
+// What DefWindowProcA was asked since the last reset, oldest first (hwnd, message, wParam,
+// lParam; the other fields zero).
+const std::vector<MSG>& DefaultHandlerCalls();
 
 // The period of a running timer in milliseconds; 0 when the window has no timer of that id.
 UINT TimerPeriod(HWND window, UINT_PTR id);

@@ -12,8 +12,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/testing/window_seam.h"
-#include "platform/user/gui_application_internal.h"
 #include "platform/user/window.h"
 #include "platform/user/window_internal.h"
 
@@ -49,7 +47,6 @@ std::deque<MSG> input;
 std::vector<std::unique_ptr<Timer>> timers;
 bool quitPending = false;
 int quitCode = 0;
-long setTimersUntilFailure = 0;
 UINT_PTR nextThreadTimerId = 0x7FFF0000u;
 
 // Windows timers are never shorter than 10 ms.
@@ -143,6 +140,20 @@ void QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     input.push_back(MakeMessage(window, message, wParam, lParam));
 }
 
+bool TakeAnyMessage(MSG* message) {
+    return Take(MessageFilter{nullptr, 0, 0}, true, message);
+}
+
+UINT TimerPeriodOf(HWND window, UINT_PTR id) {
+    Timer* timer = FindTimer(window, id);
+    return timer != nullptr ? static_cast<UINT>(timer->timer->interval()) : 0;
+}
+
+long& SetTimersUntilFailure() {
+    static long left = 0;
+    return left;
+}
+
 void ForgetWindowMessages(HWND window) {
     timers.erase(std::remove_if(timers.begin(), timers.end(),
                                 [&](const auto& timer) { return timer->window == window; }),
@@ -189,7 +200,8 @@ void PostQuitMessage(int exitCode) {
 }
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC procedure) {
-    if (setTimersUntilFailure > 0 && --setTimersUntilFailure == 0) {
+    long& untilFailure = platform::SetTimersUntilFailure();
+    if (untilFailure > 0 && --untilFailure == 0) {
         return 0;
     }
     if (window != nullptr && (platform::WidgetOfWindow(window) == nullptr || id == 0)) {
@@ -233,31 +245,3 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
     timers.erase(found);
     return TRUE;
 }
-
-namespace platform::testing {
-
-bool OpenApplication() {
-    return platform::GuiApplication() != nullptr;
-}
-
-bool PeekMessage(MSG* message) {
-    if (QCoreApplication::instance() != nullptr) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-    return Take(MessageFilter{nullptr, 0, 0}, true, message);
-}
-
-void FailSetTimer(long n) {
-    setTimersUntilFailure = n > 0 ? n : 0;
-}
-
-void ResetWindowSeam() {
-    setTimersUntilFailure = 0;
-}
-
-UINT TimerPeriod(HWND window, UINT_PTR id) {
-    Timer* timer = FindTimer(window, id);
-    return timer != nullptr ? static_cast<UINT>(timer->timer->interval()) : 0;
-}
-
-}  // namespace platform::testing

@@ -313,7 +313,8 @@ BOOL DestroyWindow(HWND window) {
     return TRUE;
 }
 
-LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    platform::RecordDefaultHandlerCall(window, message, wParam, lParam);
     HWND__* live = Live(window);
     if (live == nullptr) {
         return 0;

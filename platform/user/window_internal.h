@@ -54,6 +54,14 @@ void QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The virtual-key code of a key event; 0 for a key the program has no code for.
 WPARAM VirtualKeyOf(const QKeyEvent& event);
 
+// For the window seam: the next message of any kind, as GetMessageA would take it, without
+// waiting; a timer's period (0: no such timer); SetTimer calls left until the one that fails
+// (0: none fails); DefWindowProcA's requests, recorded.
+bool TakeAnyMessage(MSG* message);
+UINT TimerPeriodOf(HWND window, UINT_PTR id);
+long& SetTimersUntilFailure();
+void RecordDefaultHandlerCall(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Part of DestroyWindow: the window's timers end and nothing queued for it is handed out.
 void ForgetWindowMessages(HWND window);
 

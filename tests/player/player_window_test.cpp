@@ -381,12 +381,29 @@ INSTANTIATE_TEST_SUITE_P(Keys, PlayerCloseTest, ::testing::Values(VK_ESCAPE, VK_
 
 TEST_F(PlayerWindowTest, OtherKeysAndMessagesGoToTheDefaultHandler) {
     const auto before = Snapshot();
-    for (WPARAM key : {WPARAM{'A'}, WPARAM{VK_OEM_PLUS}, WPARAM{VK_OEM_MINUS}, WPARAM{VK_RETURN}}) {
-        EXPECT_EQ(Key(key), DefWindowProcA(window, WM_KEYDOWN, key, 0)) << key;
+    const std::vector<WPARAM> keys{'A', VK_OEM_PLUS, VK_OEM_MINUS, VK_RETURN};
+    const size_t earlier = platform::testing::DefaultHandlerCalls().size();
+    for (WPARAM key : keys) {
+        Key(key);
     }
-    EXPECT_EQ(Send(WM_PAINT), DefWindowProcA(window, WM_PAINT, 0, 0));
-    EXPECT_EQ(Snapshot(), before);
+    Send(WM_PAINT, 7, 9);
+    // The player hides the pointer itself: the default handler would show the class's cursor.
     EXPECT_EQ(Send(WM_SETCURSOR), TRUE);
+
+    const std::vector<MSG>& calls = platform::testing::DefaultHandlerCalls();
+    ASSERT_EQ(calls.size(), earlier + keys.size() + 1);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const MSG& call = calls[earlier + i];
+        EXPECT_EQ(call.hwnd, window) << keys[i];
+        EXPECT_EQ(call.message, static_cast<UINT>(WM_KEYDOWN)) << keys[i];
+        EXPECT_EQ(call.wParam, keys[i]);
+    }
+    const MSG& paint = calls.back();
+    EXPECT_EQ(paint.hwnd, window);
+    EXPECT_EQ(paint.message, static_cast<UINT>(WM_PAINT));
+    EXPECT_EQ(paint.wParam, 7u);
+    EXPECT_EQ(paint.lParam, 9);
+    EXPECT_EQ(Snapshot(), before);
 }
 
 }  // namespace

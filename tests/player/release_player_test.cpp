@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/testing/allocation_seam.h"
+#include "platform/testing/display_seam.h"
 #include "tests/render/present_fixture.h"
 
 namespace {
@@ -58,11 +59,23 @@ class ReleasePlayerTest : public PlayerDisplayFixture,
 
 TEST_P(ReleasePlayerTest, GivesBackWhatTheStartHeldAndNothingTheSecondTime) {
     const long blocksBefore = platform::testing::LiveAllocations();
-    Reach(GetParam().stage);
+    const long surfacesBefore = platform::testing::LiveSurfaces();
+    const long displayObjectsBefore = platform::testing::LiveDisplayObjects();
+    const Stage stage = GetParam().stage;
+    Reach(stage);
     EXPECT_EQ(platform::testing::LiveAllocations(), blocksBefore + 6);
+    // The flip chain's two pages, then the frame surface (its second interface is the same one).
+    const long surfacesHeld = stage >= Stage::frameSurfaceWithoutSecond ? 3
+                              : stage >= Stage::primaryWithoutBack      ? 2
+                                                                        : 0;
+    EXPECT_EQ(platform::testing::LiveSurfaces(), surfacesBefore + surfacesHeld);
+    EXPECT_EQ(platform::testing::LiveDisplayObjects(),
+              displayObjectsBefore + (stage >= Stage::displayObject ? 1 : 0));
 
     ReleasePlayer();
     EXPECT_EQ(platform::testing::LiveAllocations(), blocksBefore);
+    EXPECT_EQ(platform::testing::LiveSurfaces(), surfacesBefore);
+    EXPECT_EQ(platform::testing::LiveDisplayObjects(), displayObjectsBefore);
     ExpectNoPlayerObjectsHeld();
     // No flip chain is left, and exclusive mode has ended: the desktop is the desktop again
     // and another display object may take the screen.
@@ -74,6 +87,7 @@ TEST_P(ReleasePlayerTest, GivesBackWhatTheStartHeldAndNothingTheSecondTime) {
 
     ReleasePlayer();
     EXPECT_EQ(platform::testing::LiveAllocations(), blocksBefore);
+    EXPECT_EQ(platform::testing::LiveDisplayObjects(), displayObjectsBefore);
     EXPECT_EQ(player.directDraw, nullptr);
 }
 

@@ -63,6 +63,8 @@ class PlayerFixture : public ::testing::Test {
         player.infoLineOn = TRUE;
         allocationsBefore = platform::testing::LiveAllocations();
         filesBefore = platform::testing::OpenFileHandles();
+        surfacesBefore = platform::testing::LiveSurfaces();
+        displayObjectsBefore = platform::testing::LiveDisplayObjects();
         std::string name = "/tmp/tovelix-player-XXXXXX";
         ASSERT_NE(mkdtemp(name.data()), nullptr);
         folder = name;
@@ -184,11 +186,14 @@ class PlayerFixture : public ::testing::Test {
         return quit;
     }
 
-    // Nothing of the player is held any more, and every block it allocated is back.
+    // Nothing of the player is held any more: every block, file, surface and display object it
+    // obtained is given back.
     void ExpectAllReleased() const {
         ExpectNoPlayerObjectsHeld();
         EXPECT_EQ(platform::testing::LiveAllocations(), allocationsBefore);
         EXPECT_EQ(platform::testing::OpenFileHandles(), filesBefore);
+        EXPECT_EQ(platform::testing::LiveSurfaces(), surfacesBefore);
+        EXPECT_EQ(platform::testing::LiveDisplayObjects(), displayObjectsBefore);
     }
 
     std::filesystem::path folder;
@@ -197,6 +202,8 @@ class PlayerFixture : public ::testing::Test {
     HWND window = nullptr;
     long allocationsBefore = 0;
     long filesBefore = 0;
+    long surfacesBefore = 0;
+    long displayObjectsBefore = 0;
 };
 
 }  // namespace player_testing

@@ -1,0 +1,59 @@
+// The window seam and the state it steers.
+#include "platform/testing/window_seam.h"
+
+#include <QCoreApplication>
+#include <vector>
+
+#include "platform/user/gui_application_internal.h"
+#include "platform/user/window_internal.h"
+
+namespace {
+
+std::vector<MSG> defaultHandlerCalls;
+
+}  // namespace
+
+namespace platform {
+
+void RecordDefaultHandlerCall(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG call{};
+    call.hwnd = window;
+    call.message = message;
+    call.wParam = wParam;
+    call.lParam = lParam;
+    defaultHandlerCalls.push_back(call);
+}
+
+}  // namespace platform
+
+namespace platform::testing {
+
+bool OpenApplication() {
+    return platform::GuiApplication() != nullptr;
+}
+
+bool PeekMessage(MSG* message) {
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return platform::TakeAnyMessage(message);
+}
+
+void FailSetTimer(long n) {
+    platform::SetTimersUntilFailure() = n > 0 ? n : 0;
+}
+
+void ResetWindowSeam() {
+    platform::SetTimersUntilFailure() = 0;
+    defaultHandlerCalls.clear();
+}
+
+const std::vector<MSG>& DefaultHandlerCalls() {
+    return defaultHandlerCalls;
+}
+
+UINT TimerPeriod(HWND window, UINT_PTR id) {
+    return platform::TimerPeriodOf(window, id);
+}
+
+}  // namespace platform::testing
