@@ -108,8 +108,10 @@ TEST_F(WindowTest, PostedMessagesComeFirstThenInputThenOneTimerTick) {
 }
 
 TEST_F(WindowTest, ATimerHasAtMostOneTickPendingHoweverLongNobodyAsks) {
-    ASSERT_EQ(SetTimer(window, 1, 10, nullptr), 1u);
-    QTest::qWait(150);
+    // A period well above the time the draining takes on a loaded machine: a tick that falls
+    // due during the draining would be a fresh one, not a backlog.
+    ASSERT_EQ(SetTimer(window, 1, 100, nullptr), 1u);
+    QTest::qWait(750);
     std::vector<MSG> taken = Drain();
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].message, WM_TIMER);
@@ -120,7 +122,7 @@ TEST_F(WindowTest, ATimerHasAtMostOneTickPendingHoweverLongNobodyAsks) {
     EXPECT_EQ(message.message, WM_TIMER);
     EXPECT_TRUE(KillTimer(window, 1));
     EXPECT_FALSE(KillTimer(window, 1));
-    QTest::qWait(30);
+    QTest::qWait(150);
     EXPECT_TRUE(Drain().empty());
 }
 
