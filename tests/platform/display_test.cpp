@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPixmap>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include "platform/testing/display_seam.h"
 #include "platform/user/gui_application_internal.h"
 #include "platform/user/window.h"
+#include "platform/user/window_internal.h"
 
 namespace {
 
@@ -210,25 +213,37 @@ TEST_F(DisplayTest, FlipShowsTheNewPageFittedOnTheScreenWithBlackAround) {
     back->Unlock(nullptr);
 }
 
-// The screen, 800 x 800, against the visible page scaled by the centre of each pixel.
-void ExpectScreenShowsVisiblePage(const char* step) {
+// `screen` (800 x 800) against the visible page fitted into it, aspect kept, black around,
+// each screen pixel taking the page pixel under its centre.
+void ExpectShowsVisiblePage(const platform::testing::Pixels& screen, const std::string& step) {
     const platform::testing::Pixels page = platform::testing::VisiblePage();
-    const platform::testing::Pixels screen = platform::testing::ScreenImage();
     ASSERT_EQ(screen.width, 800) << step;
-    const int height = page.height * 800 / page.width;
+    ASSERT_EQ(screen.height, 800) << step;
+    int width = 800;
+    int height = 800;
+    if (page.width >= page.height) {
+        height = page.height * 800 / page.width;
+    } else {
+        width = page.width * 800 / page.height;
+    }
+    const int left = (800 - width) / 2;
     const int top = (800 - height) / 2;
     int wrong = 0;
     for (int y = 0; y < 800; ++y) {
         for (int x = 0; x < 800; ++x) {
             uint32_t expected = 0;
-            if (y >= top && y < top + height) {
-                expected = page.pixel((2 * x + 1) * page.width / 1600,
+            if (y >= top && y < top + height && x >= left && x < left + width) {
+                expected = page.pixel((2 * (x - left) + 1) * page.width / (2 * width),
                                       (2 * (y - top) + 1) * page.height / (2 * height));
             }
             wrong += screen.pixel(x, y) != expected;
         }
     }
     EXPECT_EQ(wrong, 0) << step;
+}
+
+void ExpectScreenShowsVisiblePage(const char* step) {
+    ExpectShowsVisiblePage(platform::testing::ScreenImage(), step);
 }
 
 void FillRows(IDirectDrawSurface* surface, LONG top, LONG bottom, int stock) {
@@ -287,6 +302,109 @@ TEST_F(DisplayTest, TwentyFourBitPagesHoldBlueGreenRedAndTakeDeviceContexts) {
     EXPECT_EQ(page.pixel(1, 0), 0xFFFFFFu);
     EXPECT_EQ(page.pixel(0, 1), 0x0000FFu);  // ...shown as blue
 }
+
+// A colour of its own for every pixel of any surface used here.
+uint32_t Pattern(DWORD x, DWORD y) {
+    return (x & 0xFFFu) | (y & 0xFFFu) << 12;
+}
+
+struct BltCase {
+    const char* name;
+    DWORD bits;
+    DWORD pageWidth, pageHeight;
+    DWORD sourceWidth, sourceHeight;
+    RECT to;
+};
+
+class BltPixelsTest : public DisplayTest, public ::testing::WithParamInterface<BltCase> {};
+
+// Every page pixel the rectangle covers takes the source pixel at the same fraction of the
+// way from the rectangle's left and top edges (the first and last pixels of the source on the
+// first and last of the rectangle); nothing outside the page or the rectangle is touched.
+TEST_P(BltPixelsTest, EachPixelTakesTheSourcePixelMeasuredFromTheRectanglesEdges) {
+    const BltCase& c = GetParam();
+    platform::testing::AcceptDisplayModes({{c.pageWidth, c.pageHeight, c.bits}});
+    MakeChain(c.pageWidth, c.pageHeight, c.bits, c.sourceWidth, c.sourceHeight);
+    Paint(offscreen, Pattern);
+    RECT to = c.to;
+    ASSERT_EQ(back->Blt(&to, offscreen, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    const platform::testing::Pixels page = platform::testing::VisiblePage();
+    ASSERT_EQ(page.width, static_cast<int>(c.pageWidth));
+    const int64_t width = c.to.right - c.to.left;
+    const int64_t height = c.to.bottom - c.to.top;
+    int wrong = 0;
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            uint32_t expected = 0;
+            if (x >= c.to.left && x < c.to.right && y >= c.to.top && y < c.to.bottom) {
+                expected = Pattern(static_cast<DWORD>((x - c.to.left) * c.sourceWidth / width),
+                                   static_cast<DWORD>((y - c.to.top) * c.sourceHeight / height));
+            }
+            wrong += page.pixel(x, y) != expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stretches, BltPixelsTest,
+    ::testing::Values(
+        BltCase{"CifFitted32", 32, 800, 600, 352, 288, {33, 0, 766, 600}},
+        BltCase{"CifFitted24", 24, 800, 600, 352, 288, {33, 0, 766, 600}},
+        BltCase{"PairFittedByWidth24", 24, 800, 600, 704, 288, {0, 136, 800, 463}},
+        BltCase{"QcifAt3x32", 32, 640, 480, 176, 144, {56, 24, 584, 456}},
+        BltCase{"HalvedBothWays32", 32, 800, 600, 1600, 400, {0, 0, 800, 200}},
+        BltCase{"ShrunkByOddRatios24", 24, 640, 480, 1000, 333, {7, 5, 400, 140}},
+        BltCase{"FullHdPairFitted32", 32, 1920, 1080, 3840, 1080, {0, 270, 1920, 810}},
+        BltCase{"OverTheTopLeftCorner32", 32, 640, 480, 30, 20, {-50, -7, 90, 53}},
+        BltCase{"OverTheBottomRightCorner24", 24, 640, 480, 50, 40, {600, 450, 700, 500}},
+        BltCase{"WiderAndLower24", 24, 640, 480, 3, 300, {10, 10, 611, 110}}),
+    [](const ::testing::TestParamInfo<BltCase>& info) { return std::string(info.param.name); });
+
+struct ScreenCase {
+    const char* name;
+    DWORD bits;
+    DWORD pageWidth, pageHeight;
+};
+
+class ScreenPixelsTest : public DisplayTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+// The window shows the visible page fitted, each screen pixel taking the page pixel under its
+// centre, whether the page is drawn straight into the window's memory or through a painter
+// onto something else (a grab of the widget).
+TEST_P(ScreenPixelsTest, TheScreenTakesThePagePixelUnderEachPixelsCentre) {
+    const ScreenCase& c = GetParam();
+    platform::testing::AcceptDisplayModes({{c.pageWidth, c.pageHeight, c.bits}});
+    MakeChain(c.pageWidth, c.pageHeight, c.bits, c.pageWidth, c.pageHeight);
+    Paint(offscreen, Pattern);
+    ASSERT_EQ(back->Blt(nullptr, offscreen, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    ExpectScreenShowsVisiblePage("the window's memory");
+    const QImage grabbed =
+        platform::WidgetOfWindow(window)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    platform::testing::Pixels painted;
+    painted.width = grabbed.width();
+    painted.height = grabbed.height();
+    for (int y = 0; y < grabbed.height(); ++y) {
+        for (int x = 0; x < grabbed.width(); ++x) {
+            painted.rgb.push_back(grabbed.pixel(x, y) & 0xFFFFFFu);
+        }
+    }
+    ExpectShowsVisiblePage(painted, "a grab of the widget");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ScreenPixelsTest,
+                         ::testing::Values(ScreenCase{"Enlarged32", 32, 640, 480},
+                                           ScreenCase{"OneToOneWide24", 24, 800, 600},
+                                           ScreenCase{"SmallEnlarged24", 24, 320, 200},
+                                           ScreenCase{"Halved32", 32, 1600, 1200},
+                                           ScreenCase{"ShrunkByOddRatios24", 24, 1000, 700},
+                                           ScreenCase{"TallPage32", 32, 300, 500},
+                                           ScreenCase{"FullHd32", 32, 1920, 1080}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DisplayTest, LostSurfacesRefuseWorkUntilRestored) {
     MakeChain(640, 480, 32);
