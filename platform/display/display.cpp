@@ -10,15 +10,13 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QWidget>
-#include <QtMath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/display/display_internal.h"
+#include "platform/display/scaler.h"
+#include "platform/user/device_pixels_internal.h"
 #include "platform/user/gui_application_internal.h"
 #include "platform/user/window_internal.h"
 
@@ -42,89 +40,18 @@ QRect FittedPage(QSize device, DWORD pageWidth, DWORD pageHeight) {
 
 namespace {
 
-// Copies one finished row to the screen. The screen is far larger than any cache and this
-// process never reads it back: streaming stores skip reading each line in before writing it,
-// which halves the memory traffic of the biggest write of a frame.
-void StreamRow(uchar* out, const uint32_t* row, int pixels) {
-    int x = 0;
-#if defined(__SSE2__)
-    auto* pixelsOut = reinterpret_cast<uint32_t*>(out);
-    for (; x < pixels && (reinterpret_cast<uintptr_t>(pixelsOut + x) & 15) != 0; ++x) {
-        pixelsOut[x] = row[x];
-    }
-    for (; x + 4 <= pixels; x += 4) {
-        _mm_stream_si128(reinterpret_cast<__m128i*>(pixelsOut + x),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
-    }
-#endif
-    std::memcpy(out + static_cast<size_t>(x) * 4, row + x, static_cast<size_t>(pixels - x) * 4);
-}
-
-// For each target column the byte offset of the source pixel under its centre.
-class ColumnMap {
-  public:
-    const std::vector<int32_t>& For(int64_t sourceWidth, int targetWidth, int bytes) {
-        if (sourceWidth != mappedSource || targetWidth != mappedTarget || bytes != mappedBytes) {
-            offsets.resize(static_cast<size_t>(targetWidth));
-            for (int x = 0; x < targetWidth; ++x) {
-                offsets[static_cast<size_t>(x)] = static_cast<int32_t>(
-                    (2 * x + 1) * sourceWidth / (2 * int64_t{targetWidth}) * bytes);
-            }
-            mappedSource = sourceWidth;
-            mappedTarget = targetWidth;
-            mappedBytes = bytes;
-        }
-        return offsets;
-    }
-
-  private:
-    std::vector<int32_t> offsets;
-    int64_t mappedSource = -1;
-    int mappedTarget = -1;
-    int mappedBytes = -1;
-};
-
-// Nearest scaling of a page straight into 32-bit screen memory, each target pixel taking the
-// source pixel under its centre. Each source row is scaled once into a small buffer that
-// stays in the cache, then written to every target row that takes it.
+// Nearest scaling of rows [firstRow, endRow) of the fitted page `target` straight into 32-bit
+// screen memory, each screen pixel taking the page pixel under its centre.
 void ScalePage(const Surface& page, uchar* screen, qsizetype screenPitch, const QRect& target,
                int firstRow, int endRow) {
     const int bytes = page.bytesPerPixel();
-    const int64_t sourceWidth = page.width();
-    const int64_t sourceHeight = page.height();
-    const int width = target.width();
-    // The column map depends on the geometry alone, which changes with the mode or the
-    // window, not with the frame: worked out again only then.
-    thread_local ColumnMap map;
-    thread_local std::vector<uint32_t> row;
-    const std::vector<int32_t>& columns = map.For(sourceWidth, width, bytes);
-    row.resize(static_cast<size_t>(width));
-    int64_t previousRow = -1;
-    for (int y = firstRow; y < endRow; ++y) {
-        const int64_t sourceRow = (2 * y + 1) * sourceHeight / (2 * int64_t{target.height()});
-        if (sourceRow != previousRow) {
-            const uint8_t* in = page.bits() + sourceRow * page.pitch();
-            // The screen wants its fourth byte opaque; a page leaves it as the drawing did.
-            if (bytes == 4) {
-                for (int x = 0; x < width; ++x) {
-                    uint32_t pixel;
-                    std::memcpy(&pixel, in + columns[static_cast<size_t>(x)], 4);
-                    row[static_cast<size_t>(x)] = pixel | 0xFF000000u;
-                }
-            } else {
-                for (int x = 0; x < width; ++x) {
-                    const uint8_t* p = in + columns[static_cast<size_t>(x)];
-                    row[static_cast<size_t>(x)] =
-                        0xFF000000u | p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16);
-                }
-            }
-            previousRow = sourceRow;
-        }
-        StreamRow(screen + (target.top() + y) * screenPitch + target.left() * 4, row.data(), width);
-    }
-#if defined(__SSE2__)
-    _mm_sfence();  // the streamed rows are in memory before anyone shows them
-#endif
+    const ColumnTable& columns = CachedColumns(
+        ColumnSpec{Sampling::centre, 0, page.width(), target.width(), 0, target.width(),
+                   static_cast<int32_t>(page.width()) * bytes, PixelFormat{bytes, 4, true}});
+    const RowSpec rows{Sampling::centre, 0, page.height(), target.height()};
+    ScaleRows(page.bits(), page.pitch(), rows, firstRow, endRow, columns, 0, target.width(),
+              screen + (target.top() + firstRow) * screenPitch + target.left() * 4, screenPitch,
+              true);
 }
 
 // The screen memory the painter draws into, when it is plain 32-bit memory covering the
@@ -144,23 +71,6 @@ QImage* DirectScreen(QPainter& painter, QSize device) {
         return nullptr;
     }
     return image;
-}
-
-}  // namespace
-
-namespace {
-
-// A widget's logical rectangle in device pixels, and back.
-QRect DeviceRect(const QRect& logical, qreal ratio) {
-    return QRect(QPoint(qFloor(logical.left() * ratio), qFloor(logical.top() * ratio)),
-                 QPoint(qCeil((logical.right() + 1) * ratio) - 1,
-                        qCeil((logical.bottom() + 1) * ratio) - 1));
-}
-
-QRect LogicalRect(const QRect& device, qreal ratio) {
-    return QRect(
-        QPoint(qFloor(device.left() / ratio), qFloor(device.top() / ratio)),
-        QPoint(qCeil((device.right() + 1) / ratio) - 1, qCeil((device.bottom() + 1) / ratio) - 1));
 }
 
 QSize DeviceSize(const QWidget& widget) {
@@ -211,12 +121,15 @@ void DisplayCore::PaintScreen(QPainter& painter, const QWidget& widget, const QR
     if (!pageDirty || direct != nullptr) {
         return;
     }
-    // Not plain screen memory (a grab, say): the painter's clip keeps the draw to `area`.
-    const QImage image(front->bits(), static_cast<int>(front->width()),
-                       static_cast<int>(front->height()), front->pitch(),
-                       front->bytesPerPixel() == 4 ? QImage::Format_RGB32 : QImage::Format_BGR888);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(page, image);
+    // Not plain screen memory (a grab, say): the page is scaled as for the screen into an
+    // image of its own, which the painter copies 1:1; its clip keeps the copy to `area`.
+    QImage scaled(page.size(), QImage::Format_RGB32);
+    if (scaled.isNull()) {
+        return;
+    }
+    ScalePage(*front, scaled.bits(), scaled.bytesPerLine(), QRect(QPoint(0, 0), page.size()), 0,
+              page.height());
+    painter.drawImage(page.topLeft(), scaled);
 }
 
 void DisplayCore::ShowScreen() const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/display/display_internal.h"
+#include "platform/display/scaler.h"
 #include "platform/gdi/device_context.h"
 
 const GUID IID_IDirectDrawSurface2 = {
@@ -48,72 +49,23 @@ bool Inside(const RECT& rect, DWORD width, DWORD height) {
            static_cast<DWORD>(rect.right) <= width && static_cast<DWORD>(rect.bottom) <= height;
 }
 
-// Nearest-neighbour stretch of `from` (a rectangle of the source) onto `to` (a rectangle of
-// the destination, possibly reaching outside it), drawing only `clip` (its part inside).
-void StretchNearest(const uint8_t* source, LONG sourcePitch, const RECT& from, uint8_t* dest,
-                    LONG destPitch, const RECT& to, const RECT& clip, int bytes) {
-    const int64_t fromWidth = from.right - from.left;
-    const int64_t fromHeight = from.bottom - from.top;
-    const int64_t toWidth = int64_t{to.right} - to.left;
-    const int64_t toHeight = int64_t{to.bottom} - to.top;
+// Nearest-neighbour stretch of `from` (a rectangle of the source, whose rows hold
+// `sourceWidth` pixels) onto `to` (a rectangle of the destination, possibly reaching outside
+// it), drawing only `clip` (its part inside).
+void StretchNearest(const uint8_t* source, LONG sourcePitch, DWORD sourceWidth, const RECT& from,
+                    uint8_t* dest, LONG destPitch, const RECT& to, const RECT& clip, int bytes) {
     const int columns = clip.right - clip.left;
-    const size_t rowBytes = static_cast<size_t>(columns) * bytes;
-
-    // A source column for every destination column; the first and last pixels of the source
-    // land on the first and last of the destination. Playback blits with the same geometry
-    // frame after frame, so the map is kept until the geometry changes.
-    struct ColumnGeometry {
-        int64_t fromLeft, fromWidth, toWidth, firstColumn;
-        int columns, bytes;
-        bool operator==(const ColumnGeometry& other) const {
-            return fromLeft == other.fromLeft && fromWidth == other.fromWidth &&
-                   toWidth == other.toWidth && firstColumn == other.firstColumn &&
-                   columns == other.columns && bytes == other.bytes;
-        }
-    };
-    thread_local std::vector<int32_t> columnOffsets;
-    thread_local ColumnGeometry mapped{-1, -1, -1, -1, -1, -1};
-    const bool sameWidth = fromWidth == toWidth;
-    const ColumnGeometry geometry{from.left,           fromWidth, toWidth,
-                                  clip.left - to.left, columns,   bytes};
-    if (!sameWidth && !(geometry == mapped)) {
-        columnOffsets.resize(static_cast<size_t>(columns));
-        for (int i = 0; i < columns; ++i) {
-            const int64_t x = geometry.firstColumn + i;
-            columnOffsets[static_cast<size_t>(i)] =
-                static_cast<int32_t>((from.left + x * fromWidth / toWidth) * bytes);
-        }
-        mapped = geometry;
-    }
-
-    int64_t previousRow = -1;
-    const uint8_t* previousDest = nullptr;
-    for (LONG y = clip.top; y < clip.bottom; ++y) {
-        const int64_t sourceRow = from.top + (y - to.top) * fromHeight / toHeight;
-        uint8_t* out = dest + static_cast<ptrdiff_t>(y) * destPitch +
-                       static_cast<ptrdiff_t>(clip.left) * bytes;
-        if (sourceRow == previousRow) {
-            std::memcpy(out, previousDest, rowBytes);
-            previousDest = out;
-            continue;
-        }
-        const uint8_t* in = source + static_cast<ptrdiff_t>(sourceRow) * sourcePitch;
-        if (sameWidth) {
-            std::memcpy(out, in + static_cast<ptrdiff_t>(from.left + clip.left - to.left) * bytes,
-                        rowBytes);
-        } else if (bytes == 4) {
-            auto* pixels = reinterpret_cast<uint32_t*>(out);
-            for (int i = 0; i < columns; ++i) {
-                std::memcpy(&pixels[i], in + columnOffsets[static_cast<size_t>(i)], 4);
-            }
-        } else {
-            for (int i = 0; i < columns; ++i) {
-                std::memcpy(out + i * 3, in + columnOffsets[static_cast<size_t>(i)], 3);
-            }
-        }
-        previousRow = sourceRow;
-        previousDest = out;
-    }
+    const ColumnTable& table = CachedColumns(
+        ColumnSpec{Sampling::edge, from.left, from.right - from.left, int64_t{to.right} - to.left,
+                   int64_t{clip.left} - to.left, columns, static_cast<int32_t>(sourceWidth) * bytes,
+                   PixelFormat{bytes, bytes, false}});
+    const RowSpec rows{Sampling::edge, from.top, from.bottom - from.top,
+                       int64_t{to.bottom} - to.top};
+    ScaleRows(source, sourcePitch, rows, int64_t{clip.top} - to.top, int64_t{clip.bottom} - to.top,
+              table, 0, columns,
+              dest + static_cast<ptrdiff_t>(clip.top) * destPitch +
+                  static_cast<ptrdiff_t>(clip.left) * bytes,
+              destPitch, false);
 }
 
 }  // namespace
@@ -271,8 +223,8 @@ HRESULT Surface::Blt(LPRECT destRect, IDirectDrawSurface* source, LPRECT sourceR
     const RECT clip{std::max(to.left, whole.left), std::max(to.top, whole.top),
                     std::min(to.right, whole.right), std::min(to.bottom, whole.bottom)};
     if (clip.left < clip.right && clip.top < clip.bottom) {
-        StretchNearest(from->memory.get(), from->rowPitch, fromRect, memory.get(), rowPitch, to,
-                       clip, pixelBytes);
+        StretchNearest(from->memory.get(), from->rowPitch, from->surfaceWidth, fromRect,
+                       memory.get(), rowPitch, to, clip, pixelBytes);
         Changed(clip.top, clip.bottom);
     }
     return DD_OK;

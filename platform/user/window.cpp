@@ -15,6 +15,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/user/device_pixels_internal.h"
 #include "platform/user/gui_application_internal.h"
 #include "platform/user/message_box_owner_internal.h"
 #include "platform/user/window.h"
@@ -106,11 +107,10 @@ QScreen* PrimaryScreen() {
 }
 
 // Window sizes are given in device pixels; widgets are placed in logical ones.
-QRect LogicalRect(int x, int y, int width, int height) {
+QRect LogicalWindowRect(int x, int y, int width, int height) {
     QScreen* screen = PrimaryScreen();
     const qreal ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
-    return QRect(qRound(x / ratio), qRound(y / ratio), qRound(width / ratio),
-                 qRound(height / ratio));
+    return platform::LogicalRect(QRect(x, y, width, height), ratio);
 }
 
 }  // namespace
@@ -249,7 +249,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (x == 0 && y == 0 && width == screen.width() && height == screen.height()) {
         platform::CoverScreen(handle);
     } else {
-        widget->setGeometry(LogicalRect(x, y, width, height));
+        widget->setGeometry(LogicalWindowRect(x, y, width, height));
     }
     return handle;
 }

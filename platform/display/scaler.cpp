@@ -1,0 +1,281 @@
+// The scaler's rows. Highway compiles the fast row once per instruction set and picks the best
+// one the processor has on the first call.
+//
+// Why a 16-byte window covers most blocks: while enlarging, 16 destination bytes take at most
+// five source pixels that lie side by side, so one unaligned load and one byte shuffle write
+// them. While shrinking, the source pixels of a block spread further than 16 bytes; four-byte
+// destinations then gather their four pixels, three-byte ones (24-bit pages only) go byte by
+// byte.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "platform/display/scaler.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+
+#include "hwy/highway.h"
+
+#include "platform/display/scaler.h"
+
+#ifndef TOVELIX_PLATFORM_DISPLAY_SCALER_ONCE
+#define TOVELIX_PLATFORM_DISPLAY_SCALER_ONCE
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform::display {
+
+// One call of the fast row, in plain pointers.
+struct RowJob {
+    const uint8_t* in;
+    uint8_t* out;
+    const int32_t* offsets;
+    const int32_t* bases;
+    const uint8_t* indices;
+    PixelFormat format;
+    int first;
+    int end;
+};
+
+// Byte `j` of a destination row: from the source, or the constant fourth byte.
+inline uint8_t DestinationByte(const RowJob& job, int64_t j) {
+    const int64_t pixel = j / job.format.outBytes;
+    const int channel = static_cast<int>(j % job.format.outBytes);
+    if (channel == 3 && (job.format.opaque || job.format.inBytes == 3)) {
+        return 0xFF;
+    }
+    return job.in[job.offsets[pixel] + channel];
+}
+
+}  // namespace platform::display
+
+#endif  // TOVELIX_PLATFORM_DISPLAY_SCALER_ONCE
+
+HWY_BEFORE_NAMESPACE();
+namespace platform::display {
+namespace HWY_NAMESPACE {
+
+#if HWY_TARGET == HWY_SCALAR
+
+// One-lane vectors have no byte shuffle: this target writes byte by byte.
+void FastRow(const RowJob& job) {
+    for (int64_t j = int64_t{job.first} * job.format.outBytes;
+         j < int64_t{job.end} * job.format.outBytes; ++j) {
+        job.out[j] = DestinationByte(job, j);
+    }
+}
+
+#else
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+void FastRow(const RowJob& job) {
+    const hn::Full128<uint8_t> d8;
+    const hn::Full128<uint32_t> d32;
+    const hn::Full128<int32_t> di32;
+    const int outBytes = job.format.outBytes;
+    const int64_t firstByte = int64_t{job.first} * outBytes;
+    const int64_t endByte = int64_t{job.end} * outBytes;
+    // Whole blocks inside the range; the bytes before and after go one by one.
+    const int64_t firstBlock = (firstByte + 15) / 16;
+    const int64_t endBlock = std::max(firstBlock, endByte / 16);
+    const bool constantFourth = outBytes == 4 && (job.format.opaque || job.format.inBytes == 3);
+    const auto fourth = hn::BitCast(d8, hn::Set(d32, constantFourth ? 0xFF000000u : 0u));
+    const auto low = hn::Set(d32, job.format.inBytes == 3 ? 0x00FFFFFFu : 0xFFFFFFFFu);
+
+    for (int64_t j = firstByte; j < std::min(endByte, firstBlock * 16); ++j) {
+        job.out[j] = DestinationByte(job, j);
+    }
+    for (int64_t block = firstBlock; block < endBlock; ++block) {
+        uint8_t* out = job.out + block * 16;
+        const int32_t base = job.bases[block];
+        if (base >= 0) {
+            const auto window = hn::LoadU(d8, job.in + base);
+            const auto indices = hn::LoadU(d8, job.indices + block * 16);
+            hn::StoreU(hn::Or(hn::TableLookupBytesOr0(window, indices), fourth), d8, out);
+        } else if (base == ColumnTable::kGather) {
+            const auto offsets = hn::LoadU(di32, job.offsets + block * 4);
+            const auto pixels = hn::And(
+                hn::GatherOffset(d32, reinterpret_cast<const uint32_t*>(job.in), offsets), low);
+            hn::StoreU(hn::Or(hn::BitCast(d8, pixels), fourth), d8, out);
+        } else {
+            for (int64_t j = block * 16; j < block * 16 + 16; ++j) {
+                job.out[j] = DestinationByte(job, j);
+            }
+        }
+    }
+    for (int64_t j = std::max(firstByte, endBlock * 16); j < endByte; ++j) {
+        job.out[j] = DestinationByte(job, j);
+    }
+}
+
+#endif  // HWY_TARGET == HWY_SCALAR
+
+}  // namespace HWY_NAMESPACE
+}  // namespace platform::display
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace platform::display {
+
+HWY_EXPORT(FastRow);
+
+ColumnTable::ColumnTable(std::vector<int32_t> offsets, int32_t readable, PixelFormat format)
+    : offsets(std::move(offsets)), readable(readable), pixelFormat(format) {
+    const int64_t rowBytes = int64_t{pixels()} * format.outBytes;
+    const int64_t blocks = rowBytes / 16;
+    blockBases.assign(static_cast<size_t>(blocks), kBytes);
+    blockIndices.assign(static_cast<size_t>(blocks) * 16, 0x80);
+    for (int64_t block = 0; block < blocks; ++block) {
+        // The source bytes the block takes: the offsets never decrease, so its first and last
+        // pixels bound them.
+        const int64_t firstPixel = block * 16 / format.outBytes;
+        const int64_t lastPixel = (block * 16 + 15) / format.outBytes;
+        const int32_t low = this->offsets[static_cast<size_t>(firstPixel)];
+        const int32_t high = this->offsets[static_cast<size_t>(lastPixel)] + format.inBytes;
+        // A window as far left as it can go while reaching `high`, never past `readable`.
+        const int32_t base = std::min(low, readable - 16);
+        if (base >= 0 && high - base <= 16) {
+            blockBases[static_cast<size_t>(block)] = base;
+            for (int k = 0; k < 16; ++k) {
+                const int64_t j = block * 16 + k;
+                const int channel = static_cast<int>(j % format.outBytes);
+                if (channel < format.inBytes && !(channel == 3 && format.opaque)) {
+                    const int32_t source =
+                        this->offsets[static_cast<size_t>(j / format.outBytes)] + channel;
+                    blockIndices[static_cast<size_t>(j)] = static_cast<uint8_t>(source - base);
+                }
+            }
+        } else if (format.outBytes == 4 &&
+                   this->offsets[static_cast<size_t>(lastPixel)] + 4 <= readable) {
+            // A gather reads four bytes a pixel, one more than a three-byte pixel holds.
+            blockBases[static_cast<size_t>(block)] = kGather;
+        }
+    }
+}
+
+void ColumnTable::Row(const uint8_t* in, uint8_t* out, int first, int end) const {
+    if (first >= end) {
+        return;
+    }
+    const RowJob job{
+        in, out, offsets.data(), blockBases.data(), blockIndices.data(), pixelFormat, first, end};
+    HWY_DYNAMIC_DISPATCH(FastRow)(job);
+}
+
+void ColumnTable::ReferenceRow(const uint8_t* in, uint8_t* out, int first, int end) const {
+    const int inBytes = pixelFormat.inBytes;
+    const int outBytes = pixelFormat.outBytes;
+    const bool opaque = pixelFormat.opaque || inBytes == 3;
+    for (int i = first; i < end; ++i) {
+        const uint8_t* pixel = in + offsets[static_cast<size_t>(i)];
+        uint8_t* target = out + static_cast<ptrdiff_t>(i) * outBytes;
+        target[0] = pixel[0];
+        target[1] = pixel[1];
+        target[2] = pixel[2];
+        if (outBytes == 4) {
+            target[3] = opaque ? 0xFF : pixel[3];
+        }
+    }
+}
+
+bool ColumnSpec::operator==(const ColumnSpec& other) const {
+    return sampling == other.sampling && sourceLeft == other.sourceLeft && from == other.from &&
+           to == other.to && first == other.first && count == other.count &&
+           readable == other.readable && format == other.format;
+}
+
+ColumnTable MakeColumns(const ColumnSpec& spec) {
+    std::vector<int32_t> offsets(static_cast<size_t>(spec.count));
+    for (int i = 0; i < spec.count; ++i) {
+        const int64_t x =
+            spec.sourceLeft + SourceIndex(spec.sampling, spec.first + i, spec.from, spec.to);
+        offsets[static_cast<size_t>(i)] = static_cast<int32_t>(x * spec.format.inBytes);
+    }
+    return ColumnTable(std::move(offsets), spec.readable, spec.format);
+}
+
+const ColumnTable& CachedColumns(const ColumnSpec& spec) {
+    struct Kept {
+        ColumnSpec spec;
+        std::unique_ptr<ColumnTable> table;
+    };
+    static std::vector<Kept> kept;  // the most recent first
+    constexpr size_t keptTables = 8;
+    const auto found = std::find_if(kept.begin(), kept.end(),
+                                    [&](const Kept& entry) { return entry.spec == spec; });
+    if (found != kept.end()) {
+        std::rotate(kept.begin(), found, found + 1);
+        return *kept.front().table;
+    }
+    if (kept.size() == keptTables) {
+        kept.pop_back();
+    }
+    kept.insert(kept.begin(), Kept{spec, std::make_unique<ColumnTable>(MakeColumns(spec))});
+    return *kept.front().table;
+}
+
+namespace {
+
+// The screen is far larger than any cache and this process never reads it back: streaming
+// stores skip reading each line in before writing it, which halves the memory traffic of the
+// biggest write of a frame.
+void StreamBytes(uint8_t* out, const uint8_t* in, size_t bytes) {
+    size_t done = 0;
+#if defined(__SSE2__)
+    // Streaming stores of 16 bytes need 16-byte alignment; the rows of 32-bit screens are 4-byte
+    // aligned, so a few bytes go first.
+    while (done < bytes && (reinterpret_cast<uintptr_t>(out + done) & 15) != 0) {
+        out[done] = in[done];
+        ++done;
+    }
+    for (; done + 16 <= bytes; done += 16) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + done),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done)));
+    }
+#endif
+    std::memcpy(out + done, in + done, bytes - done);
+}
+
+}  // namespace
+
+void ScaleRows(const uint8_t* source, ptrdiff_t sourcePitch, const RowSpec& rows, int64_t firstRow,
+               int64_t endRow, const ColumnTable& columns, int first, int end, uint8_t* out,
+               ptrdiff_t outPitch, bool stream) {
+    if (first >= end || firstRow >= endRow) {
+        return;
+    }
+    const int outBytes = columns.format().outBytes;
+    const size_t bytes = static_cast<size_t>(end - first) * static_cast<size_t>(outBytes);
+    const ptrdiff_t skip = static_cast<ptrdiff_t>(first) * outBytes;
+    // Each source row is scaled once into a row that stays in the cache, then written to
+    // every destination row that takes it.
+    static std::vector<uint8_t> scaled;
+    scaled.resize(static_cast<size_t>(columns.pixels()) * static_cast<size_t>(outBytes));
+    int64_t previous = -1;
+    for (int64_t y = firstRow; y < endRow; ++y) {
+        const int64_t sourceRow =
+            rows.sourceTop + SourceIndex(rows.sampling, y, rows.from, rows.to);
+        if (sourceRow != previous) {
+            columns.Row(source + sourceRow * sourcePitch, scaled.data(), first, end);
+            previous = sourceRow;
+        }
+        uint8_t* target = out + (y - firstRow) * outPitch + skip;
+        if (stream) {
+            StreamBytes(target, scaled.data() + skip, bytes);
+        } else {
+            std::memcpy(target, scaled.data() + skip, bytes);
+        }
+    }
+#if defined(__SSE2__)
+    if (stream) {
+        _mm_sfence();  // the streamed rows are in memory before anyone shows them
+    }
+#endif
+}
+
+}  // namespace platform::display
+#endif  // HWY_ONCE

@@ -1,0 +1,117 @@
+// The one nearest-neighbour scaler of the display: blits onto pages, pages onto the screen and
+// the composed draw of a blit straight onto the screen all go through it. Internal to
+// platform/; tests reach it through this header.
+//
+// A row is scaled by a column table: for every destination pixel the byte offset of the source
+// pixel it takes, worked out once per geometry. Where a source pixel sits is decided by a
+// `Sampling`; the table only copies. Every row has a plain reference (one pixel at a time) and
+// a fast row (16-byte table look-ups and gathers, Highway's run-time dispatch) that must write
+// the same bytes. All of it runs on the thread that owns the display.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform::display {
+
+// How destination pixel `i` of `to` finds its source pixel among `from`.
+enum class Sampling {
+    // i * from / to: the first and last source pixels land on the first and last destination
+    // pixels. The blit's mapping.
+    edge,
+    // The source pixel under the centre of destination pixel i, (2i + 1) * from / (2 * to). The
+    // screen's mapping.
+    centre,
+};
+
+// Needs 0 <= i and 0 < to; from and to up to 2^30, so no product overflows.
+inline int64_t SourceIndex(Sampling sampling, int64_t i, int64_t from, int64_t to) {
+    return sampling == Sampling::edge ? i * from / to : (2 * i + 1) * from / (2 * to);
+}
+
+// How pixels are written: `inBytes` (3 or 4) a source pixel, `outBytes` (3 or 4) a destination
+// one. `opaque`: the destination's fourth byte is 0xFF (the screen); otherwise, with four bytes
+// on both sides, it is copied as it is. Three bytes in and four out is always opaque; four in
+// and three out does not exist.
+struct PixelFormat {
+    int inBytes;
+    int outBytes;
+    bool opaque;
+    bool operator==(const PixelFormat& other) const {
+        return inBytes == other.inBytes && outBytes == other.outBytes && opaque == other.opaque;
+    }
+};
+
+class ColumnTable {
+  public:
+    // How a block of 16 destination bytes is written when no source window covers it.
+    static constexpr int32_t kGather = -1;
+    static constexpr int32_t kBytes = -2;
+
+    // `offsets`: the byte offset in the source row of each destination pixel's source pixel,
+    // never decreasing; `readable`: how many bytes from the start of every source row may be
+    // read (at least each offset plus a pixel).
+    ColumnTable(std::vector<int32_t> offsets, int32_t readable, PixelFormat format);
+
+    int pixels() const { return static_cast<int>(offsets.size()); }
+    PixelFormat format() const { return pixelFormat; }
+    int32_t offset(int pixel) const { return offsets[static_cast<size_t>(pixel)]; }
+
+    // Destination pixels [first, end) of a row, 0 <= first <= end <= pixels(): `out` is where
+    // pixel 0 of the table goes, `in` the start of the source row. Writes nothing outside those
+    // pixels and reads nothing past `readable`.
+    void Row(const uint8_t* in, uint8_t* out, int first, int end) const;
+    void ReferenceRow(const uint8_t* in, uint8_t* out, int first, int end) const;
+
+  private:
+    std::vector<int32_t> offsets;
+    int32_t readable;
+    PixelFormat pixelFormat;
+    // Per 16 destination bytes, how the fast row writes them: from one 16-byte window of the
+    // source starting at blockBases[b] through blockIndices[b] (0x80: the constant 0xFF of an
+    // opaque fourth byte); when they do not lie within one readable window, by a gather of four
+    // pixels (kGather, four-byte destinations only) or byte by byte (kBytes).
+    std::vector<int32_t> blockBases;
+    std::vector<uint8_t> blockIndices;  // 16 per block
+};
+
+// What a column table is made from: destination pixels [first, first + count) of a stretch of
+// `from` source pixels, starting at source pixel `sourceLeft`, over `to` destination pixels.
+struct ColumnSpec {
+    Sampling sampling;
+    int64_t sourceLeft;
+    int64_t from;
+    int64_t to;
+    int64_t first;
+    int count;
+    int32_t readable;
+    PixelFormat format;
+    bool operator==(const ColumnSpec& other) const;
+};
+
+ColumnTable MakeColumns(const ColumnSpec& spec);
+
+// The table for `spec`, made when it is not kept yet. The display draws with a handful of
+// geometries that change with the mode, the scale or the window, not with the frame: the last
+// few are kept, and a reference stays valid for at least the next seven other tables asked for.
+const ColumnTable& CachedColumns(const ColumnSpec& spec);
+
+// Where the destination rows take their source rows: destination row y of `to` takes source
+// row sourceTop + SourceIndex(sampling, y, from, to).
+struct RowSpec {
+    Sampling sampling;
+    int64_t sourceTop;
+    int64_t from;
+    int64_t to;
+};
+
+// Scales destination rows [firstRow, endRow) (counted within the stretch) and table pixels
+// [first, end) of each: `out` is where pixel 0 of the table goes in destination row firstRow.
+// A source row taken by several destination rows is scaled once. `stream`: the destination is
+// never read back soon (the screen), so it is written past the caches.
+void ScaleRows(const uint8_t* source, ptrdiff_t sourcePitch, const RowSpec& rows, int64_t firstRow,
+               int64_t endRow, const ColumnTable& columns, int first, int end, uint8_t* out,
+               ptrdiff_t outPitch, bool stream);
+
+}  // namespace platform::display

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+#include <hwy/targets.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/display/scaler.h"
+
+namespace {
+
+using platform::display::ColumnSpec;
+using platform::display::ColumnTable;
+using platform::display::PixelFormat;
+using platform::display::Sampling;
+
+struct SizePair {
+    int from;
+    int to;
+};
+
+// Enlarging, shrinking, by whole and by odd ratios, and the sizes the player draws with.
+const SizePair sizePairs[] = {{1, 1},       {1, 37},      {5, 4},      {7, 3},      {16, 16},
+                              {17, 64},     {100, 99},    {100, 301},  {301, 100},  {352, 733},
+                              {704, 800},   {800, 1440},  {800, 640},  {733, 1320}, {1600, 800},
+                              {3840, 1920}, {1920, 1320}, {1000, 333}, {333, 1000}, {64, 5}};
+
+const PixelFormat formats[] = {
+    {3, 3, false},  // 24-bit blits
+    {4, 4, false},  // 32-bit blits
+    {3, 4, true},   // 24-bit pages on the screen
+    {4, 4, true},   // 32-bit pages on the screen
+};
+
+std::string Describe(SizePair pair, PixelFormat format, Sampling sampling) {
+    return std::to_string(pair.from) + " to " + std::to_string(pair.to) + ", " +
+           std::to_string(format.inBytes) + " to " + std::to_string(format.outBytes) +
+           (format.opaque ? " opaque" : "") +
+           (sampling == Sampling::edge ? ", from the edges" : ", by the centres");
+}
+
+// A source row of exactly the readable bytes, so that the sanitizers see any read past them.
+std::vector<uint8_t> SourceRow(int pixels, int bytes) {
+    std::vector<uint8_t> row(static_cast<size_t>(pixels) * static_cast<size_t>(bytes));
+    for (size_t i = 0; i < row.size(); ++i) {
+        row[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    }
+    return row;
+}
+
+// Calls check(pair, format, sampling, source row, table) for every size pair, format and
+// mapping.
+template <class Check>
+void ForEachStretch(const Check& check) {
+    for (const SizePair pair : sizePairs) {
+        for (const PixelFormat format : formats) {
+            for (const Sampling sampling : {Sampling::edge, Sampling::centre}) {
+                const std::vector<uint8_t> in = SourceRow(pair.from, format.inBytes);
+                const ColumnTable table = platform::display::MakeColumns(
+                    ColumnSpec{sampling, 0, pair.from, pair.to, 0, pair.to,
+                               static_cast<int32_t>(in.size()), format});
+                check(pair, format, sampling, in, table);
+            }
+        }
+    }
+}
+
+// The fast row writes the reference row's bytes for every size pair, format and mapping, for
+// whole rows and for ranges of them, and nothing outside the range asked for.
+void ExpectFastRowsMatchTheReference() {
+    constexpr uint8_t untouched = 0x5A;
+    ForEachStretch([&](SizePair pair, PixelFormat format, Sampling sampling,
+                       const std::vector<uint8_t>& in, const ColumnTable& table) {
+        const int ranges[][2] = {
+            {0, pair.to}, {pair.to / 3, pair.to - pair.to / 4}, {pair.to - 1, pair.to}, {1, 1}};
+        for (const auto& range : ranges) {
+            const int first = std::min(range[0], pair.to);
+            const int end = std::max(first, std::min(range[1], pair.to));
+            const size_t bytes = static_cast<size_t>(pair.to) * format.outBytes;
+            std::vector<uint8_t> fast(bytes, untouched);
+            std::vector<uint8_t> reference(bytes, untouched);
+            table.Row(in.data(), fast.data(), first, end);
+            table.ReferenceRow(in.data(), reference.data(), first, end);
+            const std::string what = Describe(pair, format, sampling) + ", pixels " +
+                                     std::to_string(first) + ".." + std::to_string(end);
+            EXPECT_EQ(fast, reference) << what;
+            for (size_t i = 0; i < bytes; ++i) {
+                const bool inside = i >= static_cast<size_t>(first) * format.outBytes &&
+                                    i < static_cast<size_t>(end) * format.outBytes;
+                if (!inside && fast[i] != untouched) {
+                    ADD_FAILURE() << what << ": byte " << i << " outside the range";
+                    break;
+                }
+            }
+        }
+    });
+}
+
+// On every vector target the processor offers.
+TEST(ScalerTest, FastRowsWriteTheReferenceRowsBytes) {
+    const std::vector<int64_t> targets = hwy::SupportedAndGeneratedTargets();
+    ASSERT_FALSE(targets.empty());
+    for (const int64_t target : targets) {
+        SCOPED_TRACE(hwy::TargetName(target));
+        hwy::SetSupportedTargetsForTest(target);
+        ExpectFastRowsMatchTheReference();
+    }
+    hwy::SetSupportedTargetsForTest(0);
+}
+
+// Each destination pixel holds the bytes of the source pixel its mapping names, the fourth
+// byte 0xFF on the screen.
+TEST(ScalerTest, ReferenceRowsCopyTheMappedSourcePixel) {
+    ForEachStretch([](SizePair pair, PixelFormat format, Sampling sampling,
+                      const std::vector<uint8_t>& in, const ColumnTable& table) {
+        std::vector<uint8_t> out(static_cast<size_t>(pair.to) * format.outBytes);
+        table.ReferenceRow(in.data(), out.data(), 0, pair.to);
+        int wrong = 0;
+        for (int x = 0; x < pair.to; ++x) {
+            const int64_t source = sampling == Sampling::edge
+                                       ? int64_t{x} * pair.from / pair.to
+                                       : (2 * int64_t{x} + 1) * pair.from / (2 * int64_t{pair.to});
+            for (int c = 0; c < format.outBytes; ++c) {
+                const uint8_t expected =
+                    c == 3 && format.opaque ? 0xFF : in[source * format.inBytes + c];
+                wrong += out[static_cast<size_t>(x) * format.outBytes + c] != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << Describe(pair, format, sampling);
+    });
+}
+
+// A table for part of a stretch (a clipped blit) maps its pixels as the whole stretch does,
+// from its source column on.
+TEST(ScalerTest, APartOfAStretchMapsAsTheWholeStretch) {
+    const ColumnSpec whole{Sampling::edge, 3, 50, 173, 0, 173, 60 * 4, {4, 4, false}};
+    ColumnSpec part = whole;
+    part.first = 40;
+    part.count = 90;
+    const ColumnTable wholeTable = platform::display::MakeColumns(whole);
+    const ColumnTable partTable = platform::display::MakeColumns(part);
+    for (int i = 0; i < part.count; ++i) {
+        EXPECT_EQ(partTable.offset(i), wholeTable.offset(i + 40)) << i;
+    }
+    EXPECT_EQ(wholeTable.offset(0), 3 * 4);
+    EXPECT_EQ(wholeTable.offset(172), (3 + 49) * 4);
+}
+
+// Tables kept for one geometry are not handed out for another that differs in one field.
+TEST(ScalerTest, KeptTablesBelongToTheirOwnGeometry) {
+    const ColumnSpec base{Sampling::centre, 0, 800, 1440, 0, 1440, 800 * 4, {4, 4, true}};
+    std::vector<ColumnSpec> specs(9, base);
+    specs[1].sampling = Sampling::edge;
+    specs[2].sourceLeft = 1;
+    specs[3].from = 799;
+    specs[4].to = 1441;
+    specs[5].first = 1;
+    specs[5].count = 1439;
+    specs[6].count = 1439;
+    specs[7].format = {4, 4, false};
+    specs[8].readable = 801 * 4;
+    for (int round = 0; round < 2; ++round) {
+        for (const ColumnSpec& spec : specs) {
+            const ColumnTable& kept = platform::display::CachedColumns(spec);
+            const ColumnTable made = platform::display::MakeColumns(spec);
+            ASSERT_EQ(kept.pixels(), made.pixels());
+            EXPECT_EQ(kept.format(), made.format());
+            for (int i = 0; i < made.pixels(); ++i) {
+                ASSERT_EQ(kept.offset(i), made.offset(i)) << i;
+            }
+        }
+    }
+}
+
+}  // namespace
