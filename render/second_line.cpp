@@ -1,0 +1,101 @@
+#include "render/second_line.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/display/ddraw.h"
+#include "platform/gdi/gdi.h"
+#include "render/plane_error.h"
+#include "render/render_state.h"
+
+using render::player;
+
+namespace {
+
+// The info line's text starts with two blanks; the second line keeps to the same column.
+constexpr char kIndent[] = "  ";
+
+void FormatDecibels(char* text, size_t size, double psnr) {
+    if (std::isinf(psnr)) {
+        std::snprintf(text, size, "inf");
+    } else {
+        std::snprintf(text, size, "%.2f", psnr);
+    }
+}
+
+}  // namespace
+
+void FormatPsnrLine(char* text, size_t size) {
+    text[0] = '\0';
+    if (player.sequenceCount < 2) {
+        return;
+    }
+    const SequenceSlot& a = player.slots[0];
+    const SequenceSlot& b = player.slots[1];
+    if (a.lumaPlane == nullptr || b.lumaPlane == nullptr || a.chromaPlane1 == nullptr ||
+        b.chromaPlane1 == nullptr || a.chromaPlane2 == nullptr || b.chromaPlane2 == nullptr) {
+        return;
+    }
+    const double lumaCount = player.lumaSize;
+    const double chromaCount = player.chromaSize;
+    const double mse[3] = {
+        static_cast<double>(SquaredErrorSum8(a.lumaPlane, b.lumaPlane, player.lumaSize)) /
+            lumaCount,
+        static_cast<double>(SquaredErrorSum8(a.chromaPlane1, b.chromaPlane1, player.chromaSize)) /
+            chromaCount,
+        static_cast<double>(SquaredErrorSum8(a.chromaPlane2, b.chromaPlane2, player.chromaSize)) /
+            chromaCount,
+    };
+    if (mse[0] == 0 && mse[1] == 0 && mse[2] == 0) {
+        std::snprintf(text, size, "identical");
+        return;
+    }
+    char figures[3][16];
+    for (int plane = 0; plane < 3; ++plane) {
+        FormatDecibels(figures[plane], sizeof(figures[plane]), PsnrOf(mse[plane], 255));
+    }
+    std::snprintf(text, size, "PSNR Y %s U %s V %s dB", figures[0], figures[1], figures[2]);
+}
+
+void DrawSecondLine() {
+    IDirectDrawSurface* surface = player.backSurface;
+    if (surface == nullptr) {
+        return;
+    }
+    const int visibleEntry = player.pageToggle != 0 ? 1 : 0;
+    char* drawn = player.secondLineText[1 - visibleEntry];
+    char text[sizeof(player.secondLineText[0])];
+    if (player.secondLineMessage[0] != '\0') {
+        std::snprintf(text, sizeof(text), "%s", player.secondLineMessage);
+    } else if (player.psnrLineOn) {
+        FormatPsnrLine(text, sizeof(text));
+    } else {
+        text[0] = '\0';
+    }
+    const size_t before = std::strlen(drawn);
+    const size_t now = std::strlen(text);
+    if (before == 0 && now == 0) {
+        return;
+    }
+    HDC dc = nullptr;
+    if (surface->GetDC(&dc) != DD_OK) {
+        return;
+    }
+    SetBkColor(dc, RGB(0, 0, 0));
+    SetTextColor(dc, RGB(255, 255, 255));
+    SIZE cell{0, 0};
+    GetTextExtentPoint32A(dc, kIndent, 1, &cell);
+    // Indent and two trailing blanks as on the info line, then blanks up to the length of what
+    // this page showed before: a shorter line must not leave the end of a longer one.
+    char line[sizeof(kIndent) + 2 * sizeof(text) + 2];
+    int length = std::snprintf(line, sizeof(line), "%s%s  ", kIndent, text);
+    const int covered = static_cast<int>(sizeof(kIndent) - 1 + before + 2);
+    while (length < covered && length + 1 < static_cast<int>(sizeof(line))) {
+        line[length++] = ' ';
+    }
+    line[length] = '\0';
+    TextOutA(dc, 0, cell.cy, line, length);
+    surface->ReleaseDC(dc);
+    std::memcpy(drawn, text, now + 1);
+}

@@ -1,0 +1,17 @@
+// The line under the info line: a short message for a while (a saved screenshot, say), or the
+// PSNR of the frame pair on the screen. It is drawn with every frame, as the info line is, and
+// never changes the info line's own text. The player decides what it holds and for how long
+// (player/player_window.h, ShowSecondLine); this is the drawing.
+#pragma once
+
+#include <cstddef>
+
+// Writes the line on the hidden page for the frame just presented: secondLineMessage when it is
+// not empty, else, with psnrLineOn and two sequences, the PSNR line of the loaded planes, else
+// nothing. Blanks cover what a longer line drawn on that page before left behind. The text
+// (without its indent and blanks) is kept in the page's secondLineText entry.
+void DrawSecondLine();
+
+// The PSNR line of the planes loaded now: "PSNR Y 38.21 U 41.05 V 40.87 dB", "inf" for a plane
+// that is identical, "identical" when all three are. Empty with one sequence.
+void FormatPsnrLine(char* text, size_t size);
