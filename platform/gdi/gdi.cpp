@@ -140,3 +140,14 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     live->painter.drawText(x, y + metrics.ascent(), line);
     return TRUE;
 }
+
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {
+    HDC__* live = Live(dc);
+    if (live == nullptr || (text == nullptr && length > 0) || length < 0 || size == nullptr) {
+        return FALSE;
+    }
+    const QFontMetrics metrics(live->painter.font());
+    size->cx = metrics.horizontalAdvance(QString::fromLatin1(text, length));
+    size->cy = metrics.height();
+    return TRUE;
+}

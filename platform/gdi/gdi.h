@@ -13,6 +13,11 @@
 
 #define CLR_INVALID 0xFFFFFFFFu
 
+struct SIZE {
+    LONG cx;
+    LONG cy;
+};
+
 HGDIOBJ GetStockObject(int object);
 // Fills the rectangle (right and bottom exclusive) with the brush; 0 on failure.
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
@@ -23,3 +28,6 @@ COLORREF SetTextColor(HDC dc, COLORREF color);
 // font, a fixed-width font about 16 pixels high, on an opaque background of the background
 // colour.
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
+// The width and height `length` bytes of text take in the context's font (the height is the
+// font's line height, whatever the text); FALSE on failure.
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);
