@@ -1,15 +1,19 @@
 #include "player/player_window.h"
 
+#include <cstdio>
+
 #include "platform/user/message_box.h"
 #include "platform/user/window.h"
 #include "player/player_state.h"
 #include "player/release_player.h"
 #include "render/present.h"
+#include "render/second_line.h"
 #include "sequence/sequence_files.h"
 
 namespace {
 
 constexpr UINT_PTR playTimerId = 1;
+constexpr UINT_PTR secondLineTimerId = 2;
 constexpr uint32_t maxFramesPerSecond = 100;
 constexpr uint16_t maxIntensityShift = 7;
 
@@ -19,6 +23,7 @@ void ShowLoadedFrame(HWND window) {
     if (player.infoLineOn) {
         DrawInfoLine(TRUE);
     }
+    DrawSecondLine();
     FlipPages();
 }
 
@@ -136,6 +141,25 @@ ViewMode FollowingView(ViewMode view) {
     }
 }
 
+// The message's time is up. While playing, the next frames cover it on each page; a still
+// picture is drawn again, so that the message does not stay until the next key.
+void ExpireSecondLine(HWND window) {
+    KillTimer(window, secondLineTimerId);
+    player.secondLineMessage[0] = '\0';
+    if (!player.timerRunning) {
+        RedrawShownFrame(window);
+    }
+}
+
+void TogglePsnrLine(HWND window) {
+    // With one sequence there is nothing to measure against: the key does nothing.
+    if (player.sequenceCount < 2) {
+        return;
+    }
+    player.psnrLineOn = !player.psnrLineOn;
+    RedrawShownFrame(window);
+}
+
 void RescaleTo(HWND window, DisplayScale scale) {
     player.displayScale = scale;
     RedrawShownFrame(window);
@@ -173,6 +197,9 @@ bool HandleKey(HWND window, WPARAM key) {
         case 'T':
             player.infoLineOn = !player.infoLineOn;
             RedrawShownFrame(window);
+            break;
+        case 'P':
+            TogglePsnrLine(window);
             break;
         case VK_ADD:
             // A larger value from the settings is left alone rather than clamped.
@@ -227,6 +254,16 @@ int StartPlayTimer(HWND window, UINT periodMs) {
     return 1;
 }
 
+void ShowSecondLine(HWND window, const char* text, UINT durationMs) {
+    std::snprintf(player.secondLineMessage, sizeof(player.secondLineMessage), "%s",
+                  text != nullptr ? text : "");
+    KillTimer(window, secondLineTimerId);
+    if (durationMs > 0 && player.secondLineMessage[0] != '\0') {
+        SetTimer(window, secondLineTimerId, durationMs, nullptr);
+    }
+    RedrawShownFrame(window);
+}
+
 void StopPlayTimer(HWND window) {
     if (player.timerRunning) {
         KillTimer(window, playTimerId);
@@ -247,7 +284,11 @@ LRESULT PlayerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             SetCursor(nullptr);
             return TRUE;
         case WM_TIMER:
-            PlayTick(window);
+            if (wParam == secondLineTimerId) {
+                ExpireSecondLine(window);
+            } else {
+                PlayTick(window);
+            }
             break;
         case WM_KEYDOWN:
             // Auto-repeats arrive as fresh presses: lParam's repeat count is not looked at.

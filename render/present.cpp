@@ -91,6 +91,8 @@ void ClearBackBuffer(HWND window) {
     }
     FillRect(dc, &page, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     back->ReleaseDC(dc);
+    // Nothing of the line under the info line is left on this page to cover.
+    player.secondLineText[player.pageToggle != 0 ? 0 : 1][0] = '\0';
 }
 
 void PresentFrame(HWND window) {

@@ -44,6 +44,12 @@ struct RenderState : SequenceState {
     uint8_t pageToggle = 0;
     char infoText[2][128] = {};
 
+    // The line under the info line (render/second_line.h): a message while one is set, else the
+    // loaded pair's PSNR when psnrLineOn; per page, like infoText, the text drawn there last.
+    char secondLineMessage[128] = {};
+    BOOL psnrLineOn = FALSE;
+    char secondLineText[2][128] = {};
+
     // Display.
     BOOL use32Bpp = FALSE;
     IDirectDraw* directDraw = nullptr;

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "platform/display/ddraw.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testing/file_seam.h"
 #include "platform/testing/message_box_seam.h"
 #include "platform/testing/window_seam.h"
@@ -353,6 +357,112 @@ TEST_F(PlayerPairTest, TheDifferenceViewFollowsTheIntensity) {
     EXPECT_EQ(rightGrey(), 255) << "3 shifted by 7 is clamped";
     Key(VK_SUBTRACT);
     EXPECT_EQ(rightGrey(), 192);
+}
+
+// The line under the info line on the visible page: its text as kept for that page, and whether
+// white text stands in its row.
+std::string VisibleSecondLine() {
+    return player.secondLineText[player.pageToggle];
+}
+
+SIZE TextCell() {
+    SIZE cell{0, 0};
+    HDC dc = nullptr;
+    if (player.primarySurface->GetDC(&dc) == DD_OK) {
+        GetTextExtentPoint32A(dc, " ", 1, &cell);
+        player.primarySurface->ReleaseDC(dc);
+    }
+    return cell;
+}
+
+// The column after the rightmost white pixel in the second line's row; 0 for none.
+int SecondLineEnd() {
+    const SIZE cell = TextCell();
+    const platform::testing::Pixels page = platform::testing::VisiblePage();
+    int end = 0;
+    for (int y = cell.cy; y < 2 * cell.cy && y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            if (player_testing::Grey(page, x, y) == 255) {
+                end = std::max(end, x + 1);
+            }
+        }
+    }
+    return end;
+}
+
+bool SecondLineDrawn() {
+    return SecondLineEnd() > 0;
+}
+
+TEST_F(PlayerPairTest, PShowsThePsnrOfTheShownPairUnderTheInfoLineAndHidesItAgain) {
+    const std::string infoBefore = player.infoText[player.pageToggle];
+    EXPECT_FALSE(SecondLineDrawn());
+    Key('P');
+    // Luma 3 apart everywhere: 10 log10(255^2 / 9); the chroma is the same in both.
+    EXPECT_EQ(VisibleSecondLine(), "PSNR Y 38.59 U inf V inf dB");
+    EXPECT_TRUE(SecondLineDrawn());
+    EXPECT_EQ(player.infoText[player.pageToggle], infoBefore) << "the info line keeps its text";
+    Key(VK_RIGHT);
+    EXPECT_EQ(VisibleFrame(), 2);
+    EXPECT_EQ(VisibleSecondLine(), "PSNR Y 38.59 U inf V inf dB") << "drawn with the new frame";
+    EXPECT_TRUE(SecondLineDrawn());
+    Key('P');
+    EXPECT_EQ(VisibleSecondLine(), "");
+    EXPECT_FALSE(SecondLineDrawn());
+    Key(VK_RIGHT);
+    EXPECT_FALSE(SecondLineDrawn()) << "nothing left on the other page either";
+}
+
+class PlayerIdenticalPairTest : public PlayerFixture {
+  protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        StartRunning(frames, true, 0);
+    }
+};
+
+TEST_F(PlayerIdenticalPairTest, PSaysIdenticalForTheSameFrames) {
+    Key('P');
+    EXPECT_EQ(VisibleSecondLine(), "identical");
+}
+
+TEST_F(PlayerWindowTest, PDoesNothingWithOneSequence) {
+    const auto before = Snapshot();
+    Key('P');
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_FALSE(player.psnrLineOn);
+    EXPECT_FALSE(SecondLineDrawn());
+}
+
+TEST_F(PlayerPairTest, AMessageTakesTheLineForItsTimeAndGivesItBack) {
+    Key('P');
+    ShowSecondLine(window, "Saved shot.png", 3000);
+    EXPECT_EQ(VisibleSecondLine(), "Saved shot.png");
+    EXPECT_EQ(platform::testing::TimerPeriod(window, 2), 3000u);
+    const std::string infoBefore = player.infoText[player.pageToggle];
+    const uint32_t shown = player.shownFrame;
+    Send(WM_TIMER, 2);
+    EXPECT_EQ(VisibleSecondLine(), "PSNR Y 38.59 U inf V inf dB");
+    EXPECT_EQ(platform::testing::TimerPeriod(window, 2), 0u) << "the expiry fires once";
+    EXPECT_EQ(player.shownFrame, shown) << "the expiry is no play tick";
+    EXPECT_FALSE(player.timerRunning);
+    EXPECT_EQ(player.infoText[player.pageToggle], infoBefore);
+
+    Key('P');
+    ShowSecondLine(window, "until replaced", 0);
+    EXPECT_EQ(VisibleSecondLine(), "until replaced");
+    EXPECT_EQ(platform::testing::TimerPeriod(window, 2), 0u);
+    // Frames drawn over pages that hold the longer text: no redraw clears them first.
+    Key(VK_SPACE);
+    std::snprintf(player.secondLineMessage, sizeof(player.secondLineMessage), "x");
+    Tick();
+    Tick();
+    EXPECT_EQ(VisibleSecondLine(), "x");
+    EXPECT_LE(SecondLineEnd(), 3 * TextCell().cx) << "blanks covered the longer text";
+    Key(VK_SPACE);
+    ShowSecondLine(window, "", 0);
+    EXPECT_EQ(VisibleSecondLine(), "");
+    EXPECT_FALSE(SecondLineDrawn());
 }
 
 class PlayerCloseTest : public PlayerWindowTest, public ::testing::WithParamInterface<WPARAM> {};
