@@ -29,6 +29,7 @@ struct ConvertJob {
     const BYTE* luma[2];
     const BYTE* secondChroma[2];
     const BYTE* firstChroma[2];
+    const BYTE* deepLuma[2];  // both or neither
     BYTE* destination;
     ptrdiff_t pitch;
     size_t width;
@@ -300,6 +301,29 @@ void ConvertBlocks(const ConvertJob& job, int sequence) {
     }
 }
 
+// The difference of full-depth samples, min(255, |a - b| << shift), for one row, as bytes. In
+// 16-bit lanes the difference is capped at 255 first, so that the shifted value (at most
+// 255 << 8) cannot wrap; a shift of 8 already takes any non-zero difference past 255, so
+// larger ones are taken as 8.
+HWY_INLINE void DeepDifferenceRow(const BYTE* words1, const BYTE* words2, BYTE* HWY_RESTRICT out,
+                                  size_t width, int shift) {
+    const DU16 du16;
+    const D16 d16;
+    const DHalf8 dHalf;
+    const size_t step = hn::Lanes(du16);
+    const int amount = shift < 8 ? shift : 8;
+    const auto cap = hn::Set(du16, 255);
+    const auto* a = reinterpret_cast<const uint16_t*>(words1);
+    const auto* b = reinterpret_cast<const uint16_t*>(words2);
+    for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
+        const auto va = hn::LoadU(du16, a + x);
+        const auto vb = hn::LoadU(du16, b + x);
+        const auto distance = hn::Or(hn::SaturatedSub(va, vb), hn::SaturatedSub(vb, va));
+        const auto value = hn::Min(hn::ShiftLeftSame(hn::Min(distance, cap), amount), cap);
+        hn::StoreU(hn::DemoteTo(dHalf, hn::BitCast(d16, value)), dHalf, out + x);
+    }
+}
+
 // The difference is shifted in byte lanes, where a shift of 8 or more cannot be expressed; but
 // from 8 up every non-zero difference is 255 and zero stays zero, which shift 0 with a threshold
 // of 0 gives as well. Above the threshold 255 >> shift the shifted value exceeds 255.
@@ -323,6 +347,16 @@ void ConvertGrey(const ConvertJob& job) {
         }
         const BYTE* row2 = job.luma[1] + y * width;
         BYTE* right = row + width * bytesPerPixel;
+        if (difference && job.deepLuma[0] != nullptr) {
+            // Worked out into a row of bytes that stays in the cache, then drawn as grey.
+            BYTE values[kMaximumPictureSide];
+            DeepDifferenceRow(job.deepLuma[0] + 2 * y * width, job.deepLuma[1] + 2 * y * width,
+                              values, width, job.shift);
+            for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
+                StoreGrey<bytesPerPixel>(hn::LoadU(d8, values + x), right + x * bytesPerPixel);
+            }
+            continue;
+        }
         for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
             const auto grey2 = hn::LoadU(d8, row2 + x);
             auto value = grey2;
@@ -362,9 +396,10 @@ void ConvertFrame(const ConvertJob& job) {
     }
 }
 
-// Whether this target's steps fit the frame: the steps need an even width of at least one vector.
+// Whether this target's steps fit the frame: the steps need an even width of at least one
+// vector, and the block walk whole row pairs; odd sizes take the reference path.
 bool VectorFits(const ConvertJob& job) {
-    return job.width % 2 == 0 && job.width >= hn::Lanes(D8());
+    return job.width % 2 == 0 && job.height % 2 == 0 && job.width >= hn::Lanes(D8());
 }
 
 void ConvertFrame32Vector(const ConvertJob& job) {
@@ -391,7 +426,7 @@ namespace {
 
 ConvertJob MakeJob(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
                    const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
-                   BYTE* destination, LONG pitch) {
+                   const BYTE* deepLuma1, const BYTE* deepLuma2, BYTE* destination, LONG pitch) {
     ConvertJob job{};
     job.luma[0] = luma1;
     job.secondChroma[0] = secondChroma1;
@@ -399,6 +434,9 @@ ConvertJob MakeJob(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* fir
     job.luma[1] = luma2;
     job.secondChroma[1] = secondChroma2;
     job.firstChroma[1] = firstChroma2;
+    const bool deep = deepLuma1 != nullptr && deepLuma2 != nullptr;
+    job.deepLuma[0] = deep ? deepLuma1 : nullptr;
+    job.deepLuma[1] = deep ? deepLuma2 : nullptr;
     job.destination = destination;
     job.pitch = pitch;
     job.width = player.frameWidth;
@@ -416,19 +454,20 @@ namespace tovelix_convert {
 namespace {
 
 using ReferenceFunction = void (*)(const BYTE*, const BYTE*, const BYTE*, const BYTE*, const BYTE*,
-                                   const BYTE*, BYTE*, LONG);
+                                   const BYTE*, const BYTE*, const BYTE*, BYTE*, LONG);
 
 // The processor's best target when its vectors fit the frame, the reference path otherwise.
 void Dispatch(void (*vector)(const ConvertJob&), ReferenceFunction reference, const BYTE* luma1,
               const BYTE* secondChroma1, const BYTE* firstChroma1, const BYTE* luma2,
-              const BYTE* secondChroma2, const BYTE* firstChroma2, BYTE* destination, LONG pitch) {
+              const BYTE* secondChroma2, const BYTE* firstChroma2, const BYTE* deepLuma1,
+              const BYTE* deepLuma2, BYTE* destination, LONG pitch) {
     const ConvertJob job = MakeJob(luma1, secondChroma1, firstChroma1, luma2, secondChroma2,
-                                   firstChroma2, destination, pitch);
+                                   firstChroma2, deepLuma1, deepLuma2, destination, pitch);
     if (HWY_DYNAMIC_DISPATCH(VectorFits)(job)) {
         vector(job);
     } else {
-        reference(luma1, secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2,
-                  destination, pitch);
+        reference(luma1, secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2, deepLuma1,
+                  deepLuma2, destination, pitch);
     }
 }
 
@@ -437,17 +476,19 @@ void Dispatch(void (*vector)(const ConvertJob&), ReferenceFunction reference, co
 
 void ConvertFrame32(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
                     const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
-                    BYTE* destination, LONG pitch) {
+                    const BYTE* deepLuma1, const BYTE* deepLuma2, BYTE* destination, LONG pitch) {
     using namespace tovelix_convert;
     Dispatch(HWY_DYNAMIC_DISPATCH(ConvertFrame32Vector), ConvertFrame32Reference, luma1,
-             secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2, destination, pitch);
+             secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2, deepLuma1, deepLuma2,
+             destination, pitch);
 }
 
 void ConvertFrame24(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
                     const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
-                    BYTE* destination, LONG pitch) {
+                    const BYTE* deepLuma1, const BYTE* deepLuma2, BYTE* destination, LONG pitch) {
     using namespace tovelix_convert;
     Dispatch(HWY_DYNAMIC_DISPATCH(ConvertFrame24Vector), ConvertFrame24Reference, luma1,
-             secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2, destination, pitch);
+             secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2, deepLuma1, deepLuma2,
+             destination, pitch);
 }
 #endif  // HWY_ONCE

@@ -8,7 +8,9 @@
 
 void ConvertFrame32Reference(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
                              const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
-                             BYTE* destination, LONG pitch);
+                             const BYTE* deepLuma1, const BYTE* deepLuma2, BYTE* destination,
+                             LONG pitch);
 void ConvertFrame24Reference(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
                              const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
-                             BYTE* destination, LONG pitch);
+                             const BYTE* deepLuma1, const BYTE* deepLuma2, BYTE* destination,
+                             LONG pitch);

@@ -118,10 +118,14 @@ void PresentFrame(HWND window) {
         const SequenceSlot* second = player.sequenceCount > 1 ? &player.slots[1] : nullptr;
         auto* pixels = static_cast<BYTE*>(locked.lpSurface);
         const auto convert = player.use32Bpp ? ConvertFrame32 : ConvertFrame24;
+        // Deep samples keep their whole frame in the sample buffer, luma first.
+        const bool deep = player.format.bitDepth > 8;
         convert(first.lumaPlane, first.chromaPlane2, first.chromaPlane1,
                 second != nullptr ? second->lumaPlane : nullptr,
                 second != nullptr ? second->chromaPlane2 : nullptr,
-                second != nullptr ? second->chromaPlane1 : nullptr, pixels, locked.lPitch);
+                second != nullptr ? second->chromaPlane1 : nullptr,
+                deep ? first.sampleBuffer : nullptr,
+                deep && second != nullptr ? second->sampleBuffer : nullptr, pixels, locked.lPitch);
         if (frame->Unlock(locked.lpSurface) != DD_OK) {
             ShowFailure(window, "Unlock() failed!");
         }

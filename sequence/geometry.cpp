@@ -6,15 +6,20 @@ using sequence::player;
 
 void SetGeometry() {
     if (player.movieType == MovieCif) {
-        player.frameWidth = 352;
-        player.frameHeight = 288;
+        player.format.width = 352;
+        player.format.height = 288;
     } else if (player.movieType == MovieQcif) {
-        player.frameWidth = 176;
-        player.frameHeight = 144;
+        player.format.width = 176;
+        player.format.height = 144;
     }
-    player.lumaSize = static_cast<uint32_t>(player.frameWidth) * player.frameHeight;
-    player.chromaSize = static_cast<uint32_t>(player.frameWidth / 2) * (player.frameHeight / 2);
-    player.frameSize = player.lumaSize + 2 * player.chromaSize;
+    const FrameGeometry geometry = GeometryOf(player.format);
+    // The largest picture (16384 x 16384 at 16 bits) is 805306368 bytes a frame: every size
+    // fits the 32-bit fields, and the picture sides their 16 bits.
+    player.frameWidth = static_cast<uint16_t>(player.format.width);
+    player.frameHeight = static_cast<uint16_t>(player.format.height);
+    player.lumaSize = static_cast<uint32_t>(geometry.lumaBytes);
+    player.chromaSize = static_cast<uint32_t>(geometry.chromaBytes);
+    player.frameSize = static_cast<uint32_t>(geometry.frameBytes);
     if (player.frameSize == 0) {
         player.frameCount = 0;
         return;

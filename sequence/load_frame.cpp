@@ -1,19 +1,47 @@
 #include "platform/kernel/files.h"
+#include "sequence/samples.h"
 #include "sequence/sequence_files.h"
 
 using sequence::player;
 
 namespace {
 
+void Read(HANDLE file, BYTE* buffer, uint64_t bytes) {
+    DWORD got = 0;
+    ReadFile(file, buffer, static_cast<DWORD>(bytes), &got, nullptr);
+}
+
+// The buffers keep the frame loaded before wherever a short read did not reach: the planes
+// directly, or through the sample buffer, which keeps that frame's samples as well.
 void ReadFrame(const SequenceSlot& slot, uint32_t frame) {
     // 64 bits, passed with its high part: frames beyond 2 GiB and 4 GiB are reached too.
     const uint64_t offset = static_cast<uint64_t>(frame - 1) * player.frameSize;
     LONG high = static_cast<LONG>(static_cast<uint32_t>(offset >> 32));
     SetFilePointer(slot.file, static_cast<LONG>(static_cast<uint32_t>(offset)), &high, FILE_BEGIN);
-    DWORD got = 0;
-    ReadFile(slot.file, slot.lumaPlane, player.lumaSize, &got, nullptr);
-    ReadFile(slot.file, slot.chromaPlane1, player.chromaSize, &got, nullptr);
-    ReadFile(slot.file, slot.chromaPlane2, player.chromaSize, &got, nullptr);
+    const SequenceFormat& format = player.format;
+    const FrameGeometry geometry = GeometryOf(format);
+    // The conversion takes U as the first chroma plane; the swapped layouts store V first.
+    const bool swapped =
+        format.layout == LayoutPlanarSwapped || format.layout == LayoutSemiPlanarSwapped;
+    BYTE* storedFirst = swapped ? slot.chromaPlane2 : slot.chromaPlane1;
+    BYTE* storedSecond = swapped ? slot.chromaPlane1 : slot.chromaPlane2;
+    if (format.bitDepth > 8) {
+        Read(slot.file, slot.sampleBuffer, geometry.frameBytes);
+        const BYTE* chroma = slot.sampleBuffer + geometry.lumaBytes;
+        NarrowSamples(slot.sampleBuffer, slot.lumaPlane, geometry.lumaSamples, format.bitDepth);
+        NarrowSamples(chroma, storedFirst, geometry.chromaSamples, format.bitDepth);
+        NarrowSamples(chroma + geometry.chromaBytes, storedSecond, geometry.chromaSamples,
+                      format.bitDepth);
+        return;
+    }
+    Read(slot.file, slot.lumaPlane, geometry.lumaBytes);
+    if (format.layout == LayoutSemiPlanar || format.layout == LayoutSemiPlanarSwapped) {
+        Read(slot.file, slot.sampleBuffer, 2 * geometry.chromaBytes);
+        SplitPairs(slot.sampleBuffer, storedFirst, storedSecond, geometry.chromaSamples);
+        return;
+    }
+    Read(slot.file, storedFirst, geometry.chromaBytes);
+    Read(slot.file, storedSecond, geometry.chromaBytes);
 }
 
 }  // namespace

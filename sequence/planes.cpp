@@ -6,12 +6,31 @@ using sequence::player;
 
 namespace {
 
+// Bytes of the sample buffer the format needs; 0 for none.
+size_t SampleBufferBytes(const SequenceFormat& format) {
+    const FrameGeometry geometry = GeometryOf(format);
+    if (format.bitDepth > 8) {
+        return geometry.frameBytes;
+    }
+    if (format.layout == LayoutSemiPlanar || format.layout == LayoutSemiPlanarSwapped) {
+        return 2 * geometry.chromaBytes;
+    }
+    return 0;
+}
+
 bool AllocateSlotPlanes(SequenceSlot& slot) {
-    slot.lumaPlane = static_cast<BYTE*>(LocalAlloc(LPTR, player.lumaSize));
-    slot.chromaPlane1 = static_cast<BYTE*>(LocalAlloc(LPTR, player.chromaSize));
-    slot.chromaPlane2 = static_cast<BYTE*>(LocalAlloc(LPTR, player.chromaSize));
-    return slot.lumaPlane != nullptr && slot.chromaPlane1 != nullptr &&
-           slot.chromaPlane2 != nullptr;
+    const FrameGeometry geometry = GeometryOf(player.format);
+    slot.lumaPlane = static_cast<BYTE*>(LocalAlloc(LPTR, geometry.lumaSamples));
+    slot.chromaPlane1 = static_cast<BYTE*>(LocalAlloc(LPTR, geometry.chromaSamples));
+    slot.chromaPlane2 = static_cast<BYTE*>(LocalAlloc(LPTR, geometry.chromaSamples));
+    const bool planes =
+        slot.lumaPlane != nullptr && slot.chromaPlane1 != nullptr && slot.chromaPlane2 != nullptr;
+    const size_t bufferBytes = SampleBufferBytes(player.format);
+    if (!planes || bufferBytes == 0) {
+        return planes;
+    }
+    slot.sampleBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, bufferBytes));
+    return slot.sampleBuffer != nullptr;
 }
 
 template <typename Buffer>
@@ -37,6 +56,7 @@ SequenceResult AllocatePlanes() {
 
 void ReleaseSequences() {
     for (SequenceSlot& slot : player.slots) {
+        FreePlane(slot.sampleBuffer);
         FreePlane(slot.chromaPlane1);
         FreePlane(slot.chromaPlane2);
         FreePlane(slot.lumaPlane);

@@ -1,8 +1,9 @@
 // The raw sequence files: opening, picture size, frame count, plane buffers, frame loading.
-// A file is headerless frames of 8-bit planar 4:2:0: the luma plane, then two chroma planes of a
-// quarter of its size each; frame k (from 1) starts at byte (k - 1) * frameSize. Every operation
-// works on `player`; sizes and offsets are 64-bit, so every frame of a file of any size counts
-// and can be loaded.
+// A file is headerless frames of 4:2:0 in the layout of player.format (sequence_format.h):
+// the luma plane, then the chroma, planar or interleaved, 8-bit or in 16-bit words; frame k
+// (from 1) starts at byte (k - 1) * frameSize. Every operation works on `player`; sizes and
+// offsets are 64-bit, so every frame of a file of any size counts and can be loaded, and the
+// memory held is two frames' worth at most whatever the file's length.
 #pragma once
 
 #include <string>
@@ -37,18 +38,21 @@ SequenceResult OpenSequences(int32_t count, char** entries);
 // unsettled, which fails with "unspecified movie type!".
 SequenceResult DetectMovieType(HWND window);
 
-// Sets the frame size and the sizes of the planes from movieType, and frameCount from playSize,
-// a partial last frame counting as one (0 for an empty file; at most 0xFFFFFFFF).
+// Sets the frame size and the byte sizes of the planes from player.format, whose size a settled
+// movieType (CIF, QCIF) gives first, and frameCount from playSize, a partial last frame counting
+// as one (0 for an empty file or an unsettled size; at most 0xFFFFFFFF).
 void SetGeometry();
 
-// Allocates the zero-filled plane buffers of each open sequence. Fails with "Not enough memory
+// Allocates the zero-filled 8-bit planes of each open sequence, and the sample buffer its layout
+// needs (SequenceSlot). Fails with "Not enough memory
 // for raw image data!"; buffers obtained before the failure stay for ReleaseSequences.
 SequenceResult AllocatePlanes();
 
 // Brings frame nextFrame into the plane buffers, nextFrame wrapping to 1 past the last frame.
-// Touches no file when that frame is loaded already: one seek and three reads per sequence
-// otherwise. Errors are not reported: a short read fills the start of its buffer and leaves the
-// rest, and any buffer that got nothing, holding the frame loaded before.
+// Touches no file when that frame is loaded already: per sequence one seek and up to three
+// reads otherwise, deep samples rounded to 8 bits and interleaved chroma split on the way. Errors
+// are not reported: a short read fills the start of its buffer and leaves the rest, and any buffer
+// that got nothing, holding the frame loaded before.
 void LoadFrame();
 
 // Frees the plane buffers and closes the files of both slots, clearing each field; does nothing

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "sequence/sequence_format.h"
 
 enum MovieType : int32_t {
     MovieUnsettled = 0,
@@ -14,9 +15,15 @@ enum MovieType : int32_t {
 struct SequenceSlot {
     char path[256] = {};
     HANDLE file = nullptr;  // none until OpenSequences opens it
+    // The frame as the conversion takes it: 8-bit samples, the first chroma plane the one that
+    // ffmpeg's planar layout stores first (U), whatever the file's layout.
     BYTE* lumaPlane = nullptr;
     BYTE* chromaPlane1 = nullptr;
     BYTE* chromaPlane2 = nullptr;
+    // The samples of the layouts that cannot be read straight into the planes, as the file holds
+    // them: above 8 bits the whole frame in 16-bit words (its luma is what the difference view
+    // works on), for semi-planar layouts the interleaved chroma pairs. None otherwise.
+    BYTE* sampleBuffer = nullptr;
 };
 
 struct SequenceState {
@@ -27,8 +34,13 @@ struct SequenceState {
     uint64_t playSize = 0;
     uint64_t secondFileSize = 0;
     MovieType movieType = MovieUnsettled;
+    // The sequences as opened: picture size, sample layout and depth (both sequences share it).
+    // A settled CIF or QCIF movie type gives its size here; anything else is set before
+    // SetGeometry.
+    SequenceFormat format;
     uint16_t frameWidth = 0;
     uint16_t frameHeight = 0;
+    // Bytes in the file: deep samples take two each.
     uint32_t lumaSize = 0;
     uint32_t chromaSize = 0;
     uint32_t frameSize = 0;

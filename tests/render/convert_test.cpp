@@ -19,7 +19,7 @@
 namespace {
 
 using ConvertFunction = void (*)(const BYTE*, const BYTE*, const BYTE*, const BYTE*, const BYTE*,
-                                 const BYTE*, BYTE*, LONG);
+                                 const BYTE*, const BYTE*, const BYTE*, BYTE*, LONG);
 
 struct PixelSize {
     const char* name;
@@ -39,18 +39,20 @@ void PrintTo(const PixelSize& size, std::ostream* out) {
 
 constexpr BYTE kCanary = 0xA5;
 
-// The planes of two sequences, in file order per sequence.
+// The planes of two sequences, in file order per sequence; chroma rounded up for odd sizes.
+// `deep`: the two sequences' luma in 16-bit words, for the full-depth difference, when set.
 struct Planes {
     int width;
     int height;
     std::vector<BYTE> luma[2];
     std::vector<BYTE> first[2];
     std::vector<BYTE> second[2];
+    std::vector<BYTE> deep[2];
 
     Planes(int frameWidth, int frameHeight) : width(frameWidth), height(frameHeight) {
         for (int s = 0; s < 2; ++s) {
             luma[s].assign(static_cast<size_t>(width) * height, 0);
-            first[s].assign(static_cast<size_t>(width / 2) * (height / 2), 128);
+            first[s].assign(static_cast<size_t>((width + 1) / 2) * ((height + 1) / 2), 128);
             second[s].assign(first[s].size(), 128);
         }
     }
@@ -70,6 +72,12 @@ struct Planes {
                 }
             }
         }
+    }
+
+    void SetDeep(int sequence, size_t index, uint16_t word) {
+        deep[sequence].resize(luma[sequence].size() * 2);
+        deep[sequence][2 * index] = static_cast<BYTE>(word);
+        deep[sequence][2 * index + 1] = static_cast<BYTE>(word >> 8);
     }
 };
 
@@ -94,12 +102,15 @@ struct Surface {
 };
 
 // Converts with player.sequenceCount deciding whether sequence 2's planes are passed at all:
-// with one sequence they are null, so that reading them would fault.
+// with one sequence they are null, so that reading them would fault. The full-depth luma goes
+// along when the planes have it.
 void Convert(ConvertFunction convert, const Planes& planes, Surface& surface) {
     const bool two = player.sequenceCount == 2;
+    const bool deep = !planes.deep[0].empty();
     convert(planes.luma[0].data(), planes.second[0].data(), planes.first[0].data(),
             two ? planes.luma[1].data() : nullptr, two ? planes.second[1].data() : nullptr,
-            two ? planes.first[1].data() : nullptr, surface.Top(), surface.pitch);
+            two ? planes.first[1].data() : nullptr, deep ? planes.deep[0].data() : nullptr,
+            deep && two ? planes.deep[1].data() : nullptr, surface.Top(), surface.pitch);
 }
 
 class ConvertTest : public ::testing::Test {
