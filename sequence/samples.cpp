@@ -59,7 +59,9 @@ HWY_EXPORT(NarrowVectors);
 HWY_EXPORT(SplitVectors);
 }  // namespace tovelix_samples
 
-void NarrowSamplesReference(const BYTE* words, BYTE* samples, size_t count, uint32_t bitDepth) {
+namespace {
+
+void NarrowOneByOne(const BYTE* words, BYTE* samples, size_t count, uint32_t bitDepth) {
     const uint32_t shift = bitDepth - 8;
     const uint32_t half = 1u << (shift - 1);
     for (size_t i = 0; i < count; ++i) {
@@ -69,22 +71,28 @@ void NarrowSamplesReference(const BYTE* words, BYTE* samples, size_t count, uint
     }
 }
 
+}  // namespace
+
 void NarrowSamples(const BYTE* words, BYTE* samples, size_t count, uint32_t bitDepth) {
     const size_t done =
         HWY_DYNAMIC_DISPATCH(tovelix_samples::NarrowVectors)(words, samples, count, bitDepth);
-    NarrowSamplesReference(words + 2 * done, samples + done, count - done, bitDepth);
+    NarrowOneByOne(words + 2 * done, samples + done, count - done, bitDepth);
 }
 
-void SplitPairsReference(const BYTE* pairs, BYTE* first, BYTE* second, size_t count) {
+namespace {
+
+void SplitOneByOne(const BYTE* pairs, BYTE* first, BYTE* second, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         first[i] = pairs[2 * i];
         second[i] = pairs[2 * i + 1];
     }
 }
 
+}  // namespace
+
 void SplitPairs(const BYTE* pairs, BYTE* first, BYTE* second, size_t count) {
     const size_t done =
         HWY_DYNAMIC_DISPATCH(tovelix_samples::SplitVectors)(pairs, first, second, count);
-    SplitPairsReference(pairs + 2 * done, first + done, second + done, count - done);
+    SplitOneByOne(pairs + 2 * done, first + done, second + done, count - done);
 }
 #endif  // HWY_ONCE

@@ -1,6 +1,5 @@
 // Bringing the samples of a frame as the file stores them into the 8-bit planes the conversion
-// takes. Each call has a plain reference that the fast one (vector code picked at run time)
-// matches byte for byte.
+// takes. Vector code picked at run time; the tests hold every target to the definitions below.
 #pragma once
 
 #include <cstddef>
@@ -12,9 +11,7 @@
 // rounded to nearest: (v + half) >> (bitDepth - 8), 255 where that exceeds 255 (a sample at
 // the peak rounds up to 256, and a word may hold bits above the depth).
 void NarrowSamples(const BYTE* words, BYTE* samples, size_t count, uint32_t bitDepth);
-void NarrowSamplesReference(const BYTE* words, BYTE* samples, size_t count, uint32_t bitDepth);
 
 // `count` interleaved pairs to two planes: the first of each pair to `first`, the second to
 // `second`.
 void SplitPairs(const BYTE* pairs, BYTE* first, BYTE* second, size_t count);
-void SplitPairsReference(const BYTE* pairs, BYTE* first, BYTE* second, size_t count);

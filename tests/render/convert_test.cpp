@@ -530,14 +530,15 @@ TEST_F(ConvertTargetTest, DifferenceViewMatchesTheDefinitionForEveryLumaPairAndS
     });
 }
 
-// Random frames in every view, shift, pitch and sequence count, at QCIF, where no vector width
-// divides the row (the last step overlaps the one before) and CIF.
+// Random frames in every view, shift, pitch and sequence count, at QCIF and 1366, where no vector
+// width divides the row (the last step overlaps the one before), CIF and rows of 1080p.
 TEST_F(ConvertTargetTest, EveryViewMatchesTheReferenceForRandomFrames) {
     struct Geometry {
         int width;
         int height;
     };
-    for (Geometry geometry : {Geometry{kQcifWidth, kQcifHeight}, Geometry{kCifWidth, kCifHeight}}) {
+    for (Geometry geometry : {Geometry{kQcifWidth, kQcifHeight}, Geometry{kCifWidth, kCifHeight},
+                              Geometry{1920, 4}, Geometry{1366, 2}}) {
         Planes planes(geometry.width, geometry.height);
         planes.Randomise(static_cast<uint32_t>(geometry.width));
         for (const PixelSize& size : kPixelSizes) {
@@ -565,5 +566,172 @@ TEST_F(ConvertTargetTest, EveryViewMatchesTheReferenceForRandomFrames) {
         }
     }
 }
+
+// Random full-depth luma of two sequences, every shift: the fast difference against the
+// reference, on every target, at a width that whole vectors of words do not divide.
+TEST_F(ConvertTargetTest, FullDepthDifferenceMatchesTheReferenceForRandomSamples) {
+    for (int width : {kQcifWidth, 1920}) {
+        Planes planes(width, 4);
+        planes.Randomise(23);
+        std::mt19937 random(29);
+        for (size_t i = 0; i < planes.luma[0].size(); ++i) {
+            // Mostly small differences, which the shifts keep apart, and some of any size.
+            const uint16_t a = static_cast<uint16_t>(random());
+            const uint16_t near = static_cast<uint16_t>(a + random() % 600 - 300);
+            planes.SetDeep(0, i, a);
+            planes.SetDeep(1, i, i % 5 == 0 ? static_cast<uint16_t>(random()) : near);
+        }
+        for (const PixelSize& size : kPixelSizes) {
+            for (int shift = 0; shift < 34; ++shift) {
+                SCOPED_TRACE(std::string(size.name) + " shift " + std::to_string(shift) +
+                             " width " + std::to_string(width));
+                SetPlayer(width, 4, 2, ModeLumaDifference, shift);
+                ExpectEveryTargetMatchesTheReference(size, planes, 2 * width * size.bytes + 5);
+                if (HasFailure()) {
+                    return;
+                }
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The difference of samples deeper than 8 bits, in their own units; the left half stays the
+// 8-bit luma.
+
+struct DeepDifferenceCase {
+    const char* name;
+    int shift;
+    uint16_t luma1;
+    uint16_t luma2;
+    BYTE expected;
+};
+
+void PrintTo(const DeepDifferenceCase& difference, std::ostream* out) {
+    *out << difference.name;
+}
+
+const DeepDifferenceCase kDeepDifferenceCases[] = {
+    {"OneTenBitUnitAtShiftZero", 0, 513, 512, 1},
+    {"OneTenBitUnitAtShiftSeven", 7, 512, 513, 128},
+    {"TwoTenBitUnitsAtShiftSeven", 7, 512, 514, 255},
+    {"LargestThatFitsAtShiftZero", 0, 300, 45, 255},
+    {"JustBelowTheLimit", 0, 300, 46, 254},
+    {"WholeTenBitRange", 0, 1023, 0, 255},
+    {"IdenticalAreBlack", 5, 700, 700, 0},
+    {"ShiftEightOneUnit", 8, 1, 0, 255},
+    {"ShiftThirtyOneOneUnit", 31, 4095, 4094, 255},
+    {"SixteenBitExtremes", 31, 0, 65535, 255},
+    {"ShiftThirtyTwoIsShiftZero", 32, 10, 7, 3},
+};
+
+class ConvertDeepDifferenceTest
+    : public ConvertTest,
+      public ::testing::WithParamInterface<std::tuple<PixelSize, DeepDifferenceCase>> {};
+
+TEST_P(ConvertDeepDifferenceTest, RightHalfShowsTheFullDepthDifference) {
+    const auto& [size, difference] = GetParam();
+    SetPlayer(kQcifWidth, kQcifHeight, 2, ModeLumaDifference, difference.shift);
+    Planes planes(kQcifWidth, kQcifHeight);
+    // The 8-bit planes are equal: only the full-depth samples can show a difference.
+    planes.Fill(0, 90, 0, 255);
+    planes.Fill(1, 90, 255, 0);
+    for (size_t i = 0; i < planes.luma[0].size(); ++i) {
+        planes.SetDeep(0, i, difference.luma1);
+        planes.SetDeep(1, i, difference.luma2);
+    }
+    for (ConvertFunction convert : {size.convert, size.reference}) {
+        Surface surface(2 * kQcifWidth * size.bytes, kQcifHeight);
+        Convert(convert, planes, surface);
+        for (int y = 0; y < kQcifHeight; ++y) {
+            for (int x = 0; x < kQcifWidth; ++x) {
+                const BYTE* left = surface.Pixel(x, y, size.bytes);
+                const BYTE* right = surface.Pixel(kQcifWidth + x, y, size.bytes);
+                for (int b = 0; b < 3; ++b) {
+                    ASSERT_EQ(left[b], 90) << "x " << x << " y " << y;
+                    ASSERT_EQ(right[b], difference.expected) << "x " << x << " y " << y;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Differences, ConvertDeepDifferenceTest,
+                         ::testing::Combine(::testing::ValuesIn(kPixelSizes),
+                                            ::testing::ValuesIn(kDeepDifferenceCases)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// Odd sizes: the last column and row are half blocks, whose chroma sample still covers them.
+// Every pixel against the views worked out from their definition.
+
+std::array<BYTE, 3> DefinedPixel(const Planes& planes, int32_t view, int sequence, int x, int y,
+                                 int shift) {
+    const int width = planes.width;
+    const int chromaWidth = (width + 1) / 2;
+    const int luma = planes.luma[sequence][y * width + x];
+    if (view == ModeLuma || (view == ModeLumaDifference && sequence == 0)) {
+        return {BYTE(luma), BYTE(luma), BYTE(luma)};
+    }
+    if (view == ModeLumaDifference) {
+        const int64_t distance = std::abs(planes.luma[0][y * width + x] - luma);
+        const int64_t shifted = distance << (shift % 32);
+        const BYTE value = shifted > 255 ? 255 : BYTE(shifted);
+        return {value, value, value};
+    }
+    const int block = (y / 2) * chromaWidth + x / 2;
+    const int d1 = planes.first[sequence][block] - 128;
+    const int d2 = planes.second[sequence][block] - 128;
+    const int l = view == ModeChroma ? 128 : luma;
+    auto clamp = [](int v) { return BYTE(std::clamp(v, 0, 255)); };
+    return {clamp((l * 65536 + 91881 * d1) >> 16),
+            clamp((l * 65536 - 46793 * d1 - 22544 * d2) >> 16),
+            clamp((l * 65536 + 112853 * d2) >> 16)};
+}
+
+class ConvertOddSizeTest : public ConvertTest, public ::testing::WithParamInterface<PixelSize> {};
+
+TEST_P(ConvertOddSizeTest, EveryPixelOfEveryViewIsAsDefined) {
+    const PixelSize& size = GetParam();
+    struct Geometry {
+        int width;
+        int height;
+    };
+    for (Geometry geometry : {Geometry{5, 3}, Geometry{2, 7}, Geometry{7, 2}, Geometry{67, 33}}) {
+        Planes planes(geometry.width, geometry.height);
+        planes.Randomise(static_cast<uint32_t>(geometry.width * 100 + geometry.height));
+        for (int32_t view : {0, 1, 2, 3}) {
+            for (int sequences : {1, 2}) {
+                SCOPED_TRACE(ViewName(view) + " " + std::to_string(sequences) + " sequences, " +
+                             std::to_string(geometry.width) + "x" +
+                             std::to_string(geometry.height));
+                SetPlayer(geometry.width, geometry.height, sequences, view, 2);
+                const int written = sequences * geometry.width * size.bytes;
+                Surface surface(written + 3, geometry.height);
+                Convert(size.convert, planes, surface);
+                for (int y = 0; y < geometry.height; ++y) {
+                    for (int x = 0; x < sequences * geometry.width; ++x) {
+                        const int sequence = x / geometry.width;
+                        const auto expected =
+                            DefinedPixel(planes, view, sequence, x % geometry.width, y, 2);
+                        const BYTE* pixel = surface.Pixel(x, y, size.bytes);
+                        ASSERT_EQ((std::array<BYTE, 3>{pixel[0], pixel[1], pixel[2]}), expected)
+                            << "x " << x << " y " << y;
+                    }
+                    const BYTE* row = surface.Pixel(0, y, size.bytes);
+                    for (int b = written; b < written + 3; ++b) {
+                        ASSERT_EQ(row[b], kCanary) << "row " << y << " byte " << b;
+                    }
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelSizes, ConvertOddSizeTest, ::testing::ValuesIn(kPixelSizes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
