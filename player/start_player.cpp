@@ -58,12 +58,36 @@ int AbandonStart(HWND window, const char* message) {
     return 0;
 }
 
+// CIF and QCIF keep the modes they were made for. Any other size asks for the screen's own
+// size, at which 1x is one picture pixel per screen pixel; should the display refuse it, the
+// usual modes still show the picture, scaled.
+bool KeepsTheUsualModes() {
+    const SequenceFormat& format = player.format;
+    return (format.width == 352 && format.height == 288) ||
+           (format.width == 176 && format.height == 144);
+}
+
+bool TrySetMode(DWORD width, DWORD height, DWORD bitsPerPixel) {
+    player.use32Bpp = bitsPerPixel == 32 ? TRUE : FALSE;
+    return player.directDraw->SetDisplayMode(width, height, bitsPerPixel) == DD_OK;
+}
+
 // Sets the first display mode the display accepts; false when it accepts none.
 bool SetFirstAcceptedMode() {
+    if (!KeepsTheUsualModes()) {
+        const int width = GetSystemMetrics(SM_CXSCREEN);
+        const int height = GetSystemMetrics(SM_CYSCREEN);
+        if (width > 0 && height > 0) {
+            for (DWORD bitsPerPixel : {24u, 32u}) {
+                if (TrySetMode(static_cast<DWORD>(width), static_cast<DWORD>(height),
+                               bitsPerPixel)) {
+                    return true;
+                }
+            }
+        }
+    }
     for (const DisplayModeChoice& mode : displayModes) {
-        player.use32Bpp = mode.bitsPerPixel == 32 ? TRUE : FALSE;
-        if (player.directDraw->SetDisplayMode(mode.width, mode.height, mode.bitsPerPixel) ==
-            DD_OK) {
+        if (TrySetMode(mode.width, mode.height, mode.bitsPerPixel)) {
             return true;
         }
     }

@@ -40,7 +40,9 @@ SequenceResult DetectMovieType(HWND window) {
     if (qcif) {
         player.movieType = MovieQcif;
     }
-    if (!cif && !qcif && player.movieType == MovieUnsettled) {
+    // A size settled before (player.format) needs no question either.
+    const bool sizeSettled = player.format.width != 0 && player.format.height != 0;
+    if (!cif && !qcif && player.movieType == MovieUnsettled && !sizeSettled) {
         switch (MessageBoxA(window,
                             "Is the specified file a CIF movie?\r\nYES = CIF (352x288)\r\nNO = "
                             "QCIF (176x144)\r\n",
@@ -57,7 +59,7 @@ SequenceResult DetectMovieType(HWND window) {
                 break;
         }
     }
-    if (player.movieType != MovieCif && player.movieType != MovieQcif) {
+    if (player.movieType != MovieCif && player.movieType != MovieQcif && !sizeSettled) {
         return {SequenceFailed, "unspecified movie type!"};
     }
     return {};

@@ -5,10 +5,12 @@
 using sequence::player;
 
 void SetGeometry() {
-    if (player.movieType == MovieCif) {
+    // A size settled before (the options, the name) wins over the movie type.
+    const bool sizeSettled = player.format.width != 0 && player.format.height != 0;
+    if (!sizeSettled && player.movieType == MovieCif) {
         player.format.width = 352;
         player.format.height = 288;
-    } else if (player.movieType == MovieQcif) {
+    } else if (!sizeSettled && player.movieType == MovieQcif) {
         player.format.width = 176;
         player.format.height = 144;
     }

@@ -32,15 +32,16 @@ struct SequenceResult {
 SequenceResult OpenSequences(int32_t count, char** entries);
 
 // Settles player.movieType from the end of sequence 1's path: ".cif" is MovieCif, ".qcif"
-// MovieQcif, letters A to Z in any case. Otherwise, while movieType is unsettled, asks in a box
+// MovieQcif, letters A to Z in any case. Otherwise, while movieType is unsettled and
+// player.format has no size either, asks in a box
 // owned by `window` (caption "Windows Tovelix", MB_ICONQUESTION | MB_YESNOCANCEL): Yes is CIF,
 // No is QCIF, Cancel gives SequenceCancelled. A box that cannot be shown leaves the type
-// unsettled, which fails with "unspecified movie type!".
+// unsettled, which fails with "unspecified movie type!" when no size was settled before.
 SequenceResult DetectMovieType(HWND window);
 
 // Sets the frame size and the byte sizes of the planes from player.format, whose size a settled
-// movieType (CIF, QCIF) gives first, and frameCount from playSize, a partial last frame counting
-// as one (0 for an empty file or an unsettled size; at most 0xFFFFFFFF).
+// movieType (CIF, QCIF) gives when it has none, and frameCount from playSize, a partial last frame
+// counting as one (0 for an empty file or an unsettled size; at most 0xFFFFFFFF).
 void SetGeometry();
 
 // Allocates the zero-filled 8-bit planes of each open sequence, and the sample buffer its layout

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/testing/window_seam.h"
 #include "platform/user/message_box.h"
 #include "player/player_state.h"
+#include "render/present.h"
 #include "tests/player/start_player_fixture.h"
 
 namespace {
@@ -235,5 +238,89 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"SecondInterface", Breakage::displayCall, "QueryInterface", 1, 0,
                                   "QueryInterface failed!"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Sizes other than CIF and QCIF: the screen's own size as the display mode.
+
+class StartPlayerOtherSizeTest : public PlayerFixture {
+  protected:
+    static DWORD ScreenWidth() { return static_cast<DWORD>(GetSystemMetrics(SM_CXSCREEN)); }
+    static DWORD ScreenHeight() { return static_cast<DWORD>(GetSystemMetrics(SM_CYSCREEN)); }
+
+    // A flat 10-bit sequence of `frames` frames: luma `luma`, neutral chroma (512).
+    std::string WriteDeep(const char* name, int width, int height, int frames, uint16_t luma) {
+        const std::filesystem::path path = folder / name;
+        std::vector<unsigned char> frame;
+        const size_t lumaSamples = static_cast<size_t>(width) * height;
+        const size_t chromaSamples = static_cast<size_t>((width + 1) / 2) * ((height + 1) / 2);
+        for (size_t i = 0; i < lumaSamples + 2 * chromaSamples; ++i) {
+            const uint16_t value = i < lumaSamples ? luma : 512;
+            frame.push_back(static_cast<unsigned char>(value));
+            frame.push_back(static_cast<unsigned char>(value >> 8));
+        }
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        for (int k = 0; k < frames; ++k) {
+            std::fwrite(frame.data(), 1, frame.size(), file);
+        }
+        std::fclose(file);
+        return path.string();
+    }
+};
+
+TEST_F(StartPlayerOtherSizeTest, TakesTheScreensOwnSizeWithoutAQuestion) {
+    player.format = SequenceFormat{1280, 720, LayoutPlanar, 8};
+    ASSERT_EQ(Start({Write("hd.yuv", 1280, 720, 3)}), 1);
+    EXPECT_TRUE(platform::testing::ShownMessageBoxes().empty());
+    // The seam's display, like a present-day one, refuses 24 bits and takes the screen at 32.
+    EXPECT_EQ(platform::testing::DisplayCallCount("SetDisplayMode"), 2);
+    EXPECT_TRUE(player.use32Bpp);
+    const DDSURFACEDESC back = SizeOf(player.backSurface);
+    EXPECT_EQ(back.dwWidth, ScreenWidth());
+    EXPECT_EQ(back.dwHeight, ScreenHeight());
+    EXPECT_EQ(SizeOf(player.frameSurface).dwWidth, 1280u);
+    EXPECT_EQ(player.frameCount, 3u);
+    EXPECT_EQ(VisibleFrame(), 1);
+}
+
+TEST_F(StartPlayerOtherSizeTest, CifGivenAsASizeKeepsTheUsualModes) {
+    player.format = SequenceFormat{352, 288, LayoutPlanar, 8};
+    platform::testing::AcceptDisplayModes({{ScreenWidth(), ScreenHeight(), 32}, {640, 480, 32}});
+    ASSERT_EQ(Start({Write("clip.yuv", 352, 288, 2)}), 1);
+    EXPECT_TRUE(platform::testing::ShownMessageBoxes().empty());
+    EXPECT_EQ(platform::testing::DisplayCallCount("SetDisplayMode"), 4) << "800x600 is not asked";
+    EXPECT_EQ(SizeOf(player.backSurface).dwWidth, 640u);
+}
+
+TEST_F(StartPlayerOtherSizeTest, AScreenSizeRefusedFallsBackToTheUsualModes) {
+    player.format = SequenceFormat{1280, 720, LayoutPlanar, 8};
+    platform::testing::AcceptDisplayModes({{640, 480, 32}});
+    ASSERT_EQ(Start({Write("hd.yuv", 1280, 720, 2)}), 1);
+    EXPECT_EQ(platform::testing::DisplayCallCount("SetDisplayMode"), 6);
+    EXPECT_EQ(SizeOf(player.backSurface).dwWidth, 640u);
+    EXPECT_EQ(VisibleFrame(), 1);
+}
+
+// One 10-bit unit apart: the 8-bit planes are equal, the difference view still shows it.
+TEST_F(StartPlayerOtherSizeTest, ADeepPairOneUnitApartShowsInTheDifferenceView) {
+    player.format = SequenceFormat{320, 240, LayoutPlanar, 10};
+    ASSERT_EQ(Start({WriteDeep("a.yuv", 320, 240, 2, 512), WriteDeep("b.yuv", 320, 240, 2, 513)}),
+              1);
+    ASSERT_EQ(player.sequenceCount, 2);
+    player.viewMode = ModeLumaDifference;
+    player.infoLineOn = FALSE;
+    ClearBackBuffer(nullptr);
+    PresentFrame(nullptr);
+    FlipPages();
+    const platform::testing::Pixels page = platform::testing::VisiblePage();
+    const int left = (page.width - 640) / 2;
+    EXPECT_EQ(player_testing::Grey(page, left + 160, page.height / 2), 128) << "512 rounded";
+    EXPECT_EQ(player_testing::Grey(page, left + 480, page.height / 2), 1);
+    player.intensityShift = 7;
+    PresentFrame(nullptr);
+    FlipPages();
+    EXPECT_EQ(player_testing::Grey(platform::testing::VisiblePage(), left + 480, page.height / 2),
+              128);
+}
 
 }  // namespace

@@ -62,6 +62,16 @@ INSTANTIATE_TEST_SUITE_P(
                       RectCase{"OneCif1xOn640", Scale1x, 352, 288, 640, 480, {144, 96, 496, 384}},
                       RectCase{"OneCif2xOn640", Scale2x, 352, 288, 640, 480, {27, 0, 613, 480}},
                       RectCase{"TwoCif1xOn640", Scale1x, 704, 288, 640, 480, {0, 109, 640, 370}},
+                      // Other sizes on a screen of their own size: 1x is one to one, and
+                      // fit shrinks what is larger.
+                      RectCase{"TwoHdFit", ScaleFit, 3840, 1080, 1920, 1080, {0, 270, 1920, 810}},
+                      RectCase{"TwoHd1x", Scale1x, 3840, 1080, 1920, 1080, {0, 270, 1920, 810}},
+                      RectCase{"OneHd1x", Scale1x, 1920, 1080, 1920, 1080, {0, 0, 1920, 1080}},
+                      RectCase{"OneHd2x", Scale2x, 1920, 1080, 1920, 1080, {0, 0, 1920, 1080}},
+                      RectCase{"One720p1x", Scale1x, 1280, 720, 1920, 1080, {320, 180, 1600, 900}},
+                      RectCase{"One720p2x", Scale2x, 1280, 720, 1920, 1080, {0, 0, 1920, 1080}},
+                      RectCase{"TwoUhdFit", ScaleFit, 7680, 2160, 1920, 1080, {0, 270, 1920, 810}},
+                      RectCase{"OneUhd1x", Scale1x, 3840, 2160, 1920, 1200, {0, 60, 1920, 1140}},
                       RectCase{
                           "UnknownScaleIs1x", ScaleUnset, 352, 288, 800, 600, {224, 156, 576, 444}},
                       RectCase{"EmptySourceIsEmpty", ScaleFit, 0, 288, 800, 600, {0, 0, 0, 0}}),
