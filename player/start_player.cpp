@@ -11,6 +11,8 @@
 #include "render/present.h"
 #include "sequence/sequence_files.h"
 
+StartFailure startFailure;
+
 namespace {
 
 const char playerClassName[] = "Tovelix";
@@ -50,6 +52,8 @@ void RegisterPlayerClass(HINSTANCE instance) {
 // Tells the user why the player cannot start, and gives back all it holds. Destroying the
 // window runs the teardown once more, which then finds nothing left.
 int AbandonStart(HWND window, const char* message) {
+    startFailure.cancelled = message == nullptr;
+    startFailure.reason = message != nullptr ? message : "";
     if (message != nullptr) {
         MessageBoxA(window, message, playerTitle, MB_ICONERROR | MB_OK);
     }
@@ -166,11 +170,17 @@ void ShowFirstFrame(HWND window) {
 }  // namespace
 
 int StartPlayer(HINSTANCE instance, int showCommand, int32_t count, char** entries) {
+    startFailure = StartFailure{};
     RegisterPlayerClass(instance);
     HWND window = CreateWindowExA(WS_EX_TOPMOST, playerClassName, playerTitle, WS_POPUP, 0, 0,
                                   GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                                   nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {
+        // Without a display there is no screen either, and the platform layer has told the
+        // user; any other cause is ours to name.
+        if (GetSystemMetrics(SM_CXSCREEN) > 0) {
+            startFailure.reason = "the player window could not be created";
+        }
         return 0;
     }
     // Shown before any file is opened, so that the movie-type question has its owner on screen.

@@ -1,5 +1,8 @@
 #include "startup/startup_flow.h"
 
+#include <cstdio>
+#include <string>
+
 #include "platform/kernel/process.h"
 #include "platform/user/message_box.h"
 #include "platform/user/window.h"
@@ -38,6 +41,24 @@ BOOL AppendChosenPaths(const ChosenPaths& chosen) {
         }
     }
     return TRUE;
+}
+
+// The player did not start: 0 when the user chose so, else 1, with the reason on standard
+// error as one line, since the box that showed it may not be seen by whoever started us.
+int EndFailedStart() {
+    if (startFailure.cancelled) {
+        return 0;
+    }
+    if (!startFailure.reason.empty()) {
+        std::string line = startFailure.reason;
+        for (char& c : line) {
+            if (c == '\r' || c == '\n') {
+                c = ' ';
+            }
+        }
+        std::fprintf(stderr, "tovelix: %s\n", line.c_str());
+    }
+    return 1;
 }
 
 void LoadStoredIntensity() {
@@ -86,7 +107,7 @@ int RunStartup(HINSTANCE instance, int showCommand) {
         return exitCode;
     }
     if (StartPlayer(instance, showCommand, argumentVector.count, argumentVector.entries) == 0) {
-        return 0;
+        return EndFailedStart();
     }
     exitCode = RunMessageLoop();
 

@@ -81,21 +81,37 @@ TEST_F(ViewerTest, KeypadPlusDoublesTheDifferenceAndMinusHalvesIt) {
     EXPECT_TRUE(Shows(leftX, middleY, Grey(FrameLuma(1))));
 }
 
-TEST_F(ViewerTest, EscapeEndsTheViewerWithExitCodeZero) {
-    StartViewer({Path("one.cif")});
-    ASSERT_TRUE(Shows(400, 300, NormalColour(1)));
-    Press(XK_Escape);
-    EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
+TEST_F(ViewerTest, EscapeAndF12EndTheViewerWithExitCodeZero) {
+    for (const KeySym key : {XK_Escape, XK_F12}) {
+        StartViewer({Path("one.cif")});
+        ASSERT_TRUE(Shows(400, 300, NormalColour(1)));
+        Press(key);
+        EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << key << "\n" << ViewerOutput();
+        EXPECT_EQ(ViewerErrors(), "");
+    }
 }
 
-TEST_F(ViewerTest, MissingFirstFileEndsWithExitCodeZeroAfterItsMessage) {
+TEST_F(ViewerTest, CancelOnTheSizeQuestionEndsWithExitCodeZero) {
+    WriteSequence(folder_ / "clip.yuv", frames, 0);
+    StartViewer({Path("clip.yuv")});
+    ASSERT_TRUE(WaitUntil([this] { return ViewableSmallWindows(display_) > 0; }))
+        << "no question appeared\n"
+        << ViewerOutput();
+    Press(XK_Escape);
+    EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
+    EXPECT_EQ(ViewerErrors(), "");
+}
+
+TEST_F(ViewerTest, MissingFirstFileEndsWithExitCodeOneAfterItsMessage) {
     StartViewer({Path("missing.cif")});
     ASSERT_TRUE(WaitUntil([this] { return ViewableSmallWindows(display_) > 0; }))
         << "no message box appeared\n"
         << ViewerOutput();
     EXPECT_TRUE(viewer_.Running()) << "the viewer did not wait for the box to be answered";
     Press(XK_Return);
-    EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
+    EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(1)) << ViewerOutput();
+    EXPECT_EQ(ViewerErrors(),
+              "tovelix: Failed to open specified file:\"" + Path("missing.cif") + "\"!\n");
 }
 
 TEST_F(ViewerTest, NoPathShowsTheChooserAndItsCancelEndsWithExitCodeZero) {
@@ -105,6 +121,12 @@ TEST_F(ViewerTest, NoPathShowsTheChooserAndItsCancelEndsWithExitCodeZero) {
         << ViewerOutput();
     Press(XK_Escape);
     EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
+}
+
+TEST_F(ViewerTest, APathAndNoDisplayEndsWithExitCodeOneAndOneLineSayingSo) {
+    StartViewer({Path("one.cif")}, ":4711");
+    EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(1)) << ViewerOutput();
+    EXPECT_EQ(ViewerErrors(), "tovelix: cannot open a display (DISPLAY=:4711)\n");
 }
 
 TEST_F(ViewerTest, NoPathAndNoDisplayForTheChooserEndsWithExitCodeOne) {

@@ -137,10 +137,13 @@ class Child {
     Child& operator=(const Child&) = delete;
     ~Child() { Kill(); }
 
-    // Starts `arguments[0]` with the environment changes given; its output goes to `output`.
+    // Starts `arguments[0]` with the environment changes given, in `folder` when one is
+    // given; its output goes to `output`, its standard output to `standardOutput` instead
+    // when that is given.
     bool Start(const std::vector<std::string>& arguments,
                const std::vector<std::pair<std::string, std::optional<std::string>>>& environment,
-               const std::filesystem::path& output) {
+               const std::filesystem::path& output, const std::filesystem::path& folder = {},
+               const std::filesystem::path& standardOutput = {}) {
         std::vector<char*> argv;
         for (const std::string& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -163,6 +166,16 @@ class Child {
                 dup2(fd, STDOUT_FILENO);
                 dup2(fd, STDERR_FILENO);
                 close(fd);
+            }
+            if (!standardOutput.empty()) {
+                const int out = open(standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (out >= 0) {
+                    dup2(out, STDOUT_FILENO);
+                    close(out);
+                }
+            }
+            if (!folder.empty() && chdir(folder.c_str()) != 0) {
+                _exit(126);
             }
             // Its own process group, so that a kill takes anything it started with it; and it
             // goes when the test goes, however the test ends.
@@ -316,7 +329,8 @@ class ViewerTest : public ::testing::Test {
         }
     }
 
-    // Starts the viewer on the test's X server, or on `display` when one is given.
+    // Starts the viewer with these arguments on the test's X server, or on `display` when one
+    // is given, in the test's folder.
     void StartViewer(const std::vector<std::string>& paths,
                      std::optional<std::string> display = std::nullopt) {
         std::vector<std::string> arguments{TOVELIX_BINARY};
@@ -329,7 +343,7 @@ class ViewerTest : public ::testing::Test {
                            // In the sanitizer build the libraries' one-time blocks
                            // would otherwise turn every exit code into a leak report.
                            {"LSAN_OPTIONS", "suppressions=" TOVELIX_SOURCE_DIR "/tests/lsan.supp"}},
-                          folder_ / "viewer.log"));
+                          folder_ / "viewer.log", folder_, folder_ / "viewer.out"));
         // Keys go where the pointer is when no window manager hands out the focus.
         XTestFakeMotionEvent(display_, DefaultScreen(display_), screenWidth / 2, screenHeight / 2,
                              CurrentTime);
@@ -337,7 +351,12 @@ class ViewerTest : public ::testing::Test {
     }
 
     std::string Path(const char* name) const { return (folder_ / name).string(); }
-    std::string ViewerOutput() const { return ReadAll(folder_ / "viewer.log"); }
+    // Standard error, then standard output.
+    std::string ViewerOutput() const {
+        return ReadAll(folder_ / "viewer.log") + ReadAll(folder_ / "viewer.out");
+    }
+    std::string ViewerErrors() const { return ReadAll(folder_ / "viewer.log"); }
+    std::string ViewerStandardOutput() const { return ReadAll(folder_ / "viewer.out"); }
 
     // From the colour view the viewer starts in: F6 steps luma, chroma, luma difference.
     void SwitchToDifferenceView() {

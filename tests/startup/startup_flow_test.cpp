@@ -47,15 +47,35 @@ class StartupFlowTest : public PlayerFixture {
     }
 };
 
-TEST_F(StartupFlowTest, AFailedStartEndsWithZeroAfterItsMessageWithoutTheMessageLoop) {
+TEST_F(StartupFlowTest, AFailedStartEndsWithOneAfterItsMessageAndSaysWhyOnStandardError) {
     platform::testing::QueueMessageBoxAnswer(IDOK);
     const std::string missing = (folder / "missing.cif").string();
-    EXPECT_EQ(Run("tovelix \"" + missing + "\""), 0);
+    ::testing::internal::CaptureStderr();
+    const int code = Run("tovelix \"" + missing + "\"");
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    const std::string message = "Failed to open specified file:\"" + missing + "\"!";
+    // The offscreen platform may add complaints of its own; ours is the only one of its kind.
+    const std::string line = "tovelix: " + message + "\n";
+    EXPECT_NE(errors.find(line), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("tovelix:"), errors.rfind("tovelix:")) << errors;
     const auto& boxes = platform::testing::ShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Failed to open specified file:\"" + missing + "\"!");
+    EXPECT_EQ(boxes[0].text, message);
     ExpectAllReleased();
     EXPECT_TRUE(QuitMessageQueued()) << "the window's quit message was read by a loop";
+}
+
+TEST_F(StartupFlowTest, CancelOnTheSizeQuestionEndsWithZeroAndNothingOnStandardError) {
+    platform::testing::QueueMessageBoxAnswer(IDCANCEL);
+    const std::string path = Write("clip.yuv", 352, 288, 2);
+    ::testing::internal::CaptureStderr();
+    const int code = Run("tovelix " + path);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors.find("tovelix:"), std::string::npos) << errors;
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(platform::testing::ShownMessageBoxes().size(), 1u) << "only the question";
+    ExpectAllReleased();
 }
 
 struct KeyPress {
@@ -197,7 +217,7 @@ TEST_F(StartupSettingsTest, AFailedStartLoadsTheIntensityButDoesNotStoreIt) {
     StoreIntensity(REG_BINARY, "\x06");
     platform::testing::QueueMessageBoxAnswer(IDOK);
     player.intensityShift = 0;
-    EXPECT_EQ(Run("tovelix " + (folder / "missing.cif").string()), 0);
+    EXPECT_EQ(Run("tovelix " + (folder / "missing.cif").string()), 1);
     EXPECT_EQ(player.intensityShift, 6);
     EXPECT_EQ(Stored("Intensity"), "\x06");
 }
