@@ -8,30 +8,24 @@
 #include "platform/kernel/resource.h"
 #include "platform/user/window.h"
 #include "resources/resource_table.h"
+#include "startup/help_text.h"
 #include "startup/options.h"
 #include "startup/startup_flow.h"
-
-namespace {
-
-constexpr char kUsage[] =
-    "usage: tovelix [-s WxH] [--pix-fmt FMT] [--] [SEQUENCE1 [SEQUENCE2]]\n"
-    "       tovelix --help | --version\n";
-
-}  // namespace
 
 int main(int argc, char** argv) {
     std::string error;
     if (!ParseProgramOptions(argc, argv, &programOptions, &error)) {
-        std::fprintf(stderr, "tovelix: %s\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "tovelix: %s\n%s", error.c_str(), usageText);
         return 2;
     }
     if (programOptions.showHelp) {
-        std::fputs(kUsage, stdout);
-        return 0;
+        std::fputs(HelpText().c_str(), stdout);
+        // A help that did not arrive (a full disk, a closed pipe) is no success.
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (programOptions.showVersion) {
         std::printf("tovelix %s\n", TOVELIX_VERSION);
-        return 0;
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (programOptions.compare) {
         std::fprintf(stderr, "tovelix: --compare is not built into this version\n");

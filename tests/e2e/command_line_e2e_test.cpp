@@ -1,0 +1,131 @@
+// The real binary's command line: help and version without a display, bad options, the end
+// of the options, and options before patterns that the viewer expands itself.
+#include "viewer_fixture.h"
+
+namespace {
+
+using namespace e2e;
+
+enum Outcome {
+    OutcomeExits,         // ends by itself with `exitCode`
+    OutcomeShowsOne,      // the player shows one sequence; Esc ends it
+    OutcomeShowsTwo,      // the player shows two sequences side by side; Esc ends it
+    OutcomeBoxThenExits,  // a message box; Enter answers it and the program ends with `exitCode`
+};
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    Outcome outcome;
+    int exitCode = 0;
+    bool display = true;  // false: DISPLAY names no server
+    // Every text here must appear in standard output / standard error; an empty list for
+    // standard error means that nothing may be written there.
+    std::vector<std::string> output = {};
+    std::vector<std::string> errors = {};
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CommandLineTest : public ViewerTest, public ::testing::WithParamInterface<CommandLineCase> {
+  protected:
+    void SetUp() override {
+        ViewerTest::SetUp();
+        // A name that would be an option: only a "--" before it makes it a path.
+        WriteSequence(folder_ / "-x.cif", frames, 0);
+    }
+};
+
+TEST_P(CommandLineTest, GivesWhatTheCommandLineAsksFor) {
+    const CommandLineCase& c = GetParam();
+    StartViewer(c.arguments, c.display ? std::nullopt : std::optional<std::string>(":4711"));
+    switch (c.outcome) {
+        case OutcomeExits:
+            break;
+        case OutcomeShowsOne:
+            ASSERT_TRUE(Shows(400, 300, NormalColour(1)));
+            EXPECT_EQ(PixelAt(rightX, middleY), Grey(0)) << "a second sequence is shown";
+            Press(XK_Escape);
+            break;
+        case OutcomeShowsTwo:
+            ASSERT_TRUE(Shows(leftX, middleY, NormalColour(1)));
+            EXPECT_TRUE(Shows(rightX, middleY, NormalColour(1, lumaOffset)));
+            Press(XK_Escape);
+            break;
+        case OutcomeBoxThenExits:
+            ASSERT_TRUE(WaitUntil([this] { return ViewableSmallWindows(display_) > 0; }))
+                << "no message box appeared\n"
+                << ViewerOutput();
+            Press(XK_Return);
+            break;
+    }
+    EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(c.exitCode)) << ViewerOutput();
+    const std::string output = ViewerStandardOutput();
+    for (const std::string& part : c.output) {
+        EXPECT_NE(output.find(part), std::string::npos) << "no '" << part << "' in\n" << output;
+    }
+    const std::string errors = ViewerErrors();
+    if (c.errors.empty()) {
+        EXPECT_EQ(errors, "");
+    }
+    for (const std::string& part : c.errors) {
+        EXPECT_NE(errors.find(part), std::string::npos) << "no '" << part << "' in\n" << errors;
+    }
+}
+
+const std::vector<std::string> helpParts = {"usage: tovelix",   "--size WxH",  "--pix-fmt",
+                                            "1920x1080",        "Keys:",       "F6",
+                                            "tovelix/user.reg", "Exit status:"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineTest,
+    ::testing::Values(
+        CommandLineCase{"LongHelpNeedsNoDisplay", {"--help"}, OutcomeExits, 0, false, helpParts},
+        CommandLineCase{"ShortHelp", {"-h"}, OutcomeExits, 0, false, helpParts},
+        CommandLineCase{
+            "HelpWinsOverThePathsAfterIt", {"--help", "one.cif"}, OutcomeExits, 0, true, helpParts},
+        CommandLineCase{"VersionNeedsNoDisplay",
+                        {"--version"},
+                        OutcomeExits,
+                        0,
+                        false,
+                        {"tovelix " TOVELIX_VERSION "\n"}},
+        CommandLineCase{"UnknownOption",
+                        {"--bogus", "one.cif"},
+                        OutcomeExits,
+                        2,
+                        false,
+                        {},
+                        {"tovelix: unknown option '--bogus'\nusage: tovelix"}},
+        CommandLineCase{"ADashNameWithoutTheEndOfOptions",
+                        {"-x.cif"},
+                        OutcomeExits,
+                        2,
+                        false,
+                        {},
+                        {"tovelix: unknown option '-x.cif'\nusage: tovelix"}},
+        CommandLineCase{"AMissingValue",
+                        {"--size"},
+                        OutcomeExits,
+                        2,
+                        false,
+                        {},
+                        {"tovelix: option '--size' needs a value\nusage: tovelix"}},
+        CommandLineCase{"ADashNameAfterTheEndOfOptions", {"--", "-x.cif"}, OutcomeShowsOne},
+        CommandLineCase{"AnOptionAfterTheEndOfOptionsIsAPath",
+                        {"--", "--help"},
+                        OutcomeBoxThenExits,
+                        1,
+                        true,
+                        {},
+                        {"tovelix: Failed to open specified file:\"--help\"!\n"}},
+        CommandLineCase{"OptionsBeforePatternsTheViewerExpands",
+                        {"-s", "352x288", "o*.cif", "t?o.cif"},
+                        OutcomeShowsTwo},
+        CommandLineCase{
+            "AnOptionAfterAPatternIsASecondPath", {"O*.CIF", "--help"}, OutcomeShowsOne}),
+    [](const ::testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
+
+}  // namespace
