@@ -97,7 +97,7 @@ TEST_F(ViewerTest, CancelOnTheSizeQuestionEndsWithExitCodeZero) {
     ASSERT_TRUE(WaitUntil([this] { return ViewableSmallWindows(display_) > 0; }))
         << "no question appeared\n"
         << ViewerOutput();
-    Press(XK_Escape);
+    EXPECT_TRUE(Answer(XK_Escape));
     EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
     EXPECT_EQ(ViewerErrors(), "");
 }
@@ -108,7 +108,7 @@ TEST_F(ViewerTest, MissingFirstFileEndsWithExitCodeOneAfterItsMessage) {
         << "no message box appeared\n"
         << ViewerOutput();
     EXPECT_TRUE(viewer_.Running()) << "the viewer did not wait for the box to be answered";
-    Press(XK_Return);
+    EXPECT_TRUE(Answer(XK_Return));
     EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(1)) << ViewerOutput();
     EXPECT_EQ(ViewerErrors(),
               "tovelix: Failed to open specified file:\"" + Path("missing.cif") + "\"!\n");

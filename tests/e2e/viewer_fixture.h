@@ -281,6 +281,8 @@ class Screenshot {
     XImage* image_;
 };
 
+inline int ViewableSmallWindows(Display* display);
+
 class ViewerTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -355,7 +357,19 @@ class ViewerTest : public ::testing::Test {
     std::string ViewerOutput() const {
         return ReadAll(folder_ / "viewer.log") + ReadAll(folder_ / "viewer.out");
     }
-    std::string ViewerErrors() const { return ReadAll(folder_ / "viewer.log"); }
+    // The lines of standard error that the viewer wrote itself; the sanitizers and Qt may
+    // add lines of their own.
+    std::string ViewerErrors() const {
+        std::istringstream errors(ReadAll(folder_ / "viewer.log"));
+        std::string own;
+        for (std::string line; std::getline(errors, line);) {
+            if (line.rfind("tovelix: ", 0) == 0 || line.rfind("usage: ", 0) == 0 ||
+                line.rfind("       tovelix ", 0) == 0) {
+                own += line + "\n";
+            }
+        }
+        return own;
+    }
     std::string ViewerStandardOutput() const { return ReadAll(folder_ / "viewer.out"); }
 
     // From the colour view the viewer starts in: F6 steps luma, chroma, luma difference.
@@ -371,6 +385,19 @@ class ViewerTest : public ::testing::Test {
         XTestFakeKeyEvent(display_, code, True, CurrentTime);
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
         XSync(display_, False);
+    }
+
+    // Presses `key` for the box or dialog on the screen until it goes: a press that comes
+    // before the box has the keyboard is lost, which a loaded machine makes likely.
+    ::testing::AssertionResult Answer(KeySym key) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            Press(key);
+            if (WaitUntil([this] { return ViewableSmallWindows(display_) == 0; },
+                          milliseconds(2000))) {
+                return ::testing::AssertionSuccess();
+            }
+        }
+        return ::testing::AssertionFailure() << "the box stayed\n" << ViewerOutput();
     }
 
     Rgb PixelAt(int x, int y) { return Screenshot(display_).At(x, y); }
