@@ -58,7 +58,7 @@ TEST_P(CommandLineTest, GivesWhatTheCommandLineAsksFor) {
             ASSERT_TRUE(WaitUntil([this] { return ViewableSmallWindows(display_) > 0; }))
                 << "no message box appeared\n"
                 << ViewerOutput();
-            Press(XK_Return);
+            EXPECT_TRUE(Answer(XK_Return));
             break;
     }
     EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(c.exitCode)) << ViewerOutput();
@@ -129,3 +129,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 }  // namespace
+
+// The menu entry's command, with the files a file manager hands it for %F.
+TEST_F(ViewerTest, TheDesktopEntryOpensTheFilesItIsGiven) {
+    std::istringstream entry(ReadAll(TOVELIX_SOURCE_DIR "/packaging/tovelix.desktop"));
+    std::string exec;
+    for (std::string line; std::getline(entry, line);) {
+        if (line.rfind("Exec=", 0) == 0) {
+            exec = line.substr(5);
+        }
+    }
+    std::istringstream words(exec);
+    std::vector<std::string> arguments;
+    std::string program;
+    words >> program;
+    ASSERT_EQ(program, "tovelix") << exec;
+    for (std::string word; words >> word;) {
+        if (word == "%F") {
+            arguments.push_back(Path("one.cif"));
+            arguments.push_back(Path("two.cif"));
+        } else {
+            arguments.push_back(word);
+        }
+    }
+    ASSERT_EQ(arguments.size(), 3u) << "expected '-- %F', saw: " << exec;
+    StartViewer(arguments);
+    ASSERT_TRUE(Shows(leftX, middleY, NormalColour(1)));
+    EXPECT_TRUE(Shows(rightX, middleY, NormalColour(1, lumaOffset)));
+    Press(XK_Escape);
+    EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
+}
