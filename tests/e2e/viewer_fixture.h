@@ -291,6 +291,9 @@ class ViewerTest : public ::testing::Test {
         folder_ = folder;
         StartServer();
         ASSERT_NE(display_, nullptr) << "no Xvfb could be started";
+        // A window may go between listing it and asking for it (a box being answered);
+        // Xlib's default would end the whole test program on that.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         WriteSequence(folder_ / "one.cif", frames, 0);
         WriteSequence(folder_ / "two.cif", frames, lumaOffset);
     }
