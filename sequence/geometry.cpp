@@ -19,8 +19,8 @@ void SetGeometry() {
     // fits the 32-bit fields, and the picture sides their 16 bits.
     player.frameWidth = static_cast<uint16_t>(player.format.width);
     player.frameHeight = static_cast<uint16_t>(player.format.height);
-    player.lumaSize = static_cast<uint32_t>(geometry.lumaBytes);
-    player.chromaSize = static_cast<uint32_t>(geometry.chromaBytes);
+    player.lumaSize = static_cast<uint32_t>(geometry.lumaSamples);
+    player.chromaSize = static_cast<uint32_t>(geometry.chromaSamples);
     player.frameSize = static_cast<uint32_t>(geometry.frameBytes);
     if (player.frameSize == 0) {
         player.frameCount = 0;

@@ -40,7 +40,8 @@ struct SequenceState {
     SequenceFormat format;
     uint16_t frameWidth = 0;
     uint16_t frameHeight = 0;
-    // Bytes in the file: deep samples take two each.
+    // The sizes of the 8-bit planes (one byte a sample), and the bytes a frame takes in the file,
+    // where deep samples take two each.
     uint32_t lumaSize = 0;
     uint32_t chromaSize = 0;
     uint32_t frameSize = 0;

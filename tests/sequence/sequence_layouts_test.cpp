@@ -161,6 +161,9 @@ TEST_P(SequenceLayoutTest, ReadsEveryFrameIntoThePlanesWithUAsTheFirstChroma) {
     Start(path);
     EXPECT_EQ(player.frameSize, c.frameBytes);
     EXPECT_EQ(second.size(), c.frameBytes);
+    // The plane sizes are in samples, one byte each in the 8-bit planes, whatever the depth.
+    EXPECT_EQ(player.lumaSize, c.width * c.height);
+    EXPECT_EQ(player.chromaSize, ((c.width + 1) / 2) * ((c.height + 1) / 2));
     EXPECT_EQ(player.frameWidth, c.width);
     EXPECT_EQ(player.frameHeight, c.height);
     ASSERT_EQ(player.frameCount, 3u);

@@ -1,0 +1,181 @@
+// A 1080p frame pair, as the player handles it per frame, in every sample layout: the samples
+// the file holds brought to the 8-bit planes (nothing for 8-bit planar, the chroma split for
+// nv12, rounding for 10-bit), then converted side by side, 32 and 24 bits, in the colour and the
+// difference view. The Ratio benchmarks time a layout and 8-bit planar turn by turn in the same
+// iterations and report how many times longer the layout takes (the goal for 10-bit: 1.5 at
+// most). Figures need an optimised build.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "player/player_state.h"
+#include "render/convert.h"
+#include "sequence/samples.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr size_t kLuma = static_cast<size_t>(kWidth) * kHeight;
+constexpr size_t kChroma = kLuma / 4;
+
+enum class Layout { planar8, nv12, planar10 };
+
+const char* LayoutName(Layout layout) {
+    switch (layout) {
+        case Layout::planar8:
+            return "yuv420p";
+        case Layout::nv12:
+            return "nv12";
+        case Layout::planar10:
+            return "yuv420p10le";
+    }
+    return "";
+}
+
+// One sequence's frame: the stored samples, and the 8-bit planes they become.
+struct Frame {
+    std::vector<BYTE> stored;
+    std::vector<BYTE> luma = std::vector<BYTE>(kLuma);
+    std::vector<BYTE> first = std::vector<BYTE>(kChroma);
+    std::vector<BYTE> second = std::vector<BYTE>(kChroma);
+
+    Frame(Layout layout, uint32_t seed) {
+        std::mt19937 random(seed);
+        const size_t bytes = layout == Layout::planar10 ? 2 * (kLuma + 2 * kChroma)
+                             : layout == Layout::nv12   ? 2 * kChroma
+                                                        : 0;
+        stored.resize(bytes);
+        for (size_t i = 0; i < bytes; i += 2) {
+            // 10-bit words where the layout has them; any bytes for the pairs.
+            const uint32_t value = random();
+            stored[i] = static_cast<BYTE>(value);
+            stored[i + 1] =
+                static_cast<BYTE>(layout == Layout::planar10 ? (value >> 8) & 3 : value >> 8);
+        }
+        for (auto* plane : {&luma, &first, &second}) {
+            for (BYTE& sample : *plane) {
+                sample = static_cast<BYTE>(random());
+            }
+        }
+    }
+
+    // What LoadFrame does with the samples once they are read.
+    void Unpack(Layout layout) {
+        if (layout == Layout::planar10) {
+            NarrowSamples(stored.data(), luma.data(), kLuma, 10);
+            NarrowSamples(stored.data() + 2 * kLuma, first.data(), kChroma, 10);
+            NarrowSamples(stored.data() + 2 * (kLuma + kChroma), second.data(), kChroma, 10);
+        } else if (layout == Layout::nv12) {
+            SplitPairs(stored.data(), first.data(), second.data(), kChroma);
+        }
+    }
+};
+
+struct Pair {
+    Layout layout;
+    Frame frames[2];
+    explicit Pair(Layout pairLayout)
+        : layout(pairLayout), frames{{pairLayout, 1}, {pairLayout, 2}} {}
+
+    void UnpackAndConvert(bool use32Bpp, BYTE* surface, LONG pitch) {
+        frames[0].Unpack(layout);
+        frames[1].Unpack(layout);
+        const bool deep = layout == Layout::planar10;
+        (use32Bpp ? ConvertFrame32 : ConvertFrame24)(
+            frames[0].luma.data(), frames[0].second.data(), frames[0].first.data(),
+            frames[1].luma.data(), frames[1].second.data(), frames[1].first.data(),
+            deep ? frames[0].stored.data() : nullptr, deep ? frames[1].stored.data() : nullptr,
+            surface, pitch);
+    }
+};
+
+Pair& PairOf(Layout layout) {
+    static Pair planar8(Layout::planar8);
+    static Pair nv12(Layout::nv12);
+    static Pair planar10(Layout::planar10);
+    return layout == Layout::planar10 ? planar10 : layout == Layout::nv12 ? nv12 : planar8;
+}
+
+void SetPlayer(ViewMode view) {
+    player.frameWidth = kWidth;
+    player.frameHeight = kHeight;
+    player.sequenceCount = 2;
+    player.viewMode = view;
+    player.intensityShift = 3;
+}
+
+void BenchPair(benchmark::State& state, Layout layout, bool use32Bpp, ViewMode view) {
+    Pair& pair = PairOf(layout);
+    const LONG pitch = 2 * kWidth * (use32Bpp ? 4 : 3);
+    std::vector<BYTE> surface(static_cast<size_t>(pitch) * kHeight);
+    SetPlayer(view);
+    for (auto _ : state) {
+        pair.UnpackAndConvert(use32Bpp, surface.data(), pitch);
+        benchmark::DoNotOptimize(surface.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["ms/pair"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BenchRatio(benchmark::State& state, Layout layout, bool use32Bpp, ViewMode view) {
+    using Clock = std::chrono::steady_clock;
+    Pair& pair = PairOf(layout);
+    Pair& planar = PairOf(Layout::planar8);
+    const LONG pitch = 2 * kWidth * (use32Bpp ? 4 : 3);
+    std::vector<BYTE> surface(static_cast<size_t>(pitch) * kHeight);
+    SetPlayer(view);
+    Clock::duration layoutTime{};
+    Clock::duration planarTime{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        pair.UnpackAndConvert(use32Bpp, surface.data(), pitch);
+        benchmark::ClobberMemory();
+        const auto middle = Clock::now();
+        planar.UnpackAndConvert(use32Bpp, surface.data(), pitch);
+        benchmark::ClobberMemory();
+        const auto end = Clock::now();
+        layoutTime += middle - start;
+        planarTime += end - middle;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["ms/pair"] =
+        std::chrono::duration<double, std::milli>(layoutTime).count() / iterations;
+    state.counters["yuv420p ms/pair"] =
+        std::chrono::duration<double, std::milli>(planarTime).count() / iterations;
+    state.counters["ratio"] = std::chrono::duration<double>(layoutTime).count() /
+                              std::chrono::duration<double>(planarTime).count();
+}
+
+const char* ViewName(ViewMode view) {
+    return view == ModeNormal ? "Normal" : "LumaDifference";
+}
+
+bool RegisterAll() {
+    for (bool use32Bpp : {true, false}) {
+        const std::string bits = use32Bpp ? "32" : "24";
+        for (ViewMode view : {ModeNormal, ModeLumaDifference}) {
+            for (Layout layout : {Layout::planar8, Layout::nv12, Layout::planar10}) {
+                const std::string name = "Pair1080p/" + std::string(LayoutName(layout)) + "/" +
+                                         ViewName(view) + "/" + bits + "bit";
+                benchmark::RegisterBenchmark(name.c_str(), BenchPair, layout, use32Bpp, view)
+                    ->Unit(benchmark::kMillisecond);
+                if (layout != Layout::planar8) {
+                    benchmark::RegisterBenchmark(("Ratio_to_yuv420p/" + name).c_str(), BenchRatio,
+                                                 layout, use32Bpp, view)
+                        ->Unit(benchmark::kMillisecond);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+const bool registered = RegisterAll();
+
+}  // namespace
