@@ -118,9 +118,6 @@ void BenchPair(benchmark::State& state, Layout layout, bool use32Bpp, ViewMode v
         benchmark::DoNotOptimize(surface.data());
         benchmark::ClobberMemory();
     }
-    state.counters["ms/pair"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BenchRatio(benchmark::State& state, Layout layout, bool use32Bpp, ViewMode view) {
