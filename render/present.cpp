@@ -119,7 +119,7 @@ void PresentFrame(HWND window) {
         auto* pixels = static_cast<BYTE*>(locked.lpSurface);
         const auto convert = player.use32Bpp ? ConvertFrame32 : ConvertFrame24;
         // Deep samples keep their whole frame in the sample buffer, luma first.
-        const bool deep = player.format.bitDepth > 8;
+        const bool deep = player.slots[0].format.bitDepth > 8;
         convert(first.lumaPlane, first.chromaPlane2, first.chromaPlane1,
                 second != nullptr ? second->lumaPlane : nullptr,
                 second != nullptr ? second->chromaPlane2 : nullptr,

@@ -40,8 +40,9 @@ SequenceResult DetectMovieType(HWND window) {
     if (qcif) {
         player.movieType = MovieQcif;
     }
-    // A size settled before (player.format) needs no question either.
-    const bool sizeSettled = player.format.width != 0 && player.format.height != 0;
+    // A size settled before (player.slots[0].format) needs no question either.
+    const bool sizeSettled =
+        player.slots[0].format.width != 0 && player.slots[0].format.height != 0;
     if (!cif && !qcif && player.movieType == MovieUnsettled && !sizeSettled) {
         switch (MessageBoxA(window,
                             "Is the specified file a CIF movie?\r\nYES = CIF (352x288)\r\nNO = "

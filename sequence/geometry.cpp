@@ -6,19 +6,20 @@ using sequence::player;
 
 void SetGeometry() {
     // A size settled before (the options, the name) wins over the movie type.
-    const bool sizeSettled = player.format.width != 0 && player.format.height != 0;
+    const bool sizeSettled =
+        player.slots[0].format.width != 0 && player.slots[0].format.height != 0;
     if (!sizeSettled && player.movieType == MovieCif) {
-        player.format.width = 352;
-        player.format.height = 288;
+        player.slots[0].format.width = 352;
+        player.slots[0].format.height = 288;
     } else if (!sizeSettled && player.movieType == MovieQcif) {
-        player.format.width = 176;
-        player.format.height = 144;
+        player.slots[0].format.width = 176;
+        player.slots[0].format.height = 144;
     }
-    const FrameGeometry geometry = GeometryOf(player.format);
+    const FrameGeometry geometry = GeometryOf(player.slots[0].format);
     // The largest picture (16384 x 16384 at 16 bits) is 805306368 bytes a frame: every size
     // fits the 32-bit fields, and the picture sides their 16 bits.
-    player.frameWidth = static_cast<uint16_t>(player.format.width);
-    player.frameHeight = static_cast<uint16_t>(player.format.height);
+    player.frameWidth = static_cast<uint16_t>(player.slots[0].format.width);
+    player.frameHeight = static_cast<uint16_t>(player.slots[0].format.height);
     player.lumaSize = static_cast<uint32_t>(geometry.lumaSamples);
     player.chromaSize = static_cast<uint32_t>(geometry.chromaSamples);
     player.frameSize = static_cast<uint32_t>(geometry.frameBytes);

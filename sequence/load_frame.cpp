@@ -18,7 +18,7 @@ void ReadFrame(const SequenceSlot& slot, uint32_t frame) {
     const uint64_t offset = static_cast<uint64_t>(frame - 1) * player.frameSize;
     LONG high = static_cast<LONG>(static_cast<uint32_t>(offset >> 32));
     SetFilePointer(slot.file, static_cast<LONG>(static_cast<uint32_t>(offset)), &high, FILE_BEGIN);
-    const SequenceFormat& format = player.format;
+    const SequenceFormat& format = player.slots[0].format;
     const FrameGeometry geometry = GeometryOf(format);
     // The conversion takes U as the first chroma plane; the swapped layouts store V first.
     const bool swapped =

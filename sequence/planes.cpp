@@ -19,13 +19,13 @@ size_t SampleBufferBytes(const SequenceFormat& format) {
 }
 
 bool AllocateSlotPlanes(SequenceSlot& slot) {
-    const FrameGeometry geometry = GeometryOf(player.format);
+    const FrameGeometry geometry = GeometryOf(player.slots[0].format);
     slot.lumaPlane = static_cast<BYTE*>(LocalAlloc(LPTR, geometry.lumaSamples));
     slot.chromaPlane1 = static_cast<BYTE*>(LocalAlloc(LPTR, geometry.chromaSamples));
     slot.chromaPlane2 = static_cast<BYTE*>(LocalAlloc(LPTR, geometry.chromaSamples));
     const bool planes =
         slot.lumaPlane != nullptr && slot.chromaPlane1 != nullptr && slot.chromaPlane2 != nullptr;
-    const size_t bufferBytes = SampleBufferBytes(player.format);
+    const size_t bufferBytes = SampleBufferBytes(player.slots[0].format);
     if (!planes || bufferBytes == 0) {
         return planes;
     }

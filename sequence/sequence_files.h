@@ -1,5 +1,5 @@
 // The raw sequence files: opening, picture size, frame count, plane buffers, frame loading.
-// A file is headerless frames of 4:2:0 in the layout of player.format (sequence_format.h):
+// A file is headerless frames of 4:2:0 in the layout of player.slots[0].format (sequence_format.h):
 // the luma plane, then the chroma, planar or interleaved, 8-bit or in 16-bit words; frame k
 // (from 1) starts at byte (k - 1) * frameSize. Every operation works on `player`; sizes and
 // offsets are 64-bit, so every frame of a file of any size counts and can be loaded, and the
@@ -33,15 +33,15 @@ SequenceResult OpenSequences(int32_t count, char** entries);
 
 // Settles player.movieType from the end of sequence 1's path: ".cif" is MovieCif, ".qcif"
 // MovieQcif, letters A to Z in any case. Otherwise, while movieType is unsettled and
-// player.format has no size either, asks in a box
+// player.slots[0].format has no size either, asks in a box
 // owned by `window` (caption "Windows Tovelix", MB_ICONQUESTION | MB_YESNOCANCEL): Yes is CIF,
 // No is QCIF, Cancel gives SequenceCancelled. A box that cannot be shown leaves the type
 // unsettled, which fails with "unspecified movie type!" when no size was settled before.
 SequenceResult DetectMovieType(HWND window);
 
-// Sets the frame size and the byte sizes of the planes from player.format, whose size a settled
-// movieType (CIF, QCIF) gives when it has none, and frameCount from playSize, a partial last frame
-// counting as one (0 for an empty file or an unsettled size; at most 0xFFFFFFFF).
+// Sets the frame size and the byte sizes of the planes from player.slots[0].format, whose size a
+// settled movieType (CIF, QCIF) gives when it has none, and frameCount from playSize, a partial
+// last frame counting as one (0 for an empty file or an unsettled size; at most 0xFFFFFFFF).
 void SetGeometry();
 
 // Allocates the zero-filled 8-bit planes of each open sequence, and the sample buffer its layout

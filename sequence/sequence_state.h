@@ -24,6 +24,9 @@ struct SequenceSlot {
     // them: above 8 bits the whole frame in 16-bit words (its luma is what the difference view
     // works on), for semi-planar layouts the interleaved chroma pairs. None otherwise.
     BYTE* sampleBuffer = nullptr;
+    // The sequence as opened: size, layout and depth (width 0 until settled). Both sequences are
+    // read with the first's; a settled CIF or QCIF movie type gives its size when it has none.
+    SequenceFormat format;
 };
 
 struct SequenceState {
@@ -34,10 +37,6 @@ struct SequenceState {
     uint64_t playSize = 0;
     uint64_t secondFileSize = 0;
     MovieType movieType = MovieUnsettled;
-    // The sequences as opened: picture size, sample layout and depth (both sequences share it).
-    // A settled CIF or QCIF movie type gives its size here; anything else is set before
-    // SetGeometry.
-    SequenceFormat format;
     uint16_t frameWidth = 0;
     uint16_t frameHeight = 0;
     // The sizes of the 8-bit planes (one byte a sample), and the bytes a frame takes in the file,

@@ -269,7 +269,7 @@ class StartPlayerOtherSizeTest : public PlayerFixture {
 };
 
 TEST_F(StartPlayerOtherSizeTest, TakesTheScreensOwnSizeWithoutAQuestion) {
-    player.format = SequenceFormat{1280, 720, LayoutPlanar, 8};
+    player.slots[0].format = SequenceFormat{1280, 720, LayoutPlanar, 8};
     ASSERT_EQ(Start({Write("hd.yuv", 1280, 720, 3)}), 1);
     EXPECT_TRUE(platform::testing::ShownMessageBoxes().empty());
     // The seam's display, like a present-day one, refuses 24 bits and takes the screen at 32.
@@ -284,7 +284,7 @@ TEST_F(StartPlayerOtherSizeTest, TakesTheScreensOwnSizeWithoutAQuestion) {
 }
 
 TEST_F(StartPlayerOtherSizeTest, CifGivenAsASizeKeepsTheUsualModes) {
-    player.format = SequenceFormat{352, 288, LayoutPlanar, 8};
+    player.slots[0].format = SequenceFormat{352, 288, LayoutPlanar, 8};
     platform::testing::AcceptDisplayModes({{ScreenWidth(), ScreenHeight(), 32}, {640, 480, 32}});
     ASSERT_EQ(Start({Write("clip.yuv", 352, 288, 2)}), 1);
     EXPECT_TRUE(platform::testing::ShownMessageBoxes().empty());
@@ -293,7 +293,7 @@ TEST_F(StartPlayerOtherSizeTest, CifGivenAsASizeKeepsTheUsualModes) {
 }
 
 TEST_F(StartPlayerOtherSizeTest, AScreenSizeRefusedFallsBackToTheUsualModes) {
-    player.format = SequenceFormat{1280, 720, LayoutPlanar, 8};
+    player.slots[0].format = SequenceFormat{1280, 720, LayoutPlanar, 8};
     platform::testing::AcceptDisplayModes({{640, 480, 32}});
     ASSERT_EQ(Start({Write("hd.yuv", 1280, 720, 2)}), 1);
     EXPECT_EQ(platform::testing::DisplayCallCount("SetDisplayMode"), 6);
@@ -303,7 +303,7 @@ TEST_F(StartPlayerOtherSizeTest, AScreenSizeRefusedFallsBackToTheUsualModes) {
 
 // One 10-bit unit apart: the 8-bit planes are equal, the difference view still shows it.
 TEST_F(StartPlayerOtherSizeTest, ADeepPairOneUnitApartShowsInTheDifferenceView) {
-    player.format = SequenceFormat{320, 240, LayoutPlanar, 10};
+    player.slots[0].format = SequenceFormat{320, 240, LayoutPlanar, 10};
     ASSERT_EQ(Start({WriteDeep("a.yuv", 320, 240, 2, 512), WriteDeep("b.yuv", 320, 240, 2, 513)}),
               1);
     ASSERT_EQ(player.sequenceCount, 2);

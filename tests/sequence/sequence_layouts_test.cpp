@@ -114,7 +114,7 @@ class SequenceLayoutTest : public ::testing::TestWithParam<LayoutCase> {
         std::string other = second;
         char* entries[] = {program.data(), first.data(), other.data(), nullptr};
         ASSERT_EQ(OpenSequences(second.empty() ? 2 : 3, entries).status, SequenceOk);
-        player.format = SequenceFormat{c.width, c.height, c.layout, c.bitDepth};
+        player.slots[0].format = SequenceFormat{c.width, c.height, c.layout, c.bitDepth};
         SetGeometry();
         ASSERT_EQ(AllocatePlanes().status, SequenceOk);
     }
