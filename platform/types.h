@@ -45,6 +45,7 @@ typedef void* HANDLE;
 typedef HINSTANCE HMODULE;
 typedef void* HGDIOBJ;
 
+typedef intptr_t INT_PTR;
 typedef uintptr_t UINT_PTR;
 typedef WORD ATOM;
 typedef DWORD COLORREF;
@@ -71,9 +72,3 @@ typedef RECT* LPRECT;
 // Text resources and classes are sometimes named by a small integer in place of a string.
 #define MAKEINTRESOURCEA(i) (reinterpret_cast<LPSTR>(static_cast<uintptr_t>(static_cast<WORD>(i))))
 #define IS_INTRESOURCE(p) ((reinterpret_cast<uintptr_t>(p) >> 16) == 0)
-
-#define LOWORD(l) (static_cast<WORD>(static_cast<uintptr_t>(l) & 0xffff))
-#define HIWORD(l) (static_cast<WORD>((static_cast<uintptr_t>(l) >> 16) & 0xffff))
-
-#define WINAPI
-#define CALLBACK

@@ -8,6 +8,7 @@
 #include "player/release_player.h"
 #include "render/present.h"
 #include "render/second_line.h"
+#include "resources/caption.h"
 #include "sequence/sequence_files.h"
 
 namespace {
@@ -247,7 +248,7 @@ int StartPlayTimer(HWND window, UINT periodMs) {
         player.timerRunning = FALSE;
     }
     if (SetTimer(window, playTimerId, periodMs, nullptr) == 0) {
-        MessageBoxA(window, "SetTimer() failed!", "Windows Tovelix", MB_ICONERROR | MB_OK);
+        MessageBoxA(window, "SetTimer() failed!", programCaption, MB_ICONERROR | MB_OK);
         return 0;
     }
     player.timerRunning = TRUE;

@@ -9,6 +9,7 @@
 #include "player/player_window.h"
 #include "player/release_player.h"
 #include "render/present.h"
+#include "resources/caption.h"
 #include "sequence/sequence_files.h"
 
 StartFailure startFailure;
@@ -16,7 +17,6 @@ StartFailure startFailure;
 namespace {
 
 const char playerClassName[] = "Tovelix";
-const char playerTitle[] = "Windows Tovelix";
 
 struct DisplayModeChoice {
     DWORD width;
@@ -55,7 +55,7 @@ int AbandonStart(HWND window, const char* message) {
     startFailure.cancelled = message == nullptr;
     startFailure.reason = message != nullptr ? message : "";
     if (message != nullptr) {
-        MessageBoxA(window, message, playerTitle, MB_ICONERROR | MB_OK);
+        MessageBoxA(window, message, programCaption, MB_ICONERROR | MB_OK);
     }
     ReleasePlayer();
     DestroyWindow(window);
@@ -172,7 +172,7 @@ void ShowFirstFrame(HWND window) {
 int StartPlayer(HINSTANCE instance, int showCommand, int32_t count, char** entries) {
     startFailure = StartFailure{};
     RegisterPlayerClass(instance);
-    HWND window = CreateWindowExA(WS_EX_TOPMOST, playerClassName, playerTitle, WS_POPUP, 0, 0,
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, playerClassName, programCaption, WS_POPUP, 0, 0,
                                   GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                                   nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "platform/user/message_box.h"
+#include "resources/caption.h"
 #include "sequence/sequence_files.h"
 
 using sequence::player;
@@ -47,7 +48,7 @@ SequenceResult DetectMovieType(HWND window) {
         switch (MessageBoxA(window,
                             "Is the specified file a CIF movie?\r\nYES = CIF (352x288)\r\nNO = "
                             "QCIF (176x144)\r\n",
-                            "Windows Tovelix", MB_ICONQUESTION | MB_YESNOCANCEL)) {
+                            programCaption, MB_ICONQUESTION | MB_YESNOCANCEL)) {
             case IDYES:
                 player.movieType = MovieCif;
                 break;

@@ -33,11 +33,8 @@ void LoadCheck(HKEY key, LPCSTR name, char* scratch, int32_t* check) {
         ERROR_SUCCESS) {
         return;
     }
-    unsigned char bytes[4] = {0, 0, 0, 0};
-    std::memcpy(bytes, scratch, std::min<DWORD>(size, 4));
-    const uint32_t value = bytes[0] | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) |
-                           (uint32_t{bytes[3]} << 24);
-    *check = static_cast<int32_t>(value);
+    *check = static_cast<int32_t>(
+        platform::DwordFromBytes(reinterpret_cast<const BYTE*>(scratch), std::min<DWORD>(size, 4)));
 }
 
 void SavePath(HKEY key, int sequence, int entry, const CString& path) {
@@ -48,9 +45,8 @@ void SavePath(HKEY key, int sequence, int entry, const CString& path) {
 }
 
 void SaveCheck(HKEY key, LPCSTR name, int32_t check) {
-    const uint32_t value = static_cast<uint32_t>(check);
-    const BYTE bytes[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8),
-                           static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 24)};
+    BYTE bytes[4];
+    platform::DwordToBytes(static_cast<DWORD>(check), bytes);
     RegSetValueExA(key, name, 0, REG_DWORD, bytes, sizeof bytes);
 }
 

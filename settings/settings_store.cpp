@@ -41,12 +41,12 @@ LONG LoadIntensity(HKEY key, uint16_t* intensityShift) {
     DWORD size = sizeof buffer;
     const LONG result = RegQueryValueExA(key, kIntensityValue, nullptr, nullptr, buffer, &size);
     *intensityShift =
-        result == ERROR_SUCCESS ? static_cast<uint16_t>(buffer[0] | buffer[1] << 8) : 0;
+        result == ERROR_SUCCESS ? static_cast<uint16_t>(platform::DwordFromBytes(buffer, 4)) : 0;
     return result;
 }
 
 LONG SaveIntensity(HKEY key, uint16_t intensityShift) {
-    const BYTE data[4] = {static_cast<BYTE>(intensityShift & 0xff),
-                          static_cast<BYTE>(intensityShift >> 8), 0, 0};
+    BYTE data[4];
+    platform::DwordToBytes(intensityShift, data);
     return RegSetValueExA(key, kIntensityValue, 0, REG_DWORD, data, sizeof data);
 }

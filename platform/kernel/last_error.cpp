@@ -17,7 +17,7 @@ void SetLastError(DWORD error) {
 
 namespace platform {
 
-DWORD ErrorFromErrno(int posixError) {
+DWORD ErrorFromErrno(int posixError, DWORD otherwise) {
     switch (posixError) {
         case 0:
             return NO_ERROR;
@@ -28,6 +28,7 @@ DWORD ErrorFromErrno(int posixError) {
         case EACCES:
         case EPERM:
         case EISDIR:
+        case EROFS:
             return ERROR_ACCESS_DENIED;
         case EBADF:
             return ERROR_INVALID_HANDLE;
@@ -38,7 +39,7 @@ DWORD ErrorFromErrno(int posixError) {
         case EINVAL:
             return ERROR_INVALID_PARAMETER;
         default:
-            return ERROR_READ_FAULT;
+            return otherwise;
     }
 }
 

@@ -7,7 +7,6 @@
 #include "platform/user/message_box.h"
 #include "platform/user/window.h"
 
-#define WM_INITDIALOG 0x0110u
 #define WM_COMMAND 0x0111u
 
 #define BM_GETCHECK 0x00F0u
@@ -24,7 +23,6 @@
 #define CB_GETLBTEXTLEN 0x0149u
 #define CB_SETCURSEL 0x014Eu
 
-#define LB_ERR (-1)
 #define LB_ADDSTRING 0x0180u
 
 // Notifications, carried in the high word of WM_COMMAND's wParam.

@@ -24,8 +24,6 @@
 #include "platform/mfc/controls.h"
 #include "platform/types.h"
 
-typedef intptr_t INT_PTR;
-
 class CDialog;
 
 // The context of one data exchange: which dialog, and in which direction.

@@ -7,31 +7,6 @@
 #include "platform/types.h"
 #include "platform/user/window.h"
 
-// Window styles a template may carry, with the platform's values.
-#ifndef WS_CAPTION
-#define WS_CAPTION 0x00C00000u
-#endif
-#ifndef WS_SYSMENU
-#define WS_SYSMENU 0x00080000u
-#endif
-#ifndef WS_VISIBLE
-#define WS_VISIBLE 0x10000000u
-#endif
-#ifndef WS_TABSTOP
-#define WS_TABSTOP 0x00010000u
-#endif
-#ifndef WS_VSCROLL
-#define WS_VSCROLL 0x00200000u
-#endif
-#ifndef WS_HSCROLL
-#define WS_HSCROLL 0x00100000u
-#endif
-#ifndef WS_CHILD
-#define WS_CHILD 0x40000000u
-#endif
-#ifndef WS_EX_STATICEDGE
-#define WS_EX_STATICEDGE 0x00020000u
-#endif
 #define DS_SETFONT 0x40u
 #define DS_MODALFRAME 0x80u
 

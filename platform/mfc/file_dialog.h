@@ -8,8 +8,6 @@
 #define OFN_OVERWRITEPROMPT 0x00000002u
 #define OFN_HIDEREADONLY 0x00000004u
 
-typedef intptr_t INT_PTR;
-
 class CFileDialog {
   public:
     // `filter` is pairs of description and pattern, each followed by "|", the list ended by

@@ -10,26 +10,38 @@
 // predefined handle serves as the root for opening keys (open "" to read its own values).
 #pragma once
 
+#include "platform/error_codes.h"
 #include "platform/types.h"
 
 typedef HKEY* PHKEY;
 
 #define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000001u)))
 
-#define ERROR_SUCCESS 0L
-#define ERROR_FILE_NOT_FOUND 2L
-#define ERROR_ACCESS_DENIED 5L
-#define ERROR_INVALID_HANDLE 6L
-#define ERROR_OUTOFMEMORY 14L
-#define ERROR_WRITE_FAULT 29L
-#define ERROR_READ_FAULT 30L
-#define ERROR_INVALID_PARAMETER 87L
-#define ERROR_MORE_DATA 234L
-
 #define REG_NONE 0u
 #define REG_SZ 1u
 #define REG_BINARY 3u
 #define REG_DWORD 4u
+
+namespace platform {
+
+// The data of a REG_DWORD: four bytes, least significant first.
+inline void DwordToBytes(DWORD value, BYTE* bytes) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<BYTE>(value >> (8 * i));
+    }
+}
+
+// The number in the first `size` bytes (at most four are read) of such data; missing high bytes
+// count as 0.
+inline DWORD DwordFromBytes(const BYTE* bytes, size_t size) {
+    DWORD value = 0;
+    for (size_t i = 0; i < size && i < 4; ++i) {
+        value |= static_cast<DWORD>(bytes[i]) << (8 * i);
+    }
+    return value;
+}
+
+}  // namespace platform
 
 // Opens an existing key below `key` (a new handle to `key` itself for a null or empty name).
 // ERROR_FILE_NOT_FOUND when it does not exist, ERROR_INVALID_PARAMETER for a name with an empty

@@ -2,15 +2,14 @@
 
 #include <optional>
 
+#include "platform/registry/registry.h"
+
 namespace platform::registry {
 
 namespace {
 
 constexpr std::string_view kHeader = "REGEDIT4";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr DWORD kTypeString = 1;
-constexpr DWORD kTypeBinary = 3;
-constexpr DWORD kTypeDword = 4;
 // regedit wraps hex data near 80 columns; staying below keeps the file readable in any editor.
 constexpr size_t kHexLineWidth = 76;
 constexpr char kHexDigits[] = "0123456789abcdef";
@@ -158,7 +157,7 @@ bool ReadValueData(std::string_view data, LineReader* lines, RegistryValue* valu
             return false;
         }
         value->data.push_back('\0');
-        value->type = kTypeString;
+        value->type = REG_SZ;
         return true;
     }
     data = TrimRight(data);
@@ -167,18 +166,17 @@ bool ReadValueData(std::string_view data, LineReader* lines, RegistryValue* valu
         if (!number) {
             return false;
         }
-        value->type = kTypeDword;
-        value->data.clear();
-        for (int shift = 0; shift < 32; shift += 8) {
-            value->data.push_back(static_cast<char>((*number >> shift) & 0xff));
-        }
+        value->type = REG_DWORD;
+        BYTE bytes[4];
+        DwordToBytes(*number, bytes);
+        value->data.assign(bytes, bytes + 4);
         return true;
     }
     if (!StartsWithFolded(data, "hex")) {
         return false;
     }
     data.remove_prefix(3);
-    value->type = kTypeBinary;
+    value->type = REG_BINARY;
     if (!data.empty() && data.front() == '(') {
         const size_t close = data.find(')');
         if (close == std::string_view::npos) {
@@ -245,7 +243,7 @@ void AppendName(std::string* out, const std::string& name) {
 
 // A REG_SZ fits a plain "text" line when it is one line of text and exactly one NUL ends it.
 bool PlainString(const RegistryValue& value) {
-    if (value.type != kTypeString || value.data.empty() || value.data.back() != '\0') {
+    if (value.type != REG_SZ || value.data.empty() || value.data.back() != '\0') {
         return false;
     }
     for (size_t i = 0; i + 1 < value.data.size(); ++i) {
@@ -264,13 +262,10 @@ void AppendValue(std::string* out, const std::string& name, const RegistryValue&
         out->push_back('"');
         AppendEscaped(out, std::string_view(value.data).substr(0, value.data.size() - 1));
         out->push_back('"');
-    } else if (value.type == kTypeDword && value.data.size() == 4) {
-        DWORD number = 0;
-        for (int i = 3; i >= 0; --i) {
-            number = number << 8 | static_cast<unsigned char>(value.data[i]);
-        }
+    } else if (value.type == REG_DWORD && value.data.size() == 4) {
         out->append("dword:");
-        AppendHexNumber(out, number, 8);
+        AppendHexNumber(out, DwordFromBytes(reinterpret_cast<const BYTE*>(value.data.data()), 4),
+                        8);
     } else {
         out->append("hex(");
         AppendHexNumber(out, value.type, 1);

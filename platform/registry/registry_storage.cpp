@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/kernel/last_error.h"
 #include "platform/registry/registry.h"
 
 namespace platform::registry {
@@ -21,19 +22,6 @@ constexpr const char* kLockName = "user.reg.lock";
 // A fixed name is safe because only the holder of the lock writes it; a leftover of a killed
 // writer is simply truncated by the next one instead of piling up.
 constexpr const char* kNewName = "user.reg.new";
-
-LONG ErrorFromErrno(int error, LONG otherwise = ERROR_WRITE_FAULT) {
-    switch (error) {
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return ERROR_ACCESS_DENIED;
-        case ENOMEM:
-            return ERROR_OUTOFMEMORY;
-        default:
-            return otherwise;
-    }
-}
 
 // Closes a descriptor when it goes out of scope; closing the lock file releases the lock.
 class Descriptor {
@@ -213,16 +201,16 @@ LONG UpdateRegistry(const std::function<void(KeyMap&)>& change) {
     }
     int error = MakeDirectories(directory);
     if (error != 0) {
-        return ErrorFromErrno(error);
+        return ErrorFromErrno(error, ERROR_WRITE_FAULT);
     }
     const std::string lockPath = directory + "/" + kLockName;
     Descriptor lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (lock.get() < 0) {
-        return ErrorFromErrno(errno);
+        return ErrorFromErrno(errno, ERROR_WRITE_FAULT);
     }
     while (flock(lock.get(), LOCK_EX) != 0) {
         if (errno != EINTR) {
-            return ErrorFromErrno(errno);
+            return ErrorFromErrno(errno, ERROR_WRITE_FAULT);
         }
     }
     std::string oldText;
@@ -237,7 +225,7 @@ LONG UpdateRegistry(const std::function<void(KeyMap&)>& change) {
         return ERROR_SUCCESS;
     }
     error = ReplaceFile(directory, newText);
-    return error == 0 ? ERROR_SUCCESS : ErrorFromErrno(error);
+    return error == 0 ? ERROR_SUCCESS : ErrorFromErrno(error, ERROR_WRITE_FAULT);
 }
 
 }  // namespace platform::registry

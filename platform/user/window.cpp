@@ -40,11 +40,6 @@ struct HICON__ {
 
 namespace {
 
-struct WindowClass {
-    WNDCLASSA fields;
-    std::string menuName;
-};
-
 // Class names compare without regard to case.
 std::string ClassKey(LPCSTR name) {
     std::string key(name);
@@ -53,8 +48,8 @@ std::string ClassKey(LPCSTR name) {
     return key;
 }
 
-std::map<std::string, WindowClass>& Classes() {
-    static std::map<std::string, WindowClass> classes;
+std::map<std::string, WNDCLASSA>& Classes() {
+    static std::map<std::string, WNDCLASSA> classes;
     return classes;
 }
 
@@ -201,13 +196,10 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass) {
     if (Classes().count(key) != 0) {
         return 0;
     }
-    WindowClass entry{*windowClass, windowClass->lpszMenuName != nullptr &&
-                                            !IS_INTRESOURCE(windowClass->lpszMenuName)
-                                        ? windowClass->lpszMenuName
-                                        : ""};
+    WNDCLASSA entry = *windowClass;
     // The caller's strings need not outlive the call.
-    entry.fields.lpszClassName = nullptr;
-    entry.fields.lpszMenuName = nullptr;
+    entry.lpszClassName = nullptr;
+    entry.lpszMenuName = nullptr;
     Classes().emplace(key, entry);
     return nextAtom++;
 }
@@ -228,8 +220,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     FollowWindowSystem(application);
 
     auto window = std::make_unique<HWND__>();
-    window->procedure = found->second.fields.lpfnWndProc;
-    window->classCursor = found->second.fields.hCursor;
+    window->procedure = found->second.lpfnWndProc;
+    window->classCursor = found->second.hCursor;
     window->widget = new platform::WindowWidget(window.get());
     QWidget* widget = window->widget;
     Qt::WindowFlags flags = Qt::Window;

@@ -32,15 +32,23 @@ struct MSG {
 #define CS_VREDRAW 0x0001u
 #define CS_HREDRAW 0x0002u
 
+// Window styles; the dialog templates carry the child and frame ones.
 #define WS_POPUP 0x80000000u
+#define WS_CHILD 0x40000000u
+#define WS_VISIBLE 0x10000000u
+#define WS_CAPTION 0x00C00000u
+#define WS_VSCROLL 0x00200000u
+#define WS_HSCROLL 0x00100000u
+#define WS_SYSMENU 0x00080000u
+#define WS_TABSTOP 0x00010000u
 #define WS_EX_TOPMOST 0x00000008u
+#define WS_EX_STATICEDGE 0x00020000u
 
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
 #define SW_SHOW 5
 #define SW_SHOWDEFAULT 10
 
-#define WM_CREATE 0x0001u
 #define WM_DESTROY 0x0002u
 #define WM_PAINT 0x000Fu
 #define WM_CLOSE 0x0010u
@@ -48,8 +56,6 @@ struct MSG {
 #define WM_ACTIVATEAPP 0x001Cu
 #define WM_SETCURSOR 0x0020u
 #define WM_KEYDOWN 0x0100u
-#define WM_KEYUP 0x0101u
-#define WM_CHAR 0x0102u
 #define WM_TIMER 0x0113u
 
 #define VK_RETURN 0x0D

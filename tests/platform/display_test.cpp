@@ -11,7 +11,7 @@
 #include "platform/display/ddraw.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/display_seam.h"
-#include "platform/user/gui_application_internal.h"
+#include "platform/testing/window_seam.h"
 #include "platform/user/window.h"
 #include "platform/user/window_internal.h"
 
@@ -58,7 +58,7 @@ void Paint(IDirectDrawSurface* surface, Color color) {
 class DisplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_NE(platform::GuiApplication(), nullptr);
+        ASSERT_TRUE(platform::testing::OpenApplication());
         platform::testing::ResetDisplaySeam();
         window = MakeFullScreenWindow();
         ASSERT_NE(window, nullptr);

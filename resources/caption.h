@@ -1,0 +1,4 @@
+// The caption of the player's window and of every box the viewer shows.
+#pragma once
+
+inline constexpr char programCaption[] = "Windows Tovelix";
