@@ -9,13 +9,14 @@
 #include "platform/user/message_box.h"
 #include "render/convert.h"
 #include "render/render_state.h"
+#include "resources/caption.h"
 
 using render::player;
 
 namespace {
 
 void ShowFailure(HWND window, const char* text) {
-    MessageBoxA(window, text, "Windows Tovelix", MB_ICONERROR | MB_OK);
+    MessageBoxA(window, text, programCaption, MB_ICONERROR | MB_OK);
 }
 
 LONG SourceWidth() {
@@ -151,7 +152,8 @@ void PresentFrame(HWND window) {
     const HRESULT blitted =
         back->Blt(&destination, player.frameSurface, nullptr, DDBLT_WAIT, &effects);
     if (blitted != DD_OK) {
-        // The code in decimal, as the display's header lists its codes.
+        // The low word of the code, in decimal (DDERR_SURFACELOST shows as 00000450), as the
+        // viewer has always written it; ddraw.h here lists the whole codes in hex.
         char text[96];
         std::snprintf(text, sizeof(text), "Blit() failed!\r\nDDERR code: %08u (see ddraw.h)",
                       static_cast<unsigned>(blitted) & 0xFFFFu);

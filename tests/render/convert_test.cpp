@@ -530,8 +530,10 @@ TEST_F(ConvertTargetTest, DifferenceViewMatchesTheDefinitionForEveryLumaPairAndS
     });
 }
 
-// Random frames in every view, shift, pitch and sequence count, at QCIF and 1366, where no vector
-// width divides the row (the last step overlaps the one before), CIF and rows of 1080p.
+// Random frames in every view, shift, pitch and sequence count, at widths the vectors divide
+// differently: QCIF (176 = 11 x 16: the last 32- or 64-byte step overlaps the one before), CIF
+// (352 = 11 x 32: so does the last 64-byte one), 1366 (no vector width divides it; the last step
+// overlaps) and rows of 1080p (every width divides 1920).
 TEST_F(ConvertTargetTest, EveryViewMatchesTheReferenceForRandomFrames) {
     struct Geometry {
         int width;
