@@ -17,8 +17,9 @@ namespace platform::display {
 
 // How destination pixel `i` of `to` finds its source pixel among `from`.
 enum class Sampling {
-    // i * from / to: the first and last source pixels land on the first and last destination
-    // pixels. The blit's mapping.
+    // i * from / to: the first source pixel lands on the first destination pixel, and when
+    // enlarging the last on the last (shrinking may skip the last, as it skips others). The
+    // blit's mapping.
     edge,
     // The source pixel under the centre of destination pixel i, (2i + 1) * from / (2 * to). The
     // screen's mapping.
