@@ -19,8 +19,11 @@ bool PeekMessage(MSG* message);
 void FailSetTimer(long n);
 void ResetWindowSeam();
 
-// What DefWindowProcA was asked since the last reset, oldest first (hwnd, message, wParam,
-// lParam; the other fields zero).
+// From now until the next reset, DefWindowProcA keeps what it is asked; unwatched, it keeps
+// nothing, so a long run of the program does not pile up its ticks.
+void WatchDefaultHandler();
+// What DefWindowProcA was asked while watched, oldest first (hwnd, message, wParam, lParam;
+// the other fields zero).
 const std::vector<MSG>& DefaultHandlerCalls();
 
 // The period of a running timer in milliseconds; 0 when the window has no timer of that id.

@@ -56,7 +56,7 @@ WPARAM VirtualKeyOf(const QKeyEvent& event);
 
 // For the window seam: the next message of any kind, as GetMessageA would take it, without
 // waiting; a timer's period (0: no such timer); SetTimer calls left until the one that fails
-// (0: none fails); DefWindowProcA's requests, recorded.
+// (0: none fails); DefWindowProcA's requests, kept while the seam watches.
 bool TakeAnyMessage(MSG* message);
 UINT TimerPeriodOf(HWND window, UINT_PTR id);
 long& SetTimersUntilFailure();

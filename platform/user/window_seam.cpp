@@ -9,6 +9,7 @@
 
 namespace {
 
+bool watchingDefaultHandler = false;
 std::vector<MSG> defaultHandlerCalls;
 
 }  // namespace
@@ -16,6 +17,9 @@ std::vector<MSG> defaultHandlerCalls;
 namespace platform {
 
 void RecordDefaultHandlerCall(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!watchingDefaultHandler) {
+        return;
+    }
     MSG call{};
     call.hwnd = window;
     call.message = message;
@@ -45,7 +49,12 @@ void FailSetTimer(long n) {
 
 void ResetWindowSeam() {
     platform::SetTimersUntilFailure() = 0;
+    watchingDefaultHandler = false;
     defaultHandlerCalls.clear();
+}
+
+void WatchDefaultHandler() {
+    watchingDefaultHandler = true;
 }
 
 const std::vector<MSG>& DefaultHandlerCalls() {

@@ -492,7 +492,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, PlayerCloseTest, ::testing::Values(VK_ESCAPE, VK_
 TEST_F(PlayerWindowTest, OtherKeysAndMessagesGoToTheDefaultHandler) {
     const auto before = Snapshot();
     const std::vector<WPARAM> keys{'A', VK_OEM_PLUS, VK_OEM_MINUS, VK_RETURN};
-    const size_t earlier = platform::testing::DefaultHandlerCalls().size();
+    platform::testing::WatchDefaultHandler();
     for (WPARAM key : keys) {
         Key(key);
     }
@@ -501,9 +501,9 @@ TEST_F(PlayerWindowTest, OtherKeysAndMessagesGoToTheDefaultHandler) {
     EXPECT_EQ(Send(WM_SETCURSOR), TRUE);
 
     const std::vector<MSG>& calls = platform::testing::DefaultHandlerCalls();
-    ASSERT_EQ(calls.size(), earlier + keys.size() + 1);
+    ASSERT_EQ(calls.size(), keys.size() + 1);
     for (size_t i = 0; i < keys.size(); ++i) {
-        const MSG& call = calls[earlier + i];
+        const MSG& call = calls[i];
         EXPECT_EQ(call.hwnd, window) << keys[i];
         EXPECT_EQ(call.message, static_cast<UINT>(WM_KEYDOWN)) << keys[i];
         EXPECT_EQ(call.wParam, keys[i]);
