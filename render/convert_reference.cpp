@@ -51,11 +51,12 @@ void ConvertBlocks(const BYTE* luma, const BYTE* secondChroma, const BYTE* first
         const BYTE* lumaTop = luma + static_cast<ptrdiff_t>(2 * j) * width;
         const BYTE* lumaBottom = lumaTop + width;
         for (int i = 0; i < chromaWidth; ++i) {
-            // The first chroma plane of the file (U) drives byte 0, shown as blue, and the second
-            // (V) byte 2, red, as they should; but each is weighed with the other's coefficients
-            // (1.402 and 0.714 are V's, 0.344 and 1.772 U's), and 112853 is 1.722 · 65536 where
-            // 1.772 would give 116130. These are the colours the viewer has always shown, which
-            // every fast path matches byte for byte: not a slip to correct here alone.
+            // The first chroma plane (U, whatever the file held first) drives byte 0, shown as
+            // blue, and the second (V) byte 2, red, as they should; but each is weighed with the
+            // other's coefficients (1.402 and 0.714 are V's, 0.344 and 1.772 U's), and 112853
+            // is 1.722 · 65536 where 1.772 would give 116130. These are the colours the viewer has
+            // always shown, which every fast path matches byte for byte: not a slip to correct here
+            // alone.
             const int32_t d1 = firstChroma[j * chromaWidth + i] - 128;
             const int32_t d2 = secondChroma[j * chromaWidth + i] - 128;
             const int32_t term0 = 91881 * d1;
