@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "platform/kernel/kernel_seam_internal.h"
 #include "platform/kernel/process.h"
-#include "platform/testing/command_line_seam.h"
 
 namespace {
 
@@ -90,27 +90,9 @@ std::string BuildCommandLine(int argc, char* const* argv) {
 
 }  // namespace platform
 
-namespace platform::testing {
-namespace {
-bool overridden = false;
-std::string overrideLine;
-}  // namespace
-
-void SetCommandLine(const char* line) {
-    overridden = true;
-    overrideLine = line;
-}
-
-void ResetCommandLine() {
-    overridden = false;
-    overrideLine.clear();
-}
-
-}  // namespace platform::testing
-
 LPSTR GetCommandLineA() {
-    if (platform::testing::overridden) {
-        return platform::testing::overrideLine.data();
+    if (std::string* line = platform::CommandLineOverride()) {
+        return line->data();
     }
     if (ProcessArguments() != builtFrom || ProcessArgumentCount() != builtCount) {
         builtFrom = ProcessArguments();

@@ -8,18 +8,14 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/kernel/kernel_seam_internal.h"
 #include "platform/kernel/last_error.h"
-#include "platform/testing/file_seam.h"
 
 namespace {
 
 struct FileObject {
     int descriptor;
 };
-
-long readCalls = 0;
-long seekCalls = 0;
-long openFiles = 0;
 
 FileObject* FileFromHandle(HANDLE handle) {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
@@ -56,13 +52,13 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/, LP
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return INVALID_HANDLE_VALUE;
     }
-    ++openFiles;
+    ++platform::FileCalls().openHandles;
     SetLastError(NO_ERROR);
     return file;
 }
 
 DWORD SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD moveMethod) {
-    ++seekCalls;
+    ++platform::FileCalls().seeks;
     FileObject* file = FileFromHandle(handle);
     if (file == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -99,7 +95,7 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD mov
 
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
               LPVOID overlapped) {
-    ++readCalls;
+    ++platform::FileCalls().reads;
     if (bytesRead != nullptr) {
         *bytesRead = 0;
     }
@@ -143,22 +139,6 @@ BOOL CloseHandle(HANDLE handle) {
     }
     close(file->descriptor);
     delete file;
-    --openFiles;
+    --platform::FileCalls().openHandles;
     return TRUE;
 }
-
-namespace platform::testing {
-
-long FileReadCalls() {
-    return readCalls;
-}
-
-long FileSeekCalls() {
-    return seekCalls;
-}
-
-long OpenFileHandles() {
-    return openFiles;
-}
-
-}  // namespace platform::testing

@@ -4,17 +4,10 @@
 
 #include <vector>
 
+#include "platform/kernel/kernel_seam_internal.h"
 #include "platform/kernel/process.h"
-#include "platform/testing/resource_seam.h"
 
 namespace {
-
-struct Override {
-    LPCSTR type;
-    LPCSTR name;
-    bool hidden;
-    platform::ProgramResource resource;
-};
 
 struct Registered {
     const platform::ProgramResource* first = nullptr;
@@ -24,11 +17,6 @@ struct Registered {
 Registered& ProgramTable() {
     static Registered table;
     return table;
-}
-
-std::vector<Override>& Overrides() {
-    static std::vector<Override> overrides;
-    return overrides;
 }
 
 // Zero bytes still need a pointer that LockResource can hand out.
@@ -56,7 +44,7 @@ HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
         return nullptr;
     }
     // The latest override of a resource wins.
-    const auto& overrides = Overrides();
+    const auto& overrides = platform::ResourceOverrides();
     for (auto it = overrides.rbegin(); it != overrides.rend(); ++it) {
         if (SameIdentifier(it->type, type) && SameIdentifier(it->name, name)) {
             return it->hidden ? nullptr
@@ -105,19 +93,3 @@ void RegisterProgramResources(const ProgramResource* first, size_t count) {
 }
 
 }  // namespace platform
-
-namespace platform::testing {
-
-void OverrideResource(LPCSTR type, LPCSTR name, const void* data, size_t size) {
-    Overrides().push_back({type, name, false, {type, name, data, static_cast<DWORD>(size)}});
-}
-
-void HideResource(LPCSTR type, LPCSTR name) {
-    Overrides().push_back({type, name, true, {type, name, nullptr, 0}});
-}
-
-void ResetResourceSeam() {
-    Overrides().clear();
-}
-
-}  // namespace platform::testing

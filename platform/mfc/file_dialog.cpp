@@ -3,23 +3,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <deque>
-#include <optional>
-#include <string>
 
 #include "platform/mfc/file_dialog_internal.h"
-#include "platform/testing/dialog_seam.h"
 #include "platform/user/gui_application_internal.h"
 
 namespace {
-
-std::deque<std::optional<std::string>>& QueuedAnswers() {
-    static std::deque<std::optional<std::string>> answers;
-    return answers;
-}
-
-std::string lastName;
-std::string lastFilters;
 
 QString CaseFreeMask(const QString& mask) {
     if (mask == QLatin1String("*.*")) {
@@ -73,9 +61,10 @@ CFileDialog::CFileDialog(BOOL, LPCSTR, LPCSTR fileName, DWORD, LPCSTR fileFilter
 
 INT_PTR CFileDialog::DoModal() {
     const QStringList filters = platform::mfc::ToQtNameFilters(filter);
-    lastName = static_cast<LPCSTR>(initialName);
-    lastFilters = filters.join(QStringLiteral(";;")).toStdString();
-    auto& answers = QueuedAnswers();
+    platform::mfc::FileDialogSeamState& seam = platform::mfc::FileDialogSeam();
+    seam.lastName = static_cast<LPCSTR>(initialName);
+    seam.lastFilters = filters.join(QStringLiteral(";;")).toStdString();
+    auto& answers = seam.answers;
     if (!answers.empty()) {
         const std::optional<std::string> answer = answers.front();
         answers.pop_front();
@@ -109,30 +98,4 @@ INT_PTR CFileDialog::DoModal() {
     }
     pathName = QDir::toNativeSeparators(dialog.selectedFiles().front()).toLocal8Bit().constData();
     return IDOK;
-}
-
-namespace platform::testing {
-
-void QueueFileDialogPath(const std::string& path) {
-    QueuedAnswers().push_back(path);
-}
-
-void QueueFileDialogCancel() {
-    QueuedAnswers().push_back(std::nullopt);
-}
-
-std::string LastFileDialogName() {
-    return lastName;
-}
-
-std::string LastFileDialogFilters() {
-    return lastFilters;
-}
-
-}  // namespace platform::testing
-
-void platform::mfc::ClearFileDialogAnswers() {
-    QueuedAnswers().clear();
-    lastName.clear();
-    lastFilters.clear();
 }

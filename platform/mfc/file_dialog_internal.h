@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QStringList>
+#include <deque>
+#include <optional>
+#include <string>
 
 namespace platform::mfc {
 
@@ -10,7 +13,13 @@ namespace platform::mfc {
 // own text; Qt reads the masks from the final parentheses. An empty filter gives {"(*)"}.
 QStringList ToQtNameFilters(const char* filter);
 
-// Forgets the answers queued through the test seam and what the last dialog was given.
-void ClearFileDialogAnswers();
+// What the dialog shares with its test seam: the answers queued for the next dialogs (a path,
+// or nullopt for a cancel), oldest first, and what the last dialog was given.
+struct FileDialogSeamState {
+    std::deque<std::optional<std::string>> answers;
+    std::string lastName;
+    std::string lastFilters;
+};
+FileDialogSeamState& FileDialogSeam();
 
 }  // namespace platform::mfc

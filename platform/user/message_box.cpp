@@ -6,17 +6,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <deque>
 
-#include "platform/testing/message_box_seam.h"
 #include "platform/user/gui_application_internal.h"
-#include "platform/user/message_box_owner_internal.h"
+#include "platform/user/message_box_internal.h"
 
 namespace {
 
 platform::OwnerWidgetResolver ownerResolver = nullptr;
-std::vector<platform::testing::ShownMessageBox> shownBoxes;
-std::deque<int> queuedAnswers;
 
 QMessageBox::Icon IconFromFlags(UINT type) {
     switch (type & 0xF0u) {
@@ -110,6 +106,8 @@ void ArmQueuedAnswer(QMessageBox& box, int answer) {
 }  // namespace
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    std::vector<platform::testing::ShownMessageBox>& shownBoxes = platform::ShownBoxes();
+    std::deque<int>& queuedAnswers = platform::QueuedAnswers();
     shownBoxes.push_back(
         {owner, text != nullptr ? text : "", caption != nullptr ? caption : "", type, false});
     int answer = 0;
@@ -165,20 +163,3 @@ void SetMessageBoxOwnerResolver(OwnerWidgetResolver resolver) {
 }
 
 }  // namespace platform
-
-namespace platform::testing {
-
-void QueueMessageBoxAnswer(int answer) {
-    queuedAnswers.push_back(answer);
-}
-
-const std::vector<ShownMessageBox>& ShownMessageBoxes() {
-    return shownBoxes;
-}
-
-void ResetMessageBoxSeam() {
-    shownBoxes.clear();
-    queuedAnswers.clear();
-}
-
-}  // namespace platform::testing

@@ -17,7 +17,7 @@
 
 #include "platform/user/device_pixels_internal.h"
 #include "platform/user/gui_application_internal.h"
-#include "platform/user/message_box_owner_internal.h"
+#include "platform/user/message_box_internal.h"
 #include "platform/user/window.h"
 #include "platform/user/window_internal.h"
 

@@ -13,7 +13,7 @@
 
 #include "platform/testing/message_box_seam.h"
 #include "platform/user/gui_application_internal.h"
-#include "platform/user/message_box_owner_internal.h"
+#include "platform/user/message_box_internal.h"
 
 namespace {
 

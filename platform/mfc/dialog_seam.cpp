@@ -1,3 +1,4 @@
+// The dialog seams (dialogs and the file dialog) and the state they steer.
 #include "platform/testing/dialog_seam.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,11 @@ std::deque<std::function<void(QWidget*)>>& Scripts() {
 }
 
 }  // namespace
+
+platform::mfc::FileDialogSeamState& platform::mfc::FileDialogSeam() {
+    static FileDialogSeamState state;
+    return state;
+}
 
 void platform::mfc::DialogShown(QDialog* dialog) {
     auto& scripts = Scripts();
@@ -46,9 +52,25 @@ QWidget* DialogControl(QWidget* dialog, int id) {
     return window != nullptr ? window->Control(id) : nullptr;
 }
 
+void QueueFileDialogPath(const std::string& path) {
+    platform::mfc::FileDialogSeam().answers.push_back(path);
+}
+
+void QueueFileDialogCancel() {
+    platform::mfc::FileDialogSeam().answers.push_back(std::nullopt);
+}
+
+std::string LastFileDialogName() {
+    return platform::mfc::FileDialogSeam().lastName;
+}
+
+std::string LastFileDialogFilters() {
+    return platform::mfc::FileDialogSeam().lastFilters;
+}
+
 void ResetDialogSeams() {
     Scripts().clear();
-    platform::mfc::ClearFileDialogAnswers();
+    platform::mfc::FileDialogSeam() = platform::mfc::FileDialogSeamState();
 }
 
 }  // namespace platform::testing
