@@ -27,9 +27,13 @@ void SetProcessArguments(int argc, char** argv) {
     arguments = argv;
 }
 
-int ProcessArgumentCount() { return argumentCount; }
+int ProcessArgumentCount() {
+    return argumentCount;
+}
 
-char** ProcessArguments() { return arguments; }
+char** ProcessArguments() {
+    return arguments;
+}
 
 HMODULE GetModuleHandleA(LPCSTR moduleName) {
     return moduleName == nullptr ? &programModule : nullptr;
