@@ -8,6 +8,7 @@
 #include "platform/kernel/resource.h"
 #include "platform/user/window.h"
 #include "resources/resource_table.h"
+#include "startup/compare_command.h"
 #include "startup/help_text.h"
 #include "startup/options.h"
 #include "startup/startup_flow.h"
@@ -27,10 +28,6 @@ int main(int argc, char** argv) {
         std::printf("tovelix %s\n", TOVELIX_VERSION);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    if (programOptions.compare) {
-        std::fprintf(stderr, "tovelix: --compare is not built into this version\n");
-        return 2;
-    }
     // The rest of start-up sees the program name and the paths only; the vector must outlive
     // the process's use of it, as argv does.
     static std::vector<char*> remaining;
@@ -41,6 +38,11 @@ int main(int argc, char** argv) {
     remaining.push_back(nullptr);
     // First: the command line, the module and the display connection all come from argv.
     SetProcessArguments(static_cast<int>(remaining.size()) - 1, remaining.data());
+    // The comparison needs no display and no resources: only the paths, expanded as the
+    // viewer expands them.
+    if (programOptions.compare) {
+        return RunCompareCommand(programOptions, stdout, stderr);
+    }
     size_t resourceCount = 0;
     const platform::ProgramResource* resources = ProgramResources(&resourceCount);
     platform::RegisterProgramResources(resources, resourceCount);

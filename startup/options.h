@@ -5,13 +5,8 @@
 
 #include <string>
 
+#include "compare/compare_request.h"
 #include "sequence/sequence_format.h"
-
-enum CompareFormat {
-    CompareFormatText,
-    CompareFormatCsv,
-    CompareFormatJson,
-};
 
 struct ProgramOptions {
     bool showHelp = false;     // -h, --help

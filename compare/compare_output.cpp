@@ -1,0 +1,292 @@
+#include "compare/compare_output.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+const char* const kPlaneNames[4] = {"y", "u", "v", "all"};
+
+std::string Number(double value, int decimals) {
+    if (std::isinf(value)) {
+        return "inf";
+    }
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.*f", decimals, value);
+    return text;
+}
+
+// json has no infinity: it is written as the string "inf".
+std::string JsonNumber(double value, int decimals) {
+    return std::isinf(value) ? "\"inf\"" : Number(value, decimals);
+}
+
+// Paths come from the command line: anything but a quote, a backslash and control characters
+// stands as it is.
+std::string JsonString(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof(escape), "\\u%04x", byte);
+            quoted += escape;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+// A field of a csv row: quoted when it holds a comma, a quote or a line break.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (const char c : text) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+const char* PixelFormatName(const SequenceFormat& format) {
+    const char* name = PixelFormatNameOf(format.layout, format.bitDepth);
+    return name != nullptr ? name : "";
+}
+
+// ---- text
+
+void WriteTextFrames(std::FILE* out, const std::vector<FrameRow>& rows, bool ssim) {
+    std::fprintf(out, "%6s %11s %11s %11s %7s %7s %7s %7s", "frame", "MSE Y", "MSE U", "MSE V",
+                 "PSNR Y", "PSNR U", "PSNR V", "PSNR");
+    if (ssim) {
+        std::fprintf(out, " %8s %8s %8s %8s", "SSIM Y", "SSIM U", "SSIM V", "SSIM");
+    }
+    std::fputc('\n', out);
+    for (const FrameRow& row : rows) {
+        std::fprintf(out, "%6u %11.3f %11.3f %11.3f %7s %7s %7s %7s", row.frame, row.mse[0],
+                     row.mse[1], row.mse[2], Number(row.psnr[0], 2).c_str(),
+                     Number(row.psnr[1], 2).c_str(), Number(row.psnr[2], 2).c_str(),
+                     Number(row.psnr[kWhole], 2).c_str());
+        if (ssim) {
+            std::fprintf(out, " %8.6f %8.6f %8.6f %8.6f", row.ssim[0], row.ssim[1], row.ssim[2],
+                         row.ssim[kWhole]);
+        }
+        std::fputc('\n', out);
+    }
+}
+
+void WriteTextFigures(std::FILE* out, const char* label, const double values[4], int decimals) {
+    std::fprintf(out, "%-24s", label);
+    for (int k = 0; k < 4; ++k) {
+        std::fprintf(out, " %9s", Number(values[k], decimals).c_str());
+    }
+    std::fputc('\n', out);
+}
+
+void WriteLengthNotes(std::FILE* out, const CompareSummary& s) {
+    if (s.a.frames != s.b.frames) {
+        std::fprintf(out,
+                     "frame counts differ:     %s has %llu, %s has %llu; the first %u compared\n",
+                     s.a.path.c_str(), static_cast<unsigned long long>(s.a.frames),
+                     s.b.path.c_str(), static_cast<unsigned long long>(s.b.frames), s.compared);
+    }
+    for (const SequenceLength* length : {&s.a, &s.b}) {
+        if (length->partialBytes > 0) {
+            std::fprintf(
+                out, "partial frame:           %s ends %llu bytes into frame %llu (not compared)\n",
+                length->path.c_str(), static_cast<unsigned long long>(length->partialBytes),
+                static_cast<unsigned long long>(length->frames + 1));
+        }
+    }
+    if (s.a.frames == s.b.frames && s.a.partialBytes == s.b.partialBytes && !s.lengthsAgree) {
+        std::fprintf(out, "partial frames differ:   the bytes after frame %llu are not the same\n",
+                     static_cast<unsigned long long>(s.a.frames));
+    }
+}
+
+void WriteTextSummary(std::FILE* out, const CompareSummary& s) {
+    std::fprintf(out, "format:                  %ux%u %s, %u bits (size from %s)\n", s.format.width,
+                 s.format.height, PixelFormatName(s.format), s.format.bitDepth,
+                 s.formatSource.c_str());
+    std::fprintf(out, "frames compared:         %u\n", s.compared);
+    std::fprintf(out, "frames identical:        %u\n", s.identical);
+    if (s.firstDiffering != 0) {
+        std::fprintf(out, "first differing frame:   %u\n", s.firstDiffering);
+    } else {
+        std::fprintf(out, "first differing frame:   none\n");
+    }
+    if (s.lowestPsnrYFrame != 0 && !std::isinf(s.lowestPsnrY)) {
+        std::fprintf(out, "lowest Y PSNR:           %.2f dB at frame %u\n", s.lowestPsnrY,
+                     s.lowestPsnrYFrame);
+    } else {
+        std::fprintf(out, "lowest Y PSNR:           inf\n");
+    }
+    std::fprintf(out, "%-24s %9s %9s %9s %9s\n", "", "Y", "U", "V", "whole");
+    WriteTextFigures(out, "average PSNR (dB):", s.averagePsnr, 2);
+    WriteTextFigures(out, "PSNR of average MSE:", s.psnrOfAverageMse, 2);
+    if (s.ssim) {
+        WriteTextFigures(out, "average SSIM:", s.averageSsim, 6);
+    }
+    if (s.compared > s.identical) {
+        std::fprintf(out, "(average PSNR: of the frames where the plane or the frame differs)\n");
+    }
+    WriteLengthNotes(out, s);
+}
+
+// ---- csv
+
+void WriteCsvFrames(std::FILE* out, const std::vector<FrameRow>& rows, bool ssim) {
+    std::fprintf(out, "frame,mse_y,mse_u,mse_v,mse,psnr_y,psnr_u,psnr_v,psnr");
+    if (ssim) {
+        std::fprintf(out, ",ssim_y,ssim_u,ssim_v,ssim");
+    }
+    std::fputc('\n', out);
+    for (const FrameRow& row : rows) {
+        std::fprintf(out, "%u", row.frame);
+        for (int k = 0; k < 4; ++k) {
+            std::fprintf(out, ",%s", Number(row.mse[k], 6).c_str());
+        }
+        for (int k = 0; k < 4; ++k) {
+            std::fprintf(out, ",%s", Number(row.psnr[k], 4).c_str());
+        }
+        if (ssim) {
+            for (int k = 0; k < 4; ++k) {
+                std::fprintf(out, ",%s", Number(row.ssim[k], 6).c_str());
+            }
+        }
+        std::fputc('\n', out);
+    }
+}
+
+void WriteCsvSummary(std::FILE* out, const CompareSummary& s) {
+    std::string header =
+        "width,height,pix_fmt,bit_depth,size_from,path_a,path_b,frames_a,frames_b,partial_bytes_a,"
+        "partial_bytes_b,compared,identical,first_differing,lowest_psnr_y,lowest_psnr_y_frame";
+    std::string row = std::to_string(s.format.width) + "," + std::to_string(s.format.height) + "," +
+                      PixelFormatName(s.format) + "," + std::to_string(s.format.bitDepth) + "," +
+                      CsvField(s.formatSource) + "," + CsvField(s.a.path) + "," +
+                      CsvField(s.b.path) + "," + std::to_string(s.a.frames) + "," +
+                      std::to_string(s.b.frames) + "," + std::to_string(s.a.partialBytes) + "," +
+                      std::to_string(s.b.partialBytes) + "," + std::to_string(s.compared) + "," +
+                      std::to_string(s.identical) + "," +
+                      (s.firstDiffering != 0 ? std::to_string(s.firstDiffering) : "") + "," +
+                      Number(s.lowestPsnrY, 4) + "," +
+                      (s.lowestPsnrYFrame != 0 ? std::to_string(s.lowestPsnrYFrame) : "");
+    for (int k = 0; k < 4; ++k) {
+        header += std::string(",average_psnr_") + kPlaneNames[k];
+        row += "," + Number(s.averagePsnr[k], 4);
+    }
+    for (int k = 0; k < 4; ++k) {
+        header += std::string(",psnr_of_average_mse_") + kPlaneNames[k];
+        row += "," + Number(s.psnrOfAverageMse[k], 4);
+    }
+    if (s.ssim) {
+        for (int k = 0; k < 4; ++k) {
+            header += std::string(",average_ssim_") + kPlaneNames[k];
+            row += "," + Number(s.averageSsim[k], 6);
+        }
+    }
+    header += ",lengths_agree";
+    row += s.lengthsAgree ? ",true" : ",false";
+    std::fprintf(out, "%s\n%s\n", header.c_str(), row.c_str());
+}
+
+// ---- json
+
+void WriteJsonFigures(std::FILE* out, const char* name, const double values[4], int decimals) {
+    std::fprintf(out, ",\n    \"%s\": {", name);
+    for (int k = 0; k < 4; ++k) {
+        std::fprintf(out, "%s\"%s\": %s", k > 0 ? ", " : "", kPlaneNames[k],
+                     JsonNumber(values[k], decimals).c_str());
+    }
+    std::fputc('}', out);
+}
+
+void WriteJsonSummary(std::FILE* out, const CompareSummary& s) {
+    std::fprintf(out,
+                 "  \"summary\": {\n    \"width\": %u,\n    \"height\": %u,\n    \"pix_fmt\": "
+                 "\"%s\",\n    \"bit_depth\": %u,\n    \"size_from\": %s,\n",
+                 s.format.width, s.format.height, PixelFormatName(s.format), s.format.bitDepth,
+                 JsonString(s.formatSource).c_str());
+    std::fprintf(out,
+                 "    \"a\": {\"path\": %s, \"frames\": %llu, \"partial_bytes\": %llu},\n"
+                 "    \"b\": {\"path\": %s, \"frames\": %llu, \"partial_bytes\": %llu},\n",
+                 JsonString(s.a.path).c_str(), static_cast<unsigned long long>(s.a.frames),
+                 static_cast<unsigned long long>(s.a.partialBytes), JsonString(s.b.path).c_str(),
+                 static_cast<unsigned long long>(s.b.frames),
+                 static_cast<unsigned long long>(s.b.partialBytes));
+    std::fprintf(out, "    \"compared\": %u,\n    \"identical\": %u,\n", s.compared, s.identical);
+    std::fprintf(out, "    \"first_differing\": %s,\n",
+                 s.firstDiffering != 0 ? std::to_string(s.firstDiffering).c_str() : "null");
+    std::fprintf(out, "    \"lowest_psnr_y\": %s,\n    \"lowest_psnr_y_frame\": %s",
+                 JsonNumber(s.lowestPsnrY, 4).c_str(),
+                 s.lowestPsnrYFrame != 0 ? std::to_string(s.lowestPsnrYFrame).c_str() : "null");
+    WriteJsonFigures(out, "average_psnr", s.averagePsnr, 4);
+    WriteJsonFigures(out, "psnr_of_average_mse", s.psnrOfAverageMse, 4);
+    if (s.ssim) {
+        WriteJsonFigures(out, "average_ssim", s.averageSsim, 6);
+    }
+    std::fprintf(out, ",\n    \"lengths_agree\": %s\n  }\n", s.lengthsAgree ? "true" : "false");
+}
+
+void WriteJsonFrames(std::FILE* out, const std::vector<FrameRow>& rows, bool ssim) {
+    std::fprintf(out, "  \"frames\": [");
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const FrameRow& row = rows[i];
+        std::fprintf(out, "%s\n    {\"frame\": %u", i > 0 ? "," : "", row.frame);
+        for (int k = 0; k < 4; ++k) {
+            std::fprintf(out, ", \"mse%s%s\": %s", k < kWhole ? "_" : "",
+                         k < kWhole ? kPlaneNames[k] : "", Number(row.mse[k], 6).c_str());
+        }
+        for (int k = 0; k < 4; ++k) {
+            std::fprintf(out, ", \"psnr%s%s\": %s", k < kWhole ? "_" : "",
+                         k < kWhole ? kPlaneNames[k] : "", JsonNumber(row.psnr[k], 4).c_str());
+        }
+        if (ssim) {
+            for (int k = 0; k < 4; ++k) {
+                std::fprintf(out, ", \"ssim%s%s\": %s", k < kWhole ? "_" : "",
+                             k < kWhole ? kPlaneNames[k] : "", Number(row.ssim[k], 6).c_str());
+            }
+        }
+        std::fputc('}', out);
+    }
+    std::fprintf(out, "%s],\n", rows.empty() ? "" : "\n  ");
+}
+
+}  // namespace
+
+void WriteComparison(std::FILE* out, CompareFormat format, bool summaryOnly,
+                     const std::vector<FrameRow>& rows, const CompareSummary& summary) {
+    switch (format) {
+        case CompareFormatCsv:
+            if (summaryOnly) {
+                WriteCsvSummary(out, summary);
+            } else {
+                WriteCsvFrames(out, rows, summary.ssim);
+            }
+            break;
+        case CompareFormatJson:
+            std::fprintf(out, "{\n");
+            if (!summaryOnly) {
+                WriteJsonFrames(out, rows, summary.ssim);
+            }
+            WriteJsonSummary(out, summary);
+            std::fprintf(out, "}\n");
+            break;
+        default:
+            if (!summaryOnly) {
+                WriteTextFrames(out, rows, summary.ssim);
+                std::fputc('\n', out);
+            }
+            WriteTextSummary(out, summary);
+            break;
+    }
+}

@@ -1,0 +1,23 @@
+// What `tovelix --compare` is asked to do: the two sequences, how their format is decided, and
+// what to print.
+#pragma once
+
+#include <string>
+
+#include "sequence/format_rules.h"
+
+enum CompareFormat {
+    CompareFormatText,
+    CompareFormatCsv,
+    CompareFormatJson,
+};
+
+struct CompareRequest {
+    FormatRequest format;  // the -s and --pix-fmt options, for both sequences
+    bool ssim = false;
+    bool summaryOnly = false;
+    CompareFormat output = CompareFormatText;
+    std::string plotPath;  // empty: no chart
+    std::string pathA;
+    std::string pathB;
+};

@@ -1,0 +1,374 @@
+#include "compare/measure_frames.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "compare/plane_measure.h"
+
+namespace {
+
+// About this much is read at a time per file and thread: large enough that the system calls
+// cost nothing next to the copy, small enough to stay in the caches of a core.
+constexpr uint64_t kBlockBytes = 4u << 20;
+
+// A plane as the file stores it: one logical plane, or the U V pairs of a semi-planar layout.
+struct StoredPlane {
+    uint64_t offset = 0;  // in the frame
+    uint64_t rowBytes = 0;
+    uint32_t height = 0;
+    PlaneShape shape;         // of each logical plane in it
+    int planes[2] = {0, -1};  // the logical planes: -1 for none; for pairs, first and second
+};
+
+std::vector<StoredPlane> StoredPlanesOf(const SequenceFormat& format) {
+    const FrameGeometry g = GeometryOf(format);
+    const bool deep = format.bitDepth > 8;
+    const uint32_t peak = PeakSampleValue(format.bitDepth);
+    StoredPlane luma;
+    luma.rowBytes = uint64_t{format.width} * g.bytesPerSample;
+    luma.height = format.height;
+    luma.shape = PlaneShape{format.width, format.height, deep, peak};
+    luma.planes[0] = 0;
+    const PlaneShape chroma{g.chromaWidth, g.chromaHeight, deep, peak};
+    std::vector<StoredPlane> stored{luma};
+    const bool swapped =
+        format.layout == LayoutPlanarSwapped || format.layout == LayoutSemiPlanarSwapped;
+    if (format.layout == LayoutSemiPlanar || format.layout == LayoutSemiPlanarSwapped) {
+        StoredPlane pairs;
+        pairs.offset = g.lumaBytes;
+        pairs.rowBytes = 2 * uint64_t{g.chromaWidth} * g.bytesPerSample;
+        pairs.height = g.chromaHeight;
+        pairs.shape = chroma;
+        pairs.planes[0] = swapped ? 2 : 1;
+        pairs.planes[1] = swapped ? 1 : 2;
+        stored.push_back(pairs);
+    } else {
+        for (int i = 0; i < 2; ++i) {
+            StoredPlane plane;
+            plane.offset = g.lumaBytes + i * g.chromaBytes;
+            plane.rowBytes = uint64_t{g.chromaWidth} * g.bytesPerSample;
+            plane.height = g.chromaHeight;
+            plane.shape = chroma;
+            plane.planes[0] = (i == 0) != swapped ? 1 : 2;
+            stored.push_back(plane);
+        }
+    }
+    return stored;
+}
+
+// A piece of work: whole frames (storedPlane -1), or one band of rows of a stored plane of one
+// frame. Squared errors are summed over rows [rowBegin, rowEnd), SSIM over the windows whose top
+// block row is in [windowBegin, windowEnd).
+struct WorkUnit {
+    uint32_t firstFrame = 0;  // from 0
+    uint32_t frameCount = 1;
+    int storedPlane = -1;
+    uint32_t rowBegin = 0;
+    uint32_t rowEnd = 0;
+    uint32_t windowBegin = 0;
+    uint32_t windowEnd = 0;
+};
+
+std::vector<WorkUnit> PlanWork(const SequenceFormat& format, const std::vector<StoredPlane>& stored,
+                               uint32_t frames) {
+    const uint64_t frameBytes = GeometryOf(format).frameBytes;
+    std::vector<WorkUnit> units;
+    if (frameBytes <= 2 * kBlockBytes) {
+        const uint32_t perUnit =
+            static_cast<uint32_t>(std::max<uint64_t>(1, kBlockBytes / frameBytes));
+        for (uint32_t frame = 0; frame < frames; frame += perUnit) {
+            WorkUnit unit;
+            unit.firstFrame = frame;
+            unit.frameCount = std::min(perUnit, frames - frame);
+            units.push_back(unit);
+        }
+        return units;
+    }
+    for (uint32_t frame = 0; frame < frames; ++frame) {
+        for (size_t p = 0; p < stored.size(); ++p) {
+            const StoredPlane& plane = stored[p];
+            // Bands start on block rows, so that each window belongs to exactly one band.
+            const uint32_t bandRows =
+                static_cast<uint32_t>(std::max<uint64_t>(4, kBlockBytes / plane.rowBytes / 4 * 4));
+            const uint32_t windowRows = SsimWindowRows(plane.shape);
+            for (uint32_t row = 0; row < plane.height; row += bandRows) {
+                WorkUnit unit;
+                unit.firstFrame = frame;
+                unit.storedPlane = static_cast<int>(p);
+                unit.rowBegin = row;
+                unit.rowEnd = std::min(plane.height, row + bandRows);
+                if (unit.rowEnd == plane.height) {
+                    unit.windowBegin = std::min(row / 4, windowRows);
+                    unit.windowEnd = windowRows;
+                } else {
+                    unit.windowBegin = std::min(row / 4, windowRows);
+                    unit.windowEnd = std::min(unit.rowEnd / 4, windowRows);
+                }
+                units.push_back(unit);
+            }
+        }
+    }
+    return units;
+}
+
+// Reads exactly `length` bytes at `offset`; false when the file ends first or a read fails.
+bool ReadFully(int file, uint8_t* buffer, uint64_t length, uint64_t offset, bool* ended) {
+    *ended = false;
+    while (length > 0) {
+        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(length, 1u << 30));
+        const ssize_t got = pread(file, buffer, chunk, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            *ended = got == 0;
+            return false;
+        }
+        buffer += got;
+        length -= static_cast<uint64_t>(got);
+        offset += static_cast<uint64_t>(got);
+    }
+    return true;
+}
+
+// One thread's buffers, kept from unit to unit.
+struct Scratch {
+    std::vector<uint8_t> a;
+    std::vector<uint8_t> b;
+    std::vector<uint8_t> split[2][2];  // [file][first or second of the pair]
+};
+
+void Split(const uint8_t* pairs, uint64_t rowBytes, uint32_t rows, bool deep,
+           std::vector<uint8_t>* first, std::vector<uint8_t>* second) {
+    const uint64_t bytes = rowBytes / 2 * rows;
+    first->resize(bytes);
+    second->resize(bytes);
+    const size_t sampleBytes = deep ? 2 : 1;
+    const uint64_t count = bytes / sampleBytes;
+    uint8_t* out1 = first->data();
+    uint8_t* out2 = second->data();
+    for (uint64_t i = 0; i < count; ++i) {
+        std::memcpy(out1 + i * sampleBytes, pairs + 2 * i * sampleBytes, sampleBytes);
+        std::memcpy(out2 + i * sampleBytes, pairs + (2 * i + 1) * sampleBytes, sampleBytes);
+    }
+}
+
+// The figures of rows [readBegin, readEnd) of a stored plane held at `dataA`, `dataB`.
+void MeasurePlane(const StoredPlane& plane, const uint8_t* dataA, const uint8_t* dataB,
+                  uint32_t readBegin, uint32_t readEnd, const WorkUnit& unit, bool ssim,
+                  Scratch* scratch, FrameFigures* figures) {
+    const uint32_t rows = readEnd - readBegin;
+    PlaneRows viewsA[2];
+    PlaneRows viewsB[2];
+    const bool pairs = plane.planes[1] >= 0;
+    if (pairs) {
+        Split(dataA, plane.rowBytes, rows, plane.shape.deep, &scratch->split[0][0],
+              &scratch->split[0][1]);
+        Split(dataB, plane.rowBytes, rows, plane.shape.deep, &scratch->split[1][0],
+              &scratch->split[1][1]);
+        for (int i = 0; i < 2; ++i) {
+            viewsA[i] = PlaneRows{scratch->split[0][i].data(), plane.rowBytes / 2, readBegin};
+            viewsB[i] = PlaneRows{scratch->split[1][i].data(), plane.rowBytes / 2, readBegin};
+        }
+    } else {
+        viewsA[0] = PlaneRows{dataA, plane.rowBytes, readBegin};
+        viewsB[0] = PlaneRows{dataB, plane.rowBytes, readBegin};
+    }
+    for (int i = 0; i < (pairs ? 2 : 1); ++i) {
+        const int logical = plane.planes[i];
+        figures->squaredError[logical] +=
+            BandSquaredError(viewsA[i], viewsB[i], plane.shape, unit.rowBegin, unit.rowEnd);
+        if (!ssim) {
+            continue;
+        }
+        if (SsimWindowColumns(plane.shape) == 0 || SsimWindowRows(plane.shape) == 0) {
+            figures->ssimSum[logical] = SmallPlaneSsim(viewsA[i], viewsB[i], plane.shape);
+        } else {
+            figures->ssimSum[logical] +=
+                BandSsimSum(viewsA[i], viewsB[i], plane.shape, unit.windowBegin, unit.windowEnd);
+        }
+    }
+}
+
+class Measurement {
+  public:
+    Measurement(const MeasureJob& job, std::vector<FrameFigures>* figures)
+        : job_(job),
+          figures_(figures),
+          stored_(StoredPlanesOf(job.format)),
+          units_(PlanWork(job.format, stored_, job.frames)),
+          frameBytes_(GeometryOf(job.format).frameBytes) {}
+
+    bool Run(std::string* error) {
+        unsigned threads = job_.threads != 0 ? job_.threads : std::thread::hardware_concurrency();
+        threads = static_cast<unsigned>(
+            std::max<uint64_t>(1, std::min<uint64_t>(std::max(threads, 1u), units_.size())));
+        std::vector<std::thread> workers;
+        for (unsigned i = 0; i < threads; ++i) {
+            workers.emplace_back([this] { Work(); });
+        }
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            while (finished_ < threads) {
+                done_.wait_for(lock, std::chrono::milliseconds(100));
+                if (job_.progress) {
+                    const uint64_t completed = completed_.load();
+                    lock.unlock();
+                    job_.progress(completed, units_.size());
+                    lock.lock();
+                }
+            }
+        }
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+        if (failed_) {
+            *error = error_;
+            return false;
+        }
+        return true;
+    }
+
+  private:
+    void Work() {
+        Scratch scratch;
+        for (;;) {
+            const uint64_t index = next_.fetch_add(1);
+            if (index >= units_.size() || failed_.load()) {
+                break;
+            }
+            if (!Measure(units_[index], &scratch)) {
+                break;
+            }
+            completed_.fetch_add(1);
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++finished_;
+        done_.notify_all();
+    }
+
+    bool Read(const WorkUnit& unit, uint64_t offset, uint64_t length, Scratch* scratch) {
+        scratch->a.resize(length);
+        scratch->b.resize(length);
+        bool ended = false;
+        const char* path = job_.pathA;
+        bool read = ReadFully(job_.fileA, scratch->a.data(), length, offset, &ended);
+        if (read) {
+            path = job_.pathB;
+            read = ReadFully(job_.fileB, scratch->b.data(), length, offset, &ended);
+        }
+        if (!read) {
+            const int reason = errno;
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!failed_) {
+                error_ = std::string(path) + ": " +
+                         (ended ? "the file became shorter while it was read (frame " +
+                                      std::to_string(unit.firstFrame + 1) + " is gone)"
+                                : std::string(std::strerror(reason)));
+                failed_ = true;
+            }
+        }
+        return read;
+    }
+
+    bool Measure(const WorkUnit& unit, Scratch* scratch) {
+        if (unit.storedPlane < 0) {
+            if (!Read(unit, uint64_t{unit.firstFrame} * frameBytes_,
+                      uint64_t{unit.frameCount} * frameBytes_, scratch)) {
+                return false;
+            }
+            for (uint32_t k = 0; k < unit.frameCount; ++k) {
+                FrameFigures& figures = (*figures_)[unit.firstFrame + k];
+                for (const StoredPlane& plane : stored_) {
+                    WorkUnit whole;
+                    whole.rowEnd = plane.height;
+                    whole.windowEnd = SsimWindowRows(plane.shape);
+                    const uint64_t start = k * frameBytes_ + plane.offset;
+                    MeasurePlane(plane, scratch->a.data() + start, scratch->b.data() + start, 0,
+                                 plane.height, whole, job_.ssim, scratch, &figures);
+                }
+            }
+            return true;
+        }
+        const StoredPlane& plane = stored_[static_cast<size_t>(unit.storedPlane)];
+        // The windows of the band's last block row reach four rows past the band.
+        uint32_t readEnd = unit.rowEnd;
+        if (job_.ssim && unit.windowEnd > unit.windowBegin) {
+            readEnd = std::max(readEnd, std::min(plane.height, unit.windowEnd * 4 + 4));
+        }
+        const uint64_t offset =
+            uint64_t{unit.firstFrame} * frameBytes_ + plane.offset + unit.rowBegin * plane.rowBytes;
+        if (!Read(unit, offset, (readEnd - unit.rowBegin) * plane.rowBytes, scratch)) {
+            return false;
+        }
+        FrameFigures band;
+        MeasurePlane(plane, scratch->a.data(), scratch->b.data(), unit.rowBegin, readEnd, unit,
+                     job_.ssim, scratch, &band);
+        std::lock_guard<std::mutex> lock(mutex_);
+        FrameFigures& figures = (*figures_)[unit.firstFrame];
+        for (int i = 0; i < 3; ++i) {
+            figures.squaredError[i] += band.squaredError[i];
+            figures.ssimSum[i] += band.ssimSum[i];
+        }
+        return true;
+    }
+
+    const MeasureJob& job_;
+    std::vector<FrameFigures>* figures_;
+    const std::vector<StoredPlane> stored_;
+    const std::vector<WorkUnit> units_;
+    const uint64_t frameBytes_;
+    std::atomic<uint64_t> next_{0};
+    std::atomic<uint64_t> completed_{0};
+    std::atomic<bool> failed_{false};
+    std::mutex mutex_;
+    std::condition_variable done_;
+    unsigned finished_ = 0;
+    std::string error_;
+};
+
+}  // namespace
+
+bool MeasureFrames(const MeasureJob& job, std::vector<FrameFigures>* figures, std::string* error) {
+    figures->assign(job.frames, FrameFigures{});
+    if (job.frames == 0) {
+        return true;
+    }
+    // A hint for files not in the page cache yet; it changes nothing for those that are.
+    posix_fadvise(job.fileA, 0, 0, POSIX_FADV_SEQUENTIAL);
+    posix_fadvise(job.fileB, 0, 0, POSIX_FADV_SEQUENTIAL);
+    Measurement measurement(job, figures);
+    if (!measurement.Run(error)) {
+        figures->clear();
+        return false;
+    }
+    return true;
+}
+
+uint64_t PlaneSampleCount(const SequenceFormat& format, int plane) {
+    const FrameGeometry g = GeometryOf(format);
+    return plane == 0 ? g.lumaSamples : g.chromaSamples;
+}
+
+uint64_t PlaneSsimWindows(const SequenceFormat& format, int plane) {
+    const FrameGeometry g = GeometryOf(format);
+    PlaneShape shape;
+    shape.width = plane == 0 ? format.width : g.chromaWidth;
+    shape.height = plane == 0 ? format.height : g.chromaHeight;
+    return uint64_t{SsimWindowColumns(shape)} * SsimWindowRows(shape);
+}
+
+double PlaneSsim(const SequenceFormat& format, const FrameFigures& figures, int plane) {
+    const uint64_t windows = PlaneSsimWindows(format, plane);
+    return windows == 0 ? figures.ssimSum[plane]
+                        : figures.ssimSum[plane] / static_cast<double>(windows);
+}

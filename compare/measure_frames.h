@@ -1,0 +1,42 @@
+// Measuring every frame pair of two open sequence files: the sums behind each frame's MSE and
+// SSIM, per plane. The files are read in large blocks, by several threads at once, each taking
+// whole frames, or for large frames bands of rows of one plane, in file order.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sequence/sequence_format.h"
+
+// Planes in the order Y, U, V, whatever order the file stores them in.
+struct FrameFigures {
+    uint64_t squaredError[3] = {0, 0, 0};
+    double ssimSum[3] = {0, 0, 0};  // over the plane's windows; see PlaneSsim
+};
+
+struct MeasureJob {
+    int fileA = -1;  // open for reading; read with pread, the offset is left alone
+    int fileB = -1;
+    const char* pathA = "";  // for messages
+    const char* pathB = "";
+    SequenceFormat format;
+    uint32_t frames = 0;  // frames 1..frames are measured (both files must hold them)
+    bool ssim = false;
+    unsigned threads = 0;  // 0: one per processor
+    // Called on the calling thread now and then while the work runs: units done, units in all.
+    std::function<void(uint64_t done, uint64_t total)> progress;
+};
+
+// The per-frame figures, index 0 for frame 1. Fails with a one-line reason (a read error, a file
+// that has become shorter than the frames it had) and no figures.
+bool MeasureFrames(const MeasureJob& job, std::vector<FrameFigures>* figures, std::string* error);
+
+// The sample count of plane 0 (Y), 1 or 2 (U, V), and its number of SSIM windows.
+uint64_t PlaneSampleCount(const SequenceFormat& format, int plane);
+uint64_t PlaneSsimWindows(const SequenceFormat& format, int plane);
+
+// A plane's SSIM from its figures: the mean over its windows (for a plane too small for one
+// window, ssimSum holds its SSIM itself).
+double PlaneSsim(const SequenceFormat& format, const FrameFigures& figures, int plane);

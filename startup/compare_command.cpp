@@ -1,0 +1,33 @@
+#include "startup/compare_command.h"
+
+#include <string>
+
+#include "compare/run_compare.h"
+#include "startup/argument_vector.h"
+
+int RunCompareCommand(const ProgramOptions& options, std::FILE* out, std::FILE* err) {
+    if (!BuildArgumentVector()) {
+        std::fprintf(err, "tovelix: out of memory\n");
+        return 2;
+    }
+    const int paths = argumentVector.count - 1;
+    if (paths != 2) {
+        std::fprintf(err, "tovelix: --compare needs two sequences, %s\n",
+                     paths < 2 ? (paths == 1 ? "got one" : "got none")
+                               : ("got " + std::to_string(paths)).c_str());
+        ReleaseArgumentVector();
+        return 2;
+    }
+    CompareRequest request;
+    request.format.sizeGiven = options.sizeGiven;
+    request.format.pixelFormatGiven = options.pixelFormatGiven;
+    request.format.format = options.format;
+    request.ssim = options.ssim;
+    request.summaryOnly = options.summaryOnly;
+    request.output = options.compareFormat;
+    request.plotPath = options.plotPath;
+    request.pathA = argumentVector.entries[1];
+    request.pathB = argumentVector.entries[2];
+    ReleaseArgumentVector();
+    return RunCompare(request, out, err);
+}
