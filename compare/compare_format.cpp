@@ -16,6 +16,10 @@ std::string OneLine(std::string text) {
     return line;
 }
 
+std::string SizeText(const SequenceFormat& format) {
+    return std::to_string(format.width) + "x" + std::to_string(format.height);
+}
+
 std::string SampleFormatText(const SequenceFormat& format) {
     const char* name = PixelFormatNameOf(format.layout, format.bitDepth);
     return name != nullptr ? name : "?";
@@ -74,16 +78,16 @@ bool ChooseCompareFormat(const FormatRequest& request, const std::string& pathA,
             samples = b.format;
         }
     }
-    // The size: sequence 1's when it has one, as in the viewer; a second name saying another
-    // size is a conflict the viewer would refuse too.
+    // The size: sequence 1's when it has one, as in the viewer. Unless the options settle it,
+    // a size that sequence 2's own name or extension gives must be the same: the viewer would
+    // show it beside the first anyway, but figures over misread frames would be worthless.
     const FormatResolution& sized = a.status == FormatSettled ? a : b;
     const std::string& sizedPath = a.status == FormatSettled ? pathA : pathB;
-    if (a.status == FormatSettled) {
-        const std::string conflict = SecondSequenceSizeConflict(a, pathA.c_str(), pathB.c_str());
-        if (!conflict.empty()) {
-            *error = OneLine(conflict);
-            return false;
-        }
+    if (a.status == FormatSettled && b.status == FormatSettled && !request.sizeGiven &&
+        (a.format.width != b.format.width || a.format.height != b.format.height)) {
+        *error = "the sizes differ: " + pathA + " is " + SizeText(a.format) + ", " + pathB +
+                 " is " + SizeText(b.format) + " (give the one to read both as with -s)";
+        return false;
     }
     choice->format = samples;
     choice->format.width = sized.format.width;

@@ -12,7 +12,7 @@ struct CompareFormatChoice {
 };
 
 // Fails, with a one-line reason, when neither the options nor either name give the size, when a
-// name gives a size or a sample format outside what can be read, or when the two names say
-// different sizes or sample formats the options do not settle.
+// name gives a size or a sample format outside what can be read, or when the two names (or
+// extensions) say different sizes or sample formats that the options do not settle.
 bool ChooseCompareFormat(const FormatRequest& request, const std::string& pathA,
                          const std::string& pathB, CompareFormatChoice* choice, std::string* error);

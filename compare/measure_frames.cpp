@@ -18,7 +18,7 @@ namespace {
 
 // About this much is read at a time per file and thread: large enough that the system calls
 // cost nothing next to the copy, small enough to stay in the caches of a core.
-constexpr uint64_t kBlockBytes = 4u << 20;
+constexpr uint64_t kDefaultBlockBytes = 4u << 20;
 
 // A plane as the file stores it: one logical plane, or the U V pairs of a semi-planar layout.
 struct StoredPlane {
@@ -79,12 +79,12 @@ struct WorkUnit {
 };
 
 std::vector<WorkUnit> PlanWork(const SequenceFormat& format, const std::vector<StoredPlane>& stored,
-                               uint32_t frames) {
+                               uint32_t frames, uint64_t blockBytes) {
     const uint64_t frameBytes = GeometryOf(format).frameBytes;
     std::vector<WorkUnit> units;
-    if (frameBytes <= 2 * kBlockBytes) {
+    if (frameBytes <= 2 * blockBytes) {
         const uint32_t perUnit =
-            static_cast<uint32_t>(std::max<uint64_t>(1, kBlockBytes / frameBytes));
+            static_cast<uint32_t>(std::max<uint64_t>(1, blockBytes / frameBytes));
         for (uint32_t frame = 0; frame < frames; frame += perUnit) {
             WorkUnit unit;
             unit.firstFrame = frame;
@@ -98,7 +98,7 @@ std::vector<WorkUnit> PlanWork(const SequenceFormat& format, const std::vector<S
             const StoredPlane& plane = stored[p];
             // Bands start on block rows, so that each window belongs to exactly one band.
             const uint32_t bandRows =
-                static_cast<uint32_t>(std::max<uint64_t>(4, kBlockBytes / plane.rowBytes / 4 * 4));
+                static_cast<uint32_t>(std::max<uint64_t>(4, blockBytes / plane.rowBytes / 4 * 4));
             const uint32_t windowRows = SsimWindowRows(plane.shape);
             for (uint32_t row = 0; row < plane.height; row += bandRows) {
                 WorkUnit unit;
@@ -205,7 +205,8 @@ class Measurement {
         : job_(job),
           figures_(figures),
           stored_(StoredPlanesOf(job.format)),
-          units_(PlanWork(job.format, stored_, job.frames)),
+          units_(PlanWork(job.format, stored_, job.frames,
+                          job.blockBytes != 0 ? job.blockBytes : kDefaultBlockBytes)),
           frameBytes_(GeometryOf(job.format).frameBytes) {}
 
     bool Run(std::string* error) {

@@ -25,6 +25,10 @@ struct MeasureJob {
     uint32_t frames = 0;  // frames 1..frames are measured (both files must hold them)
     bool ssim = false;
     unsigned threads = 0;  // 0: one per processor
+    // How much is read at a time, per file and thread; frames up to twice as large are taken
+    // whole, larger ones in bands of rows. 0: the usual size. Tests make it small to cut a
+    // small frame into many bands.
+    uint64_t blockBytes = 0;
     // Called on the calling thread now and then while the work runs: units done, units in all.
     std::function<void(uint64_t done, uint64_t total)> progress;
 };

@@ -1,7 +1,9 @@
 #include "compare/plane_measure.h"
 
-#include <cstring>
+#include <algorithm>
 #include <vector>
+
+#include "compare/column_sums.h"
 
 #include "render/plane_error.h"
 
@@ -20,29 +22,43 @@ const Sample* RowOf(const PlaneRows& rows, uint32_t row) {
     return reinterpret_cast<const Sample*>(rows.data + (row - rows.firstRow) * rows.stride);
 }
 
-// The block sums of block row `blockRow`, one per block column. The four rows are first summed
-// per column (loops the compiler vectorises), then the columns per block.
+// The block sums of block row `blockRow`, one per block column: the four rows are first summed
+// per column, then the columns per block.
 template <typename Sample, typename Wide>
 void SumBlockRow(const PlaneRows& a, const PlaneRows& b, uint32_t blockColumns, uint32_t blockRow,
                  std::vector<Wide> columns[4], BlockSums* blocks) {
     const uint32_t width = blockColumns * 4;
     for (int i = 0; i < 4; ++i) {
-        columns[i].assign(width, 0);
+        columns[i].resize(width);
     }
     Wide* sumA = columns[0].data();
     Wide* sumB = columns[1].data();
     Wide* squares = columns[2].data();
     Wide* products = columns[3].data();
-    for (uint32_t r = 0; r < 4; ++r) {
-        const Sample* rowA = RowOf<Sample>(a, blockRow * 4 + r);
-        const Sample* rowB = RowOf<Sample>(b, blockRow * 4 + r);
-        for (uint32_t x = 0; x < width; ++x) {
-            const Wide va = rowA[x];
-            const Wide vb = rowB[x];
-            sumA[x] += va;
-            sumB[x] += vb;
-            squares[x] += va * va + vb * vb;
-            products[x] += va * vb;
+    if constexpr (sizeof(Sample) == 1) {
+        const uint8_t* rowsA[4];
+        const uint8_t* rowsB[4];
+        for (uint32_t r = 0; r < 4; ++r) {
+            rowsA[r] = RowOf<uint8_t>(a, blockRow * 4 + r);
+            rowsB[r] = RowOf<uint8_t>(b, blockRow * 4 + r);
+        }
+        SumColumns8(rowsA, rowsB, width, ColumnSums{sumA, sumB, squares, products});
+    } else {
+        std::fill(sumA, sumA + width, 0);
+        std::fill(sumB, sumB + width, 0);
+        std::fill(squares, squares + width, 0);
+        std::fill(products, products + width, 0);
+        for (uint32_t r = 0; r < 4; ++r) {
+            const Sample* rowA = RowOf<Sample>(a, blockRow * 4 + r);
+            const Sample* rowB = RowOf<Sample>(b, blockRow * 4 + r);
+            for (uint32_t x = 0; x < width; ++x) {
+                const Wide va = rowA[x];
+                const Wide vb = rowB[x];
+                sumA[x] += va;
+                sumB[x] += vb;
+                squares[x] += va * va + vb * vb;
+                products[x] += va * vb;
+            }
         }
     }
     for (uint32_t block = 0; block < blockColumns; ++block) {
@@ -138,7 +154,7 @@ double BandSsimSum(const PlaneRows& a, const PlaneRows& b, const PlaneShape& sha
     if (shape.deep) {
         return SsimSum<uint16_t, int64_t>(a, b, shape, windowRowBegin, windowRowEnd);
     }
-    return SsimSum<uint8_t, int32_t>(a, b, shape, windowRowBegin, windowRowEnd);
+    return SsimSum<uint8_t, uint32_t>(a, b, shape, windowRowBegin, windowRowEnd);
 }
 
 double SmallPlaneSsim(const PlaneRows& a, const PlaneRows& b, const PlaneShape& shape) {

@@ -1,7 +1,5 @@
 #include "startup/compare_command.h"
 
-#include <string>
-
 #include "compare/run_compare.h"
 #include "startup/argument_vector.h"
 
@@ -12,9 +10,13 @@ int RunCompareCommand(const ProgramOptions& options, std::FILE* out, std::FILE* 
     }
     const int paths = argumentVector.count - 1;
     if (paths != 2) {
-        std::fprintf(err, "tovelix: --compare needs two sequences, %s\n",
-                     paths < 2 ? (paths == 1 ? "got one" : "got none")
-                               : ("got " + std::to_string(paths)).c_str());
+        // An option after the paths is taken for a path: say where options go.
+        bool optionAmongPaths = false;
+        for (int i = 1; i < argumentVector.count; ++i) {
+            optionAmongPaths = optionAmongPaths || argumentVector.entries[i][0] == '-';
+        }
+        std::fprintf(err, "tovelix: --compare needs two sequences, got %d%s\n", paths,
+                     optionAmongPaths ? " (options go before the paths)" : "");
         ReleaseArgumentVector();
         return 2;
     }

@@ -1,0 +1,202 @@
+// The figures agree with ffmpeg's psnr and ssim filters, run on the same generated pairs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/compare/compare_fixture.h"
+
+namespace {
+
+using compare_testing::CompareFixture;
+using compare_testing::Lines;
+using compare_testing::ReadFile;
+
+struct PairCase {
+    const char* name;
+    int width;
+    int height;
+    const char* pixelFormat;
+};
+
+using Fields = std::map<std::string, std::string>;
+
+// "key:value key:value ..." as ffmpeg's stats files write a frame.
+Fields StatsFields(const std::string& line) {
+    Fields fields;
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) {
+        const size_t colon = word.find(':');
+        if (colon != std::string::npos) {
+            fields[word.substr(0, colon)] = word.substr(colon + 1);
+        }
+    }
+    return fields;
+}
+
+// A csv with a header row, as rows of named fields.
+std::vector<Fields> CsvRows(const std::string& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : Lines(text)) {
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+    }
+    std::vector<Fields> rows;
+    if (lines.empty()) {
+        return rows;
+    }
+    const auto split = [](const std::string& line) {
+        std::vector<std::string> cells;
+        std::istringstream in(line);
+        std::string cell;
+        while (std::getline(in, cell, ',')) {
+            cells.push_back(cell);
+        }
+        return cells;
+    };
+    const std::vector<std::string> header = split(lines[0]);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> cells = split(lines[i]);
+        EXPECT_EQ(cells.size(), header.size()) << lines[i];
+        Fields row;
+        for (size_t k = 0; k < header.size() && k < cells.size(); ++k) {
+            row[header[k]] = cells[k];
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+double Value(const Fields& fields, const std::string& key) {
+    const auto found = fields.find(key);
+    EXPECT_NE(found, fields.end()) << key;
+    return found == fields.end() ? NAN : std::strtod(found->second.c_str(), nullptr);
+}
+
+// The number after `key` in ffmpeg's closing log line that starts with `tag`.
+double SummaryValue(const std::string& log, const std::string& tag, const std::string& key) {
+    for (const std::string& line : Lines(log)) {
+        const size_t start = line.find(tag);
+        if (start == std::string::npos) {
+            continue;
+        }
+        const size_t at = line.find(" " + key, start);
+        if (at != std::string::npos) {
+            return std::strtod(line.c_str() + at + key.size() + 1, nullptr);
+        }
+    }
+    ADD_FAILURE() << "no " << tag << " " << key << " in " << log;
+    return NAN;
+}
+
+int Shell(const std::string& command) {
+    return std::system(command.c_str());
+}
+
+class FfmpegAgreementTest : public CompareFixture,
+                            public ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(FfmpegAgreementTest, PsnrAndSsimAgreeWithFfmpegPerFrameAndOnAverage) {
+    const PairCase& c = GetParam();
+    ASSERT_EQ(Shell("command -v ffmpeg > /dev/null"), 0) << "scripts/setup installs ffmpeg";
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    const std::string raw =
+        std::string(" -f rawvideo -pix_fmt ") + c.pixelFormat + " -s " + size + " ";
+    const std::string a = PathOf("a.yuv");
+    const std::string b = PathOf("b.yuv");
+    constexpr int frames = 8;
+    ASSERT_EQ(Shell("ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=" + size +
+                    ":rate=25 -vf scale=" + std::to_string(c.width) + ":" +
+                    std::to_string(c.height) + " -frames:v " + std::to_string(frames) +
+                    " -pix_fmt " + c.pixelFormat + " -f rawvideo " + a),
+              0);
+    // Other noise in every frame, and from frame 5 on a change of contrast as well. (The test
+    // source rounds an odd size down: it is scaled to the size wanted.)
+    ASSERT_EQ(Shell("ffmpeg -nostdin -loglevel error -y" + raw + "-i " + a +
+                    " -vf \"noise=alls=10:allf=t,eq=contrast=1.02:enable='gte(n,4)'\" -pix_fmt " +
+                    c.pixelFormat + " -f rawvideo " + b),
+              0);
+    const std::string psnrLog = PathOf("psnr.log");
+    const std::string ssimLog = PathOf("ssim.log");
+    const std::string log = PathOf("ffmpeg.log");
+    ASSERT_EQ(Shell("ffmpeg -nostdin -hide_banner" + raw + "-i " + a + raw + "-i " + b +
+                    " -lavfi \"[0:v][1:v]psnr=stats_file=" + psnrLog +
+                    ";[0:v][1:v]ssim=stats_file=" + ssimLog + "\" -f null - 2> " + log),
+              0);
+
+    CompareRequest request = Request(a, b, CompareFormatCsv);
+    request.format.sizeGiven = true;
+    request.format.format.width = static_cast<uint32_t>(c.width);
+    request.format.format.height = static_cast<uint32_t>(c.height);
+    request.format.pixelFormatGiven = true;
+    ASSERT_TRUE(ParsePixelFormatName(c.pixelFormat, &request.format.format.layout,
+                                     &request.format.format.bitDepth));
+    request.ssim = true;
+    const auto ours = Run(request);
+    ASSERT_EQ(ours.status, 1) << ours.err;
+    const std::vector<Fields> rows = CsvRows(ours.out);
+    const std::vector<std::string> psnrLines = Lines(ReadFile(psnrLog));
+    const std::vector<std::string> ssimLines = Lines(ReadFile(ssimLog));
+    ASSERT_EQ(rows.size(), size_t{frames});
+    ASSERT_EQ(psnrLines.size(), size_t{frames});
+    ASSERT_EQ(ssimLines.size(), size_t{frames});
+    for (int i = 0; i < frames; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i + 1));
+        const Fields psnr = StatsFields(psnrLines[i]);
+        const Fields ssim = StatsFields(ssimLines[i]);
+        // ffmpeg's stats file rounds PSNR to two decimals.
+        for (const auto& [theirs, mine] : {std::pair<std::string, std::string>{"psnr_y", "psnr_y"},
+                                           {"psnr_u", "psnr_u"},
+                                           {"psnr_v", "psnr_v"},
+                                           {"psnr_avg", "psnr"}}) {
+            EXPECT_NEAR(Value(rows[i], mine), Value(psnr, theirs), 0.01) << mine;
+        }
+        for (const auto& [theirs, mine] : {std::pair<std::string, std::string>{"Y", "ssim_y"},
+                                           {"U", "ssim_u"},
+                                           {"V", "ssim_v"},
+                                           {"All", "ssim"}}) {
+            EXPECT_NEAR(Value(rows[i], mine), Value(ssim, theirs), 0.0005) << mine;
+        }
+    }
+
+    request.output = CompareFormatCsv;
+    request.summaryOnly = true;
+    const auto summary = Run(request);
+    const std::vector<Fields> summaryRows = CsvRows(summary.out);
+    ASSERT_EQ(summaryRows.size(), 1u) << summary.out;
+    const std::string ffmpegLog = ReadFile(log);
+    // ffmpeg's averages are the PSNR of the average MSE, and the mean SSIM.
+    for (const auto& [theirs, mine] : {std::pair<std::string, std::string>{"y:", "y"},
+                                       {"u:", "u"},
+                                       {"v:", "v"},
+                                       {"average:", "all"}}) {
+        EXPECT_NEAR(Value(summaryRows[0], "psnr_of_average_mse_" + mine),
+                    SummaryValue(ffmpegLog, "PSNR", theirs), 0.01)
+            << mine;
+    }
+    for (const auto& [theirs, mine] : {std::pair<std::string, std::string>{"Y:", "y"},
+                                       {"U:", "u"},
+                                       {"V:", "v"},
+                                       {"All:", "all"}}) {
+        EXPECT_NEAR(Value(summaryRows[0], "average_ssim_" + mine),
+                    SummaryValue(ffmpegLog, "SSIM", theirs), 0.0005)
+            << mine;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, FfmpegAgreementTest,
+                         ::testing::Values(PairCase{"Planar8", 352, 288, "yuv420p"},
+                                           PairCase{"Planar8OddSize", 355, 291, "yuv420p"},
+                                           PairCase{"Nv12", 352, 288, "nv12"},
+                                           PairCase{"Planar10", 352, 288, "yuv420p10le"}),
+                         [](const ::testing::TestParamInfo<PairCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "compare/measure_frames.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "compare/column_sums.h"
+#include "tests/compare/compare_fixture.h"
+
+namespace {
+
+TEST(SumColumns8, TheVectorSumsEqualThePlainOnes) {
+    std::mt19937 random(7);
+    for (const size_t width :
+         {size_t{1}, size_t{4}, size_t{7}, size_t{16}, size_t{33}, size_t{352}, size_t{1921}}) {
+        std::vector<uint8_t> planeA(width * 4), planeB(width * 4);
+        for (size_t i = 0; i < planeA.size(); ++i) {
+            planeA[i] = static_cast<uint8_t>(random());
+            planeB[i] = i % 5 == 0 ? 255 : static_cast<uint8_t>(random());
+        }
+        const uint8_t* rowsA[4];
+        const uint8_t* rowsB[4];
+        for (int r = 0; r < 4; ++r) {
+            rowsA[r] = planeA.data() + r * width;
+            rowsB[r] = planeB.data() + r * width;
+        }
+        std::vector<uint32_t> fast(4 * width), plain(4 * width);
+        SumColumns8(rowsA, rowsB, width,
+                    ColumnSums{fast.data(), fast.data() + width, fast.data() + 2 * width,
+                               fast.data() + 3 * width});
+        SumColumns8Reference(rowsA, rowsB, width,
+                             ColumnSums{plain.data(), plain.data() + width,
+                                        plain.data() + 2 * width, plain.data() + 3 * width});
+        EXPECT_EQ(fast, plain) << "width " << width;
+    }
+}
+
+struct BandCase {
+    const char* name;
+    uint32_t width;
+    uint32_t height;
+    SampleLayout layout;
+    uint32_t bitDepth;
+};
+
+class MeasureBandsTest : public compare_testing::CompareFixture,
+                         public ::testing::WithParamInterface<BandCase> {};
+
+// Frames cut into bands of a few rows, on several threads, give what whole frames give: the
+// same squared errors, and SSIM from the same windows, each counted once.
+TEST_P(MeasureBandsTest, BandsOfRowsGiveTheFiguresOfWholeFrames) {
+    const BandCase& c = GetParam();
+    SequenceFormat format;
+    format.width = c.width;
+    format.height = c.height;
+    format.layout = c.layout;
+    format.bitDepth = c.bitDepth;
+    const uint64_t frameBytes = GeometryOf(format).frameBytes;
+    constexpr uint32_t frames = 3;
+    std::mt19937 random(c.width);
+    std::vector<uint8_t> a(frameBytes * frames), b(frameBytes * frames);
+    for (size_t i = 0; i < a.size(); ++i) {
+        a[i] = static_cast<uint8_t>(random() & (c.bitDepth > 8 && i % 2 == 1 ? 0x03 : 0xff));
+        b[i] = i % 3 == 0 ? a[i] : static_cast<uint8_t>(a[i] ^ (random() & 0x01));
+    }
+    MeasureJob job;
+    job.format = format;
+    job.frames = frames;
+    job.ssim = true;
+    const std::vector<FrameFigures> whole = Measure(job, a, b);
+    job.blockBytes = 3 * c.width;  // a handful of rows a band
+    job.threads = 4;
+    const std::vector<FrameFigures> bands = Measure(job, a, b);
+    ASSERT_EQ(bands.size(), whole.size());
+    for (uint32_t frame = 0; frame < frames; ++frame) {
+        for (int plane = 0; plane < 3; ++plane) {
+            EXPECT_EQ(bands[frame].squaredError[plane], whole[frame].squaredError[plane]);
+            EXPECT_NEAR(bands[frame].ssimSum[plane], whole[frame].ssimSum[plane], 1e-9);
+            EXPECT_GT(whole[frame].squaredError[plane], 0u);
+            const double ssim = PlaneSsim(format, whole[frame], plane);
+            EXPECT_GT(ssim, 0.0);
+            EXPECT_LT(ssim, 1.0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, MeasureBandsTest,
+                         ::testing::Values(BandCase{"Planar", 160, 120, LayoutPlanar, 8},
+                                           BandCase{"OddSize", 157, 123, LayoutPlanar, 8},
+                                           BandCase{"Yv12", 96, 72, LayoutPlanarSwapped, 8},
+                                           BandCase{"Nv12", 96, 72, LayoutSemiPlanar, 8},
+                                           BandCase{"Nv21", 96, 72, LayoutSemiPlanarSwapped, 8},
+                                           BandCase{"Deep", 96, 72, LayoutPlanar, 10}),
+                         [](const ::testing::TestParamInfo<BandCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct OrderCase {
+    const char* name;
+    SampleLayout layout;
+    bool lastPlane;      // change the last stored plane (else the first after luma)
+    bool secondOfPairs;  // semi-planar: change the second byte of each pair
+    int changed;         // the plane that must show it: 1 U, 2 V
+};
+
+class PlaneOrderTest : public compare_testing::CompareFixture,
+                       public ::testing::WithParamInterface<OrderCase> {};
+
+// Each layout stores U and V in its own order; the figures always come as Y, U, V.
+TEST_P(PlaneOrderTest, AChangeInTheFileShowsInThePlaneTheLayoutPutsThere) {
+    const OrderCase& c = GetParam();
+    SequenceFormat format;
+    format.width = 32;
+    format.height = 16;
+    format.layout = c.layout;
+    const FrameGeometry g = GeometryOf(format);
+    const std::vector<uint8_t> a(g.frameBytes, 100);
+    std::vector<uint8_t> b = a;
+    if (c.layout == LayoutSemiPlanar || c.layout == LayoutSemiPlanarSwapped) {
+        for (uint64_t i = 0; i < g.chromaSamples; ++i) {
+            b[g.lumaBytes + 2 * i + (c.secondOfPairs ? 1 : 0)] = 90;
+        }
+    } else {
+        const uint64_t start = g.lumaBytes + (c.lastPlane ? g.chromaBytes : 0);
+        for (uint64_t i = 0; i < g.chromaBytes; ++i) {
+            b[start + i] = 90;
+        }
+    }
+    MeasureJob job;
+    job.format = format;
+    job.frames = 1;
+    const std::vector<FrameFigures> figures = Measure(job, a, b);
+    ASSERT_EQ(figures.size(), 1u);
+    EXPECT_EQ(figures[0].squaredError[0], 0u);
+    EXPECT_EQ(figures[0].squaredError[c.changed], g.chromaSamples * 100);
+    EXPECT_EQ(figures[0].squaredError[3 - c.changed], 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PlaneOrderTest,
+    ::testing::Values(OrderCase{"PlanarSecondIsU", LayoutPlanar, false, false, 1},
+                      OrderCase{"PlanarThirdIsV", LayoutPlanar, true, false, 2},
+                      OrderCase{"Yv12SecondIsV", LayoutPlanarSwapped, false, false, 2},
+                      OrderCase{"Yv12ThirdIsU", LayoutPlanarSwapped, true, false, 1},
+                      OrderCase{"Nv12FirstOfPairIsU", LayoutSemiPlanar, false, false, 1},
+                      OrderCase{"Nv12SecondOfPairIsV", LayoutSemiPlanar, false, true, 2},
+                      OrderCase{"Nv21FirstOfPairIsV", LayoutSemiPlanarSwapped, false, false, 2},
+                      OrderCase{"Nv21SecondOfPairIsU", LayoutSemiPlanarSwapped, false, true, 1}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

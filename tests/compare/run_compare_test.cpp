@@ -1,0 +1,325 @@
+#include "compare/run_compare.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "compare/measure_frames.h"
+#include "tests/compare/compare_fixture.h"
+
+namespace {
+
+using compare_testing::CompareFixture;
+using compare_testing::CompareResult;
+using compare_testing::Lines;
+using compare_testing::ReadFile;
+
+// 64 x 48 8-bit planar frames: 3072 luma bytes, then two 768-byte chroma planes.
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+constexpr size_t kLuma = kWidth * kHeight;
+constexpr size_t kFrame = kLuma * 3 / 2;
+
+// `frames` frames of a pattern that changes from frame to frame.
+std::vector<uint8_t> Sequence(int frames) {
+    std::vector<uint8_t> bytes(kFrame * frames);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>((i * 7 + i / kFrame * 13) & 0xff);
+    }
+    return bytes;
+}
+
+std::vector<std::string> Cells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::istringstream in(line);
+    std::string cell;
+    while (std::getline(in, cell, ',')) {
+        cells.push_back(cell);
+    }
+    if (!line.empty() && line.back() == ',') {
+        cells.emplace_back();
+    }
+    return cells;
+}
+
+// The one line on standard error that an error gives, and nothing on standard output.
+void ExpectOneErrorLine(const CompareResult& result, const std::string& part) {
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ(result.err.rfind("tovelix: ", 0), 0u) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_NE(result.err.find(part), std::string::npos) << result.err;
+}
+
+class RunCompareTest : public CompareFixture {
+  protected:
+    // Paths whose names give the size, as a user would name them.
+    std::string WriteSequence(const std::string& stem, const std::vector<uint8_t>& bytes) {
+        return Write(stem + "_64x48.yuv", bytes);
+    }
+
+    QJsonObject Json(const CompareRequest& request) {
+        CompareRequest json = request;
+        json.output = CompareFormatJson;
+        const CompareResult result = Run(json);
+        QJsonParseError error{};
+        const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray::fromStdString(result.out), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError)
+            << error.errorString().toStdString() << "\n"
+            << result.out;
+        return document.object();
+    }
+};
+
+TEST_F(RunCompareTest, IdenticalFilesGiveInfinityAndExitZero) {
+    const std::vector<uint8_t> bytes = Sequence(5);
+    const std::string a = WriteSequence("a", bytes);
+    const std::string b = WriteSequence("b", bytes);
+    const CompareResult result = Run(Request(a, b));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_NE(lines[1].find("inf"), std::string::npos) << lines[1];
+    EXPECT_NE(result.out.find("64x48 yuv420p, 8 bits (size from the name of " + a + ")"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("frames identical:        5"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("first differing frame:   none"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("frame counts differ"), std::string::npos) << result.out;
+}
+
+TEST_F(RunCompareTest, OneChangedPixelInFrameSevenOfFiftyIsTheFirstDifference) {
+    std::vector<uint8_t> bytes = Sequence(50);
+    const std::string a = WriteSequence("a", bytes);
+    bytes[6 * kFrame + 1000] ^= 0x10;  // a luma sample of frame 7, 16 apart
+    const std::string b = WriteSequence("b", bytes);
+    const QJsonObject json = Json(Request(a, b));
+    const QJsonObject summary = json["summary"].toObject();
+    EXPECT_EQ(summary["compared"].toInt(), 50);
+    EXPECT_EQ(summary["identical"].toInt(), 49);
+    EXPECT_EQ(summary["first_differing"].toInt(), 7);
+    EXPECT_EQ(summary["lowest_psnr_y_frame"].toInt(), 7);
+    // One sample 16 apart in 3072: MSE 256 / 3072.
+    const double psnrY = 10 * std::log10(255.0 * 255.0 * kLuma / 256.0);
+    EXPECT_NEAR(summary["lowest_psnr_y"].toDouble(), psnrY, 1e-3);
+    EXPECT_NEAR(summary["average_psnr"].toObject()["y"].toDouble(), psnrY, 1e-3)
+        << "the mean of the frames that differ";
+    EXPECT_NEAR(summary["psnr_of_average_mse"].toObject()["y"].toDouble(),
+                10 * std::log10(255.0 * 255.0 * kLuma * 50 / 256.0), 1e-3);
+    EXPECT_EQ(summary["average_psnr"].toObject()["u"].toString(), "inf");
+    EXPECT_EQ(summary["lengths_agree"].toBool(), true);
+
+    const QJsonArray frames = json["frames"].toArray();
+    ASSERT_EQ(frames.size(), 50);
+    EXPECT_EQ(frames[0].toObject()["frame"].toInt(), 1);
+    EXPECT_EQ(frames[0].toObject()["psnr_y"].toString(), "inf");
+    const QJsonObject seventh = frames[6].toObject();
+    EXPECT_EQ(seventh["frame"].toInt(), 7);
+    EXPECT_NEAR(seventh["mse_y"].toDouble(), 256.0 / kLuma, 1e-6);
+    EXPECT_NEAR(seventh["mse"].toDouble(), 256.0 / kFrame, 1e-6) << "weighted 4 : 1 : 1";
+    EXPECT_NEAR(seventh["psnr_y"].toDouble(), psnrY, 1e-3);
+    EXPECT_EQ(seventh["psnr_u"].toString(), "inf");
+
+    const CompareResult text = Run(Request(a, b));
+    EXPECT_EQ(text.status, 1);
+    EXPECT_NE(text.out.find("first differing frame:   7\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("at frame 7\n"), std::string::npos) << text.out;
+}
+
+TEST_F(RunCompareTest, UnequalFrameCountsCompareTheShorterAndSaySo) {
+    const std::vector<uint8_t> longer = Sequence(10);
+    const std::string a = WriteSequence("a", longer);
+    const std::string b =
+        WriteSequence("b", std::vector<uint8_t>(longer.begin(), longer.begin() + 8 * kFrame));
+    const CompareResult result = Run(Request(a, b, CompareFormatText, true));
+    EXPECT_EQ(result.status, 1) << "the same frames, but not the same files";
+    EXPECT_NE(result.out.find("frames compared:         8\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("frames identical:        8\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("frame counts differ:     " + a + " has 10, " + b + " has 8"),
+              std::string::npos)
+        << result.out;
+}
+
+TEST_F(RunCompareTest, AFileCutInTheMiddleOfAFrameHasThatFrameLeftOut) {
+    const std::vector<uint8_t> whole = Sequence(10);
+    const std::string a = WriteSequence("a", whole);
+    const std::vector<uint8_t> cut(whole.begin(), whole.begin() + 9 * kFrame + 1000);
+    const std::string b = WriteSequence("b", cut);
+    const QJsonObject summary = Json(Request(a, b, CompareFormatJson, true))["summary"].toObject();
+    EXPECT_EQ(summary["compared"].toInt(), 9);
+    EXPECT_EQ(summary["b"].toObject()["frames"].toInt(), 9);
+    EXPECT_EQ(summary["b"].toObject()["partial_bytes"].toInt(), 1000);
+    EXPECT_FALSE(summary["lengths_agree"].toBool());
+    const CompareResult text = Run(Request(a, b, CompareFormatText, true));
+    EXPECT_EQ(text.status, 1);
+    EXPECT_NE(text.out.find(b + " ends 1000 bytes into frame 10 (not compared)"), std::string::npos)
+        << text.out;
+
+    // The same cut in both: the partial frames are compared byte for byte.
+    const std::string c = WriteSequence("c", cut);
+    EXPECT_EQ(Run(Request(b, c)).status, 0);
+    std::vector<uint8_t> otherTail = cut;
+    otherTail.back() ^= 1;
+    const std::string d = WriteSequence("d", otherTail);
+    const CompareResult tails = Run(Request(b, d, CompareFormatText, true));
+    EXPECT_EQ(tails.status, 1);
+    EXPECT_NE(tails.out.find("partial frames differ"), std::string::npos) << tails.out;
+}
+
+// 16-bit samples at the extremes: each plane's sum is far beyond 32 bits.
+TEST_F(RunCompareTest, SumsBeyondThirtyTwoBitsStayExact) {
+    const size_t samples = 512 * 512 * 3 / 2;
+    const std::string black =
+        Write("black_512x512_yuv420p16le.yuv", std::vector<uint8_t>(samples * 2, 0));
+    const std::string white =
+        Write("white_512x512_yuv420p16le.yuv", std::vector<uint8_t>(samples * 2, 0xff));
+    const QJsonObject json = Json(Request(black, white));
+    const QJsonObject frame = json["frames"].toArray()[0].toObject();
+    EXPECT_EQ(frame["mse_y"].toDouble(), 65535.0 * 65535.0);
+    EXPECT_EQ(frame["mse"].toDouble(), 65535.0 * 65535.0);
+    EXPECT_EQ(frame["psnr"].toDouble(), 0.0);
+    EXPECT_EQ(json["summary"].toObject()["bit_depth"].toInt(), 16);
+}
+
+TEST_F(RunCompareTest, CsvHasAHeaderRowAndOneRowAFrame) {
+    std::vector<uint8_t> bytes = Sequence(4);
+    const std::string a = WriteSequence("a", bytes);
+    bytes[kFrame + 5] ^= 3;
+    const std::string b = WriteSequence("b", bytes);
+    CompareRequest request = Request(a, b, CompareFormatCsv);
+    request.ssim = true;
+    const std::vector<std::string> lines = Lines(Run(request).out);
+    ASSERT_EQ(lines.size(), 5u);
+    const std::vector<std::string> header = Cells(lines[0]);
+    EXPECT_EQ(lines[0],
+              "frame,mse_y,mse_u,mse_v,mse,psnr_y,psnr_u,psnr_v,psnr,ssim_y,ssim_u,ssim_v,ssim");
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> cells = Cells(lines[i]);
+        ASSERT_EQ(cells.size(), header.size()) << lines[i];
+        EXPECT_EQ(std::stoi(cells[0]), static_cast<int>(i));
+        for (size_t k = 1; k < cells.size(); ++k) {
+            char* end = nullptr;
+            std::strtod(cells[k].c_str(), &end);
+            EXPECT_EQ(*end, '\0') << header[k] << " " << cells[k];
+        }
+    }
+    EXPECT_EQ(Cells(lines[1])[5], "inf");
+    EXPECT_NE(Cells(lines[2])[5], "inf");
+    EXPECT_EQ(Cells(lines[1])[9], "1.000000");
+
+    request.summaryOnly = true;
+    const std::vector<std::string> summary = Lines(Run(request).out);
+    ASSERT_EQ(summary.size(), 2u);
+    EXPECT_EQ(Cells(summary[0]).size(), Cells(summary[1]).size()) << summary[0] << "\n"
+                                                                  << summary[1];
+}
+
+TEST_F(RunCompareTest, ThePlotIsWellFormedSvgWithOnePointAFrame) {
+    std::vector<uint8_t> bytes = Sequence(12);
+    const std::string a = WriteSequence("a&<b>", bytes);
+    for (int frame = 2; frame < 12; frame += 2) {
+        bytes[frame * kFrame + 17] ^= static_cast<uint8_t>(frame);
+    }
+    const std::string b = WriteSequence("b", bytes);
+    CompareRequest request = Request(a, b);
+    request.plotPath = PathOf("chart.svg");
+    ASSERT_EQ(Run(request).status, 1);
+    const std::string svg = ReadFile(request.plotPath);
+    QXmlStreamReader reader(QString::fromStdString(svg));
+    int points = 0;
+    int lowest = 0;
+    QString root;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        if (root.isEmpty()) {
+            root = reader.name().toString();
+        }
+        if (reader.name() == QLatin1String("circle")) {
+            const QString kind = reader.attributes().value("class").toString();
+            points += kind == "frame" ? 1 : 0;
+            lowest += kind == "lowest" ? 1 : 0;
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_EQ(root, "svg");
+    EXPECT_EQ(points, 12);
+    EXPECT_EQ(lowest, 1);
+    EXPECT_NE(svg.find(">lowest: "), std::string::npos);
+    EXPECT_NE(svg.find("a&amp;&lt;b&gt;_64x48.yuv"), std::string::npos) << "the path escaped";
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* first;   // a file written by the test, or "-" for none
+    const char* second;  // likewise; "dir" for a directory
+    const char* message;
+};
+
+class CompareRefusalTest : public CompareFixture,
+                           public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(CompareRefusalTest, ExitsTwoWithOneLine) {
+    const RefusalCase& c = GetParam();
+    const std::vector<uint8_t> bytes = Sequence(2);
+    const std::string a =
+        std::string(c.first) == "-" ? PathOf("missing_64x48.yuv") : Write(c.first, bytes);
+    std::string b = PathOf(c.second);
+    if (std::string(c.second) == "dir_64x48.yuv") {
+        std::filesystem::create_directory(b);
+    } else {
+        b = Write(c.second, bytes);
+    }
+    ExpectOneErrorLine(Run(Request(a, b)), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompareRefusalTest,
+    ::testing::Values(RefusalCase{"MissingFile", "-", "b_64x48.yuv", "No such file or directory"},
+                      RefusalCase{"Directory", "a_64x48.yuv", "dir_64x48.yuv",
+                                  "not a regular file"},
+                      RefusalCase{"NoSizeAnywhere", "a.yuv", "b.yuv", "frame size"},
+                      RefusalCase{"SizesDisagree", "a_64x48.yuv", "b_32x24.yuv", "32x24"},
+                      RefusalCase{"SampleFormatsDisagree", "a_64x48_nv12.yuv",
+                                  "b_64x48_yuv420p.yuv", "--pix-fmt"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// The measurement was told of more frames than the file still has: it shrank after the sizes
+// were taken.
+TEST_F(RunCompareTest, AFileThatShrankWhileReadIsAnError) {
+    const std::vector<uint8_t> bytes = Sequence(3);
+    const std::string a = Write("a", bytes);
+    const std::string b = Write("b", std::vector<uint8_t>(bytes.begin(), bytes.begin() + kFrame));
+    MeasureJob job;
+    job.fileA = open(a.c_str(), O_RDONLY);
+    job.fileB = open(b.c_str(), O_RDONLY);
+    job.pathA = a.c_str();
+    job.pathB = b.c_str();
+    job.format.width = kWidth;
+    job.format.height = kHeight;
+    job.frames = 3;
+    std::vector<FrameFigures> figures;
+    std::string error;
+    EXPECT_FALSE(MeasureFrames(job, &figures, &error));
+    EXPECT_NE(error.find(b + ": the file became shorter while it was read"), std::string::npos)
+        << error;
+    EXPECT_TRUE(figures.empty());
+    close(job.fileA);
+    close(job.fileB);
+}
+
+}  // namespace
