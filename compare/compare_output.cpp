@@ -136,7 +136,7 @@ void WriteTextSummary(std::FILE* out, const CompareSummary& s) {
         WriteTextFigures(out, "average SSIM:", s.averageSsim, 6);
     }
     if (s.compared > s.identical) {
-        std::fprintf(out, "(average PSNR: of the frames where the plane or the frame differs)\n");
+        std::fprintf(out, "(average PSNR: the mean over the frames in which that plane differs)\n");
     }
     WriteLengthNotes(out, s);
 }

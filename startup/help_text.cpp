@@ -2,6 +2,8 @@
 
 const char usageText[] =
     "usage: tovelix [-s WxH] [--pix-fmt FMT] [--] [SEQUENCE1 [SEQUENCE2]]\n"
+    "       tovelix --compare [--ssim] [--summary] [--format text|csv|json] [--plot FILE.svg]\n"
+    "               [-s WxH] [--pix-fmt FMT] [--] SEQUENCE1 SEQUENCE2\n"
     "       tovelix --help | --version\n";
 
 namespace {
@@ -53,7 +55,26 @@ const char keysSection[] =
     "  F5                 fit to the screen\n"
     "  F6                 next view: colour, luma, chroma, luma difference\n"
     "  keypad +, -        difference view brighter or darker (shift 0 to 7)\n"
-    "  T                  info line on or off\n";
+    "  T                  info line on or off\n"
+    "  P                  with two sequences: the PSNR of the frame pair on the screen\n"
+    "                     under the info line, on or off\n";
+
+const char compareSection[] =
+    "Comparing two sequences (--compare; no window, no display needed):\n"
+    "  For every frame up to the shorter sequence, the MSE and PSNR of Y, U and V and the\n"
+    "  PSNR of the whole frame (inf for identical planes), then a summary: the format used,\n"
+    "  frames compared and identical, the first differing frame, the lowest Y PSNR, the\n"
+    "  average PSNRs and the PSNR of the average MSE. Size and layout are found as below\n"
+    "  (the naming rules); where the viewer would ask, the comparison fails instead.\n"
+    "      --ssim         SSIM of each plane and the frame too, as ffmpeg's ssim filter\n"
+    "      --summary      the summary alone\n"
+    "      --format F     text (aligned columns, the default), csv (a header row, then a row\n"
+    "                     a frame), json (one object with \"frames\" and \"summary\")\n"
+    "      --plot FILE    also write a chart of the Y PSNR of every frame (SVG)\n"
+    "  Examples:\n"
+    "    tovelix --compare orig_1920x1080.yuv coded_1920x1080.yuv\n"
+    "    tovelix --compare --ssim --format csv -s 1280x720 a.yuv b.yuv > figures.csv\n"
+    "    tovelix --compare --summary --format json --plot psnr.svg a_cif.yuv b_cif.yuv\n";
 
 const char filesSection[] =
     "Files:\n"
@@ -65,10 +86,13 @@ const char exitSection[] =
     "  0  closed with Esc or F12, or the chooser or the size question was cancelled\n"
     "  1  nothing could be shown: no display, or the player could not start (the reason\n"
     "     is shown in a box, and on standard error)\n"
-    "  2  a bad command line\n";
+    "  2  a bad command line\n"
+    "  With --compare, as cmp: 0 every compared frame identical and the files equally long,\n"
+    "  1 they differ, 2 an error (said in one line on standard error).\n";
 
 const char* const helpSections[] = {
-    usageText, aboutSection, optionsSection, namingSection, keysSection, filesSection, exitSection,
+    usageText,   aboutSection,   optionsSection, namingSection,
+    keysSection, compareSection, filesSection,   exitSection,
 };
 
 }  // namespace
