@@ -64,7 +64,7 @@ const char compareSection[] =
     "  For every frame up to the shorter sequence, the MSE and PSNR of Y, U and V and the\n"
     "  PSNR of the whole frame (inf for identical planes), then a summary: the format used,\n"
     "  frames compared and identical, the first differing frame, the lowest Y PSNR, the\n"
-    "  average PSNRs and the PSNR of the average MSE. Size and layout are found as below\n"
+    "  average PSNRs and the PSNR of the average MSE. Size and layout are found as above\n"
     "  (the naming rules); where the viewer would ask, the comparison fails instead.\n"
     "      --ssim         SSIM of each plane and the frame too, as ffmpeg's ssim filter\n"
     "      --summary      the summary alone\n"
