@@ -37,23 +37,40 @@ void FormatPsnrLine(char* text, size_t size) {
         b.chromaPlane1 == nullptr || a.chromaPlane2 == nullptr || b.chromaPlane2 == nullptr) {
         return;
     }
-    const double lumaCount = player.lumaSize;
-    const double chromaCount = player.chromaSize;
-    const double mse[3] = {
-        static_cast<double>(SquaredErrorSum8(a.lumaPlane, b.lumaPlane, player.lumaSize)) /
-            lumaCount,
-        static_cast<double>(SquaredErrorSum8(a.chromaPlane1, b.chromaPlane1, player.chromaSize)) /
-            chromaCount,
-        static_cast<double>(SquaredErrorSum8(a.chromaPlane2, b.chromaPlane2, player.chromaSize)) /
-            chromaCount,
-    };
+    // Deep samples are measured at their own depth, from the words the file holds; the 8-bit
+    // planes would round the differences away.
+    const SequenceFormat& format = a.format;
+    const FrameGeometry g = GeometryOf(format);
+    const bool deep = format.bitDepth > 8 && a.sampleBuffer != nullptr && b.sampleBuffer != nullptr;
+    const uint32_t peak = deep ? PeakSampleValue(format.bitDepth) : 255;
+    double mse[3];
+    if (deep) {
+        const auto* wordsA = reinterpret_cast<const uint16_t*>(a.sampleBuffer);
+        const auto* wordsB = reinterpret_cast<const uint16_t*>(b.sampleBuffer);
+        const uint64_t offsets[3] = {0, g.lumaSamples, g.lumaSamples + g.chromaSamples};
+        for (int plane = 0; plane < 3; ++plane) {
+            const uint64_t count = plane == 0 ? g.lumaSamples : g.chromaSamples;
+            mse[plane] = static_cast<double>(SquaredErrorSum16(wordsA + offsets[plane],
+                                                               wordsB + offsets[plane], count)) /
+                         static_cast<double>(count);
+        }
+    } else {
+        const BYTE* planesA[3] = {a.lumaPlane, a.chromaPlane1, a.chromaPlane2};
+        const BYTE* planesB[3] = {b.lumaPlane, b.chromaPlane1, b.chromaPlane2};
+        for (int plane = 0; plane < 3; ++plane) {
+            const uint32_t count = plane == 0 ? player.lumaSize : player.chromaSize;
+            mse[plane] =
+                static_cast<double>(SquaredErrorSum8(planesA[plane], planesB[plane], count)) /
+                count;
+        }
+    }
     if (mse[0] == 0 && mse[1] == 0 && mse[2] == 0) {
         std::snprintf(text, size, "identical");
         return;
     }
     char figures[3][16];
     for (int plane = 0; plane < 3; ++plane) {
-        FormatDecibels(figures[plane], sizeof(figures[plane]), PsnrOf(mse[plane], 255));
+        FormatDecibels(figures[plane], sizeof(figures[plane]), PsnrOf(mse[plane], peak));
     }
     std::snprintf(text, size, "PSNR Y %s U %s V %s dB", figures[0], figures[1], figures[2]);
 }
