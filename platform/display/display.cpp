@@ -10,6 +10,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -40,18 +41,87 @@ QRect FittedPage(QSize device, DWORD pageWidth, DWORD pageHeight) {
 
 namespace {
 
-// Nearest scaling of rows [firstRow, endRow) of the fitted page `target` straight into 32-bit
-// screen memory, each screen pixel taking the page pixel under its centre.
-void ScalePage(const Surface& page, uchar* screen, qsizetype screenPitch, const QRect& target,
-               int firstRow, int endRow) {
-    const int bytes = page.bytesPerPixel();
-    const ColumnTable& columns = CachedColumns(
-        ColumnSpec{Sampling::centre, 0, page.width(), target.width(), 0, target.width(),
-                   static_cast<int32_t>(page.width()) * bytes, PixelFormat{bytes, 4, true}});
-    const RowSpec rows{Sampling::centre, 0, page.height(), target.height()};
-    ScaleRows(page.bits(), page.pitch(), rows, firstRow, endRow, columns, 0, target.width(),
-              screen + (target.top() + firstRow) * screenPitch + target.left() * 4, screenPitch,
-              true);
+// How the fitted page `fitted` (screen pixels) takes the page's pixels: each screen pixel the
+// one under its centre.
+struct PageOnScreen {
+    const Surface& page;
+    QRect fitted;
+    Stretch columns;
+    Stretch rows;
+
+    PageOnScreen(const Surface& page, QRect fitted)
+        : page(page),
+          fitted(fitted),
+          columns{Sampling::centre, fitted.left(), 0, page.width(), fitted.width()},
+          rows{Sampling::centre, fitted.top(), 0, page.height(), fitted.height()} {}
+
+    // The screen pixels that take their pixel from `part` of the page.
+    QRect ScreenRect(const QRect& part) const {
+        const int64_t left = FirstMappedTo(columns, part.left());
+        const int64_t right = FirstMappedTo(columns, int64_t{part.right()} + 1);
+        const int64_t top = FirstMappedTo(rows, part.top());
+        const int64_t bottom = FirstMappedTo(rows, int64_t{part.bottom()} + 1);
+        return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                     static_cast<int>(bottom - top));
+    }
+
+    // `part` of the screen (inside the fitted page) from the page's memory.
+    void DrawFromMemory(uint8_t* screen, ptrdiff_t pitch, const QRect& part) const {
+        const int bytes = page.bytesPerPixel();
+        const ColumnTable& table = CachedColumns(
+            ColumnSpec{Mapping{columns, Stretch{}, fitted.left(), fitted.width()},
+                       static_cast<int32_t>(page.width()) * bytes, PixelFormat{bytes, 4, true}});
+        const std::vector<int32_t> sourceRows =
+            MapIndices(Mapping{rows, Stretch{}, part.top(), part.height()});
+        ScaleRows(page.bits(), page.pitch(), sourceRows.data(), part.height(), table,
+                  part.left() - fitted.left(), part.right() + 1 - fitted.left(),
+                  screen + part.top() * pitch + fitted.left() * 4, pitch, true);
+    }
+
+    // `part` of the screen (taking its pixels from where the page holds a blit) straight from
+    // the blit's source: the blit's stretch and the page's composed into one table each for
+    // the columns and the rows, so each screen pixel is written once, as the two stretches one
+    // after the other would have written it.
+    void DrawHeld(uint8_t* screen, ptrdiff_t pitch, const QRect& part) const {
+        const Surface::HeldBlit& held = page.held();
+        const int bytes = page.bytesPerPixel();
+        const Stretch heldColumns{Sampling::edge, held.to.left, 0, held.width,
+                                  int64_t{held.to.right} - held.to.left};
+        const Stretch heldRows{Sampling::edge, held.to.top, 0, held.height,
+                               int64_t{held.to.bottom} - held.to.top};
+        const QRect picture = ScreenRect(held.clip);
+        const ColumnTable& table = CachedColumns(
+            ColumnSpec{Mapping{columns, heldColumns, picture.left(), picture.width()},
+                       static_cast<int32_t>(held.width) * bytes, PixelFormat{bytes, 4, true}});
+        const std::vector<int32_t> sourceRows =
+            MapIndices(Mapping{rows, heldRows, part.top(), part.height()});
+        ScaleRows(held.pixels.data(), static_cast<ptrdiff_t>(held.width) * bytes, sourceRows.data(),
+                  part.height(), table, part.left() - picture.left(),
+                  part.right() + 1 - picture.left(),
+                  screen + part.top() * pitch + picture.left() * 4, pitch, true);
+    }
+
+    // `part` of the screen, inside the fitted page.
+    void Draw(uint8_t* screen, ptrdiff_t pitch, const QRect& part) const {
+        QRegion fromMemory(part);
+        for (const QRect& held : page.held().valid) {
+            const QRect drawn = ScreenRect(held).intersected(part);
+            if (!drawn.isEmpty()) {
+                DrawHeld(screen, pitch, drawn);
+                fromMemory -= drawn;
+            }
+        }
+        for (const QRect& rest : fromMemory) {
+            DrawFromMemory(screen, pitch, rest);
+        }
+    }
+};
+
+void FillBlack(uint8_t* screen, ptrdiff_t pitch, const QRect& part) {
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(screen + y * pitch) + part.left();
+        std::fill(row, row + part.width(), 0xFF000000u);
+    }
 }
 
 // The screen memory the painter draws into, when it is plain 32-bit memory covering the
@@ -80,22 +150,19 @@ QSize DeviceSize(const QWidget& widget) {
 
 }  // namespace
 
-void DisplayCore::PaintScreen(QPainter& painter, const QWidget& widget, const QRegion& area) const {
-    const qreal ratio = widget.devicePixelRatioF();
-    const QSize device = DeviceSize(widget);
-    QImage* direct = DirectScreen(painter, device);
-    // Device pixels throughout: one unit of the painter is one pixel of the screen.
-    painter.resetTransform();
-    painter.scale(1.0 / ratio, 1.0 / ratio);
-    const QRect page =
-        front != nullptr ? FittedPage(device, front->width(), front->height()) : QRect();
-    bool pageDirty = false;
-    for (const QRect& logical : area) {
-        const QRect dirty = DeviceRect(logical, ratio);
-        if (page.isEmpty()) {
-            painter.fillRect(dirty, Qt::black);
-            continue;
+void DisplayCore::PaintScreenMemory(uint8_t* screen, ptrdiff_t pitch, QSize device,
+                                    const QRegion& area) const {
+    const QRect whole(QPoint(0, 0), device);
+    if (front == nullptr) {
+        for (const QRect& dirty : area) {
+            FillBlack(screen, pitch, dirty.intersected(whole));
         }
+        return;
+    }
+    const PageOnScreen shown(*front, FittedPage(device, front->width(), front->height()));
+    const QRect& page = shown.fitted;
+    for (const QRect& asked : area) {
+        const QRect dirty = asked.intersected(whole);
         // Only the borders are blackened: the page itself is drawn over once.
         const QRect borders[] = {
             QRect(0, 0, device.width(), page.top()),
@@ -105,31 +172,39 @@ void DisplayCore::PaintScreen(QPainter& painter, const QWidget& widget, const QR
         for (const QRect& border : borders) {
             const QRect black = border.intersected(dirty);
             if (!black.isEmpty()) {
-                painter.fillRect(black, Qt::black);
+                FillBlack(screen, pitch, black);
             }
         }
-        const QRect rows = page.intersected(dirty);
-        if (rows.isEmpty()) {
-            continue;
-        }
-        pageDirty = true;
-        if (direct != nullptr) {
-            ScalePage(*front, direct->bits(), direct->bytesPerLine(), page, rows.top() - page.top(),
-                      rows.bottom() + 1 - page.top());
+        const QRect inside = page.intersected(dirty);
+        if (!inside.isEmpty()) {
+            shown.Draw(screen, pitch, inside);
         }
     }
-    if (!pageDirty || direct != nullptr) {
+}
+
+void DisplayCore::PaintScreen(QPainter& painter, const QWidget& widget, const QRegion& area) const {
+    const qreal ratio = widget.devicePixelRatioF();
+    const QSize device = DeviceSize(widget);
+    QRegion dirty;
+    for (const QRect& logical : area) {
+        dirty += DeviceRect(logical, ratio);
+    }
+    if (QImage* direct = DirectScreen(painter, device)) {
+        PaintScreenMemory(direct->bits(), direct->bytesPerLine(), device, dirty);
         return;
     }
-    // Not plain screen memory (a grab, say): the page is scaled as for the screen into an
-    // image of its own, which the painter copies 1:1; its clip keeps the copy to `area`.
-    QImage scaled(page.size(), QImage::Format_RGB32);
-    if (scaled.isNull()) {
+    // Not plain screen memory (a grab, say): the screen is drawn as it would be into an image
+    // of its own, which the painter copies 1:1, in device pixels.
+    QImage image(device, QImage::Format_RGB32);
+    if (image.isNull()) {
         return;
     }
-    ScalePage(*front, scaled.bits(), scaled.bytesPerLine(), QRect(QPoint(0, 0), page.size()), 0,
-              page.height());
-    painter.drawImage(page.topLeft(), scaled);
+    PaintScreenMemory(image.bits(), image.bytesPerLine(), device, dirty);
+    painter.resetTransform();
+    painter.scale(1.0 / ratio, 1.0 / ratio);
+    for (const QRect& part : dirty) {
+        painter.drawImage(part, image, part);
+    }
 }
 
 void DisplayCore::ShowScreen() const {
@@ -138,33 +213,27 @@ void DisplayCore::ShowScreen() const {
     }
 }
 
-void DisplayCore::ShowRows(const std::vector<uint8_t>& rows) const {
+void DisplayCore::ShowRegion(const QRegion& region) const {
     WindowWidget* widget = WidgetOfWindow(window);
-    if (widget == nullptr || !widget->isVisible() || front == nullptr) {
+    if (widget == nullptr || !widget->isVisible() || front == nullptr || region.isEmpty()) {
         return;
     }
     const qreal ratio = widget->devicePixelRatioF();
-    const QRect page = FittedPage(DeviceSize(*widget), front->width(), front->height());
-    const int64_t sourceHeight = front->height();
-    // The screen rows each take the page row under their centre, as ScalePage draws them.
-    QRegion region;
-    int spanStart = -1;
-    for (int y = 0; y <= page.height(); ++y) {
-        bool wanted = false;
-        if (y < page.height()) {
-            const int64_t row = (2 * y + 1) * sourceHeight / (2 * int64_t{page.height()});
-            wanted = rows[static_cast<size_t>(row)] != 0;
-        }
-        if (wanted && spanStart < 0) {
-            spanStart = y;
-        } else if (!wanted && spanStart >= 0) {
-            region += LogicalRect(
-                QRect(page.left(), page.top() + spanStart, page.width(), y - spanStart), ratio);
-            spanStart = -1;
+    const PageOnScreen shown(*front,
+                             FittedPage(DeviceSize(*widget), front->width(), front->height()));
+    QRegion logical;
+    for (const QRect& part : region) {
+        const QRect screen = shown.ScreenRect(part);
+        if (!screen.isEmpty()) {
+            logical += LogicalRect(screen, ratio);
         }
     }
-    if (!region.isEmpty()) {
-        widget->repaint(region);
+    // repaint() paints and hands the region to the window system before it returns, which is
+    // what a flip promises. On X11 that costs one round trip a frame, and it is Qt's: before
+    // painting again into memory it shares with the X server, its backing store waits until the
+    // server has read the last picture out of it. Nothing here waits for the server otherwise.
+    if (!logical.isEmpty()) {
+        widget->repaint(logical);
     }
 }
 

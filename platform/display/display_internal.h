@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <QRegion>
+#include <QSize>
 #include <vector>
 
 #include "platform/display/ddraw.h"
@@ -31,11 +32,15 @@ struct DisplayCore {
     // Paints `area` (logical pixels) of the widget: the visible page scaled to fit with its
     // aspect kept, nearest, black around it; black alone while there is no page.
     void PaintScreen(QPainter& painter, const QWidget& widget, const QRegion& area) const;
-    // Puts the given rows of the visible page (one flag per row) on the screen before
-    // returning; the rest of the screen is left as it is.
-    void ShowRows(const std::vector<uint8_t>& rows) const;
+    // The same into `screen`, plain 32-bit memory of `device` pixels, for the parts of it in
+    // `area` (device pixels).
+    void PaintScreenMemory(uint8_t* screen, ptrdiff_t pitch, QSize device,
+                           const QRegion& area) const;
+    // Puts `region` of the visible page (page pixels) on the screen before returning; the rest
+    // of the screen is left as it is.
+    void ShowRegion(const QRegion& region) const;
     // Draws the whole screen again before returning: after the page's size or its existence
-    // changed. Everything else goes through ShowRows.
+    // changed. Everything else goes through ShowRegion.
     void ShowScreen() const;
 };
 
@@ -76,9 +81,27 @@ class Surface final : public IDirectDrawSurface2 {
     int bytesPerPixel() const { return pixelBytes; }
     const uint8_t* bits() const { return memory.get(); }
     void MarkLost() { lost = true; }
-    // Rows [top, bottom) of the memory were drawn on: shown at once on the visible page,
-    // remembered for the next flip on the hidden one.
-    void Changed(LONG top, LONG bottom);
+    // `area` of the memory was drawn on: shown at once on the visible page, remembered for the
+    // next flip on the hidden one.
+    void Changed(const QRegion& area);
+
+    // A blit onto a page that is not written into the page's memory unless something needs
+    // it there: the screen draws it from the copy of its source straight away, in one pass.
+    // Only enlarging blits are held (the copy is then smaller than what it stands for).
+    struct HeldBlit {
+        std::vector<uint8_t> pixels;  // the source rectangle, rows of `width` pixels, no gaps
+        LONG width = 0;
+        LONG height = 0;
+        RECT to{};   // where the whole source rectangle is stretched to
+        QRect clip;  // the part of `to` inside the page
+        // Where the page's pixels are the held blit's, not its memory's: the clip, less what
+        // was drawn over since.
+        QRegion valid;
+    };
+    const HeldBlit& held() const { return heldBlit; }
+    // Writes what the held blit stands for into the memory: everything that reads the page's
+    // memory or writes it partly comes here first.
+    void WriteHeldBlit();
 
   private:
     Surface(Kind kind, DWORD width, DWORD height, int bytesPerPixel, LONG pitch, PageMemory memory,
@@ -93,17 +116,17 @@ class Surface final : public IDirectDrawSurface2 {
     const LONG rowPitch;
     PageMemory memory;
     Surface* front = nullptr;  // the back page's front page
-    // On the front page: the rows in which the two pages may differ. Drawing on either page
-    // marks rows; a flip compares the marked rows and puts on the screen only those that do
-    // differ, since the screen showed the old page exactly.
-    std::vector<uint8_t> mayDiffer;
+    // On the front page: where the two pages may differ. Drawing on either page adds to it; a
+    // flip puts on the screen only what may differ, since the screen showed the old page
+    // exactly, and then keeps of it what does differ.
+    QRegion mayDiffer;
+    HeldBlit heldBlit;
     std::shared_ptr<DisplayCore> core;
     Surface* back = nullptr;  // the front page owns the back page
     uint32_t references = 1;
     uint32_t pageLocks = 0;
     bool locked = false;
-    LONG lockedTop = 0;
-    LONG lockedBottom = 0;
+    QRect lockedArea;
     bool lost = false;
     HDC dc = nullptr;
 };

@@ -27,8 +27,8 @@ std::optional<std::vector<platform::testing::DisplayMode>> acceptedModes;
 std::vector<Surface*> liveSurfaces;
 long liveDisplayObjects = 0;
 
-const Surface* VisibleFront() {
-    for (const Surface* surface : liveSurfaces) {
+Surface* VisibleFront() {
+    for (Surface* surface : liveSurfaces) {
         if (surface->kind() == Surface::Kind::front) {
             return surface;
         }
@@ -140,10 +140,11 @@ Pixels PixelsOf(const QImage& image) {
 }  // namespace
 
 Pixels VisiblePage() {
-    const Surface* front = platform::display::VisibleFront();
+    Surface* front = platform::display::VisibleFront();
     if (front == nullptr) {
         return Pixels();
     }
+    front->WriteHeldBlit();
     const QImage page(front->bits(), static_cast<int>(front->width()),
                       static_cast<int>(front->height()), front->pitch(),
                       front->bytesPerPixel() == 4 ? QImage::Format_RGB32 : QImage::Format_BGR888);
@@ -158,6 +159,17 @@ Pixels ScreenImage() {
     }
     // What the window system holds for the window, not a fresh rendering of the widget.
     return PixelsOf(widget->screen()->grabWindow(widget->winId()).toImage());
+}
+
+Pixels PaintedScreen(int width, int height) {
+    const platform::display::DisplayCore* owner = platform::display::ExclusiveOwner();
+    if (owner == nullptr || width <= 0 || height <= 0) {
+        return Pixels();
+    }
+    QImage screen(width, height, QImage::Format_RGB32);
+    owner->PaintScreenMemory(screen.bits(), screen.bytesPerLine(), screen.size(),
+                             QRegion(screen.rect()));
+    return PixelsOf(screen);
 }
 
 void ResetDisplaySeam() {

@@ -182,20 +182,53 @@ void ColumnTable::ReferenceRow(const uint8_t* in, uint8_t* out, int first, int e
     }
 }
 
+bool Stretch::operator==(const Stretch& other) const {
+    return sampling == other.sampling && destLeft == other.destLeft &&
+           sourceLeft == other.sourceLeft && from == other.from && to == other.to;
+}
+
+bool Mapping::operator==(const Mapping& other) const {
+    return outer == other.outer && inner == other.inner && start == other.start &&
+           count == other.count;
+}
+
 bool ColumnSpec::operator==(const ColumnSpec& other) const {
-    return sampling == other.sampling && sourceLeft == other.sourceLeft && from == other.from &&
-           to == other.to && first == other.first && count == other.count &&
-           readable == other.readable && format == other.format;
+    return columns == other.columns && readable == other.readable && format == other.format;
+}
+
+std::vector<int32_t> MapIndices(const Mapping& mapping) {
+    std::vector<int32_t> indices(static_cast<size_t>(std::max(mapping.count, 0)));
+    for (int i = 0; i < mapping.count; ++i) {
+        int64_t index = mapping.outer.Map(mapping.start + i);
+        if (mapping.inner.to != 0) {
+            index = mapping.inner.Map(index);
+        }
+        indices[static_cast<size_t>(i)] = static_cast<int32_t>(index);
+    }
+    return indices;
 }
 
 ColumnTable MakeColumns(const ColumnSpec& spec) {
-    std::vector<int32_t> offsets(static_cast<size_t>(spec.count));
-    for (int i = 0; i < spec.count; ++i) {
-        const int64_t x =
-            spec.sourceLeft + SourceIndex(spec.sampling, spec.first + i, spec.from, spec.to);
-        offsets[static_cast<size_t>(i)] = static_cast<int32_t>(x * spec.format.inBytes);
+    std::vector<int32_t> offsets = MapIndices(spec.columns);
+    for (int32_t& offset : offsets) {
+        offset *= spec.format.inBytes;
     }
     return ColumnTable(std::move(offsets), spec.readable, spec.format);
+}
+
+int64_t FirstMappedTo(const Stretch& stretch, int64_t source) {
+    // The mapping never decreases: a binary search over the destination.
+    int64_t low = 0;
+    int64_t high = stretch.to;
+    while (low < high) {
+        const int64_t middle = low + (high - low) / 2;
+        if (stretch.Map(stretch.destLeft + middle) >= source) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return stretch.destLeft + low;
 }
 
 const ColumnTable& CachedColumns(const ColumnSpec& spec) {
@@ -242,10 +275,10 @@ void StreamBytes(uint8_t* out, const uint8_t* in, size_t bytes) {
 
 }  // namespace
 
-void ScaleRows(const uint8_t* source, ptrdiff_t sourcePitch, const RowSpec& rows, int64_t firstRow,
-               int64_t endRow, const ColumnTable& columns, int first, int end, uint8_t* out,
-               ptrdiff_t outPitch, bool stream) {
-    if (first >= end || firstRow >= endRow) {
+void ScaleRows(const uint8_t* source, ptrdiff_t sourcePitch, const int32_t* sourceRows, int rows,
+               const ColumnTable& columns, int first, int end, uint8_t* out, ptrdiff_t outPitch,
+               bool stream) {
+    if (first >= end || rows <= 0) {
         return;
     }
     const int outBytes = columns.format().outBytes;
@@ -256,14 +289,12 @@ void ScaleRows(const uint8_t* source, ptrdiff_t sourcePitch, const RowSpec& rows
     static std::vector<uint8_t> scaled;
     scaled.resize(static_cast<size_t>(columns.pixels()) * static_cast<size_t>(outBytes));
     int64_t previous = -1;
-    for (int64_t y = firstRow; y < endRow; ++y) {
-        const int64_t sourceRow =
-            rows.sourceTop + SourceIndex(rows.sampling, y, rows.from, rows.to);
-        if (sourceRow != previous) {
-            columns.Row(source + sourceRow * sourcePitch, scaled.data(), first, end);
-            previous = sourceRow;
+    for (int r = 0; r < rows; ++r) {
+        if (sourceRows[r] != previous) {
+            previous = sourceRows[r];
+            columns.Row(source + previous * sourcePitch, scaled.data(), first, end);
         }
-        uint8_t* target = out + (y - firstRow) * outPitch + skip;
+        uint8_t* target = out + r * outPitch + skip;
         if (stream) {
             StreamBytes(target, scaled.data() + skip, bytes);
         } else {

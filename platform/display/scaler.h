@@ -77,17 +77,43 @@ class ColumnTable {
     std::vector<uint8_t> blockIndices;  // 16 per block
 };
 
-// What a column table is made from: destination pixels [first, first + count) of a stretch of
-// `from` source pixels, starting at source pixel `sourceLeft`, over `to` destination pixels.
-struct ColumnSpec {
+// One nearest stretch: destination index d (from `destLeft` on) takes source index
+// sourceLeft + SourceIndex(sampling, d - destLeft, from, to).
+struct Stretch {
     Sampling sampling;
+    int64_t destLeft;
     int64_t sourceLeft;
     int64_t from;
     int64_t to;
-    int64_t first;
+
+    int64_t Map(int64_t d) const {
+        return sourceLeft + SourceIndex(sampling, d - destLeft, from, to);
+    }
+    bool operator==(const Stretch& other) const;
+};
+
+// Destination indices [start, start + count) through `outer` and then, when `inner.to` is not
+// 0, through `inner` too: a blit into a page followed by the page's draw onto the screen,
+// composed into one table.
+struct Mapping {
+    Stretch outer;
+    Stretch inner;
+    int64_t start;
     int count;
+
+    bool operator==(const Mapping& other) const;
+};
+
+// The source index of each destination index of the mapping.
+std::vector<int32_t> MapIndices(const Mapping& mapping);
+
+// What a column table is made from: the mapping of columns, how many bytes of a source row may
+// be read, the pixels.
+struct ColumnSpec {
+    Mapping columns;
     int32_t readable;
     PixelFormat format;
+
     bool operator==(const ColumnSpec& other) const;
 };
 
@@ -98,21 +124,18 @@ ColumnTable MakeColumns(const ColumnSpec& spec);
 // few are kept, and a reference stays valid for at least the next seven other tables asked for.
 const ColumnTable& CachedColumns(const ColumnSpec& spec);
 
-// Where the destination rows take their source rows: destination row y of `to` takes source
-// row sourceTop + SourceIndex(sampling, y, from, to).
-struct RowSpec {
-    Sampling sampling;
-    int64_t sourceTop;
-    int64_t from;
-    int64_t to;
-};
+// Scales `rows` destination rows, destination row r taking source row sourceRows[r], and table
+// pixels [first, end) of each: `out` is where pixel 0 of the table goes in the first
+// destination row. A source row taken by several destination rows in a row is scaled once.
+// `stream`: the destination is never read back soon (the screen), so it is written past the
+// caches.
+void ScaleRows(const uint8_t* source, ptrdiff_t sourcePitch, const int32_t* sourceRows, int rows,
+               const ColumnTable& columns, int first, int end, uint8_t* out, ptrdiff_t outPitch,
+               bool stream);
 
-// Scales destination rows [firstRow, endRow) (counted within the stretch) and table pixels
-// [first, end) of each: `out` is where pixel 0 of the table goes in destination row firstRow.
-// A source row taken by several destination rows is scaled once. `stream`: the destination is
-// never read back soon (the screen), so it is written past the caches.
-void ScaleRows(const uint8_t* source, ptrdiff_t sourcePitch, const RowSpec& rows, int64_t firstRow,
-               int64_t endRow, const ColumnTable& columns, int first, int end, uint8_t* out,
-               ptrdiff_t outPitch, bool stream);
+// The first destination index from `destLeft` on that `stretch` maps to `source` or beyond
+// (destLeft + to when none does): where the part of a destination taken from a range of source
+// pixels begins.
+int64_t FirstMappedTo(const Stretch& stretch, int64_t source);
 
 }  // namespace platform::display

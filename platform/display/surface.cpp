@@ -51,21 +51,27 @@ bool Inside(const RECT& rect, DWORD width, DWORD height) {
 
 // Nearest-neighbour stretch of `from` (a rectangle of the source, whose rows hold
 // `sourceWidth` pixels) onto `to` (a rectangle of the destination, possibly reaching outside
-// it), drawing only `clip` (its part inside).
-void StretchNearest(const uint8_t* source, LONG sourcePitch, DWORD sourceWidth, const RECT& from,
-                    uint8_t* dest, LONG destPitch, const RECT& to, const RECT& clip, int bytes) {
-    const int columns = clip.right - clip.left;
-    const ColumnTable& table = CachedColumns(
-        ColumnSpec{Sampling::edge, from.left, from.right - from.left, int64_t{to.right} - to.left,
-                   int64_t{clip.left} - to.left, columns, static_cast<int32_t>(sourceWidth) * bytes,
-                   PixelFormat{bytes, bytes, false}});
-    const RowSpec rows{Sampling::edge, from.top, from.bottom - from.top,
+// it), drawing only `clip` (a part of it inside the destination).
+void StretchNearest(const uint8_t* source, LONG sourcePitch, LONG sourceWidth, const RECT& from,
+                    uint8_t* dest, LONG destPitch, const RECT& to, const QRect& clip, int bytes) {
+    const Stretch columns{Sampling::edge, to.left, from.left, from.right - from.left,
+                          int64_t{to.right} - to.left};
+    const Stretch rows{Sampling::edge, to.top, from.top, from.bottom - from.top,
                        int64_t{to.bottom} - to.top};
-    ScaleRows(source, sourcePitch, rows, int64_t{clip.top} - to.top, int64_t{clip.bottom} - to.top,
-              table, 0, columns,
-              dest + static_cast<ptrdiff_t>(clip.top) * destPitch +
-                  static_cast<ptrdiff_t>(clip.left) * bytes,
+    const ColumnTable& table = CachedColumns(
+        ColumnSpec{Mapping{columns, Stretch{}, clip.left(), clip.width()},
+                   static_cast<int32_t>(sourceWidth) * bytes, PixelFormat{bytes, bytes, false}});
+    const std::vector<int32_t> sourceRows =
+        MapIndices(Mapping{rows, Stretch{}, clip.top(), clip.height()});
+    ScaleRows(source, sourcePitch, sourceRows.data(), clip.height(), table, 0, clip.width(),
+              dest + static_cast<ptrdiff_t>(clip.top()) * destPitch +
+                  static_cast<ptrdiff_t>(clip.left()) * bytes,
               destPitch, false);
+}
+
+// Whether `a` leaves anything of `b` uncovered.
+bool Uncovered(const QRegion& b, const QRect& a) {
+    return !b.subtracted(QRegion(a)).isEmpty();
 }
 
 }  // namespace
@@ -107,7 +113,6 @@ Surface::Surface(Kind kind, DWORD width, DWORD height, int bytesPerPixel, LONG p
       pixelBytes(bytesPerPixel),
       rowPitch(pitch),
       memory(std::move(memory)),
-      mayDiffer(kind == Kind::front ? height : 0, 0),
       core(std::move(core)) {
     RegisterSurface(this);
 }
@@ -220,14 +225,56 @@ HRESULT Surface::Blt(LPRECT destRect, IDirectDrawSurface* source, LPRECT sourceR
         !Inside(fromRect, from->surfaceWidth, from->surfaceHeight)) {
         return DDERR_INVALIDRECT;
     }
-    const RECT clip{std::max(to.left, whole.left), std::max(to.top, whole.top),
-                    std::min(to.right, whole.right), std::min(to.bottom, whole.bottom)};
-    if (clip.left < clip.right && clip.top < clip.bottom) {
-        StretchNearest(from->memory.get(), from->rowPitch, from->surfaceWidth, fromRect,
-                       memory.get(), rowPitch, to, clip, pixelBytes);
-        Changed(clip.top, clip.bottom);
+    const QRect clip = QRect(QPoint(to.left, to.top), QPoint(to.right - 1, to.bottom - 1))
+                           .intersected(QRect(0, 0, whole.right, whole.bottom));
+    if (clip.isEmpty()) {
+        return DD_OK;
     }
+    // A page as the source must have its own held blit in its memory first.
+    from->WriteHeldBlit();
+    const LONG fromWidth = fromRect.right - fromRect.left;
+    const LONG fromHeight = fromRect.bottom - fromRect.top;
+    const bool hold = surfaceKind != Kind::offscreen &&
+                      int64_t{clip.width()} * clip.height() > int64_t{fromWidth} * fromHeight;
+    if (hold) {
+        // What the blit held before keeps its pixels where this one does not cover it.
+        if (Uncovered(heldBlit.valid, clip)) {
+            heldBlit.valid -= QRegion(clip);
+            WriteHeldBlit();
+        }
+        const size_t rowBytes = static_cast<size_t>(fromWidth) * pixelBytes;
+        heldBlit.pixels.resize(rowBytes * static_cast<size_t>(fromHeight));
+        for (LONG y = 0; y < fromHeight; ++y) {
+            std::memcpy(heldBlit.pixels.data() + static_cast<size_t>(y) * rowBytes,
+                        from->memory.get() +
+                            static_cast<ptrdiff_t>(fromRect.top + y) * from->rowPitch +
+                            static_cast<ptrdiff_t>(fromRect.left) * pixelBytes,
+                        rowBytes);
+        }
+        heldBlit.width = fromWidth;
+        heldBlit.height = fromHeight;
+        heldBlit.to = to;
+        heldBlit.clip = clip;
+        heldBlit.valid = QRegion(clip);
+    } else {
+        heldBlit.valid -= QRegion(clip);
+        StretchNearest(from->memory.get(), from->rowPitch, static_cast<LONG>(from->surfaceWidth),
+                       fromRect, memory.get(), rowPitch, to, clip, pixelBytes);
+    }
+    Changed(QRegion(clip));
     return DD_OK;
+}
+
+void Surface::WriteHeldBlit() {
+    if (heldBlit.valid.isEmpty()) {
+        return;
+    }
+    const RECT source{0, 0, heldBlit.width, heldBlit.height};
+    for (const QRect& part : heldBlit.valid) {
+        StretchNearest(heldBlit.pixels.data(), heldBlit.width * pixelBytes, heldBlit.width, source,
+                       memory.get(), rowPitch, heldBlit.to, part, pixelBytes);
+    }
+    heldBlit.valid = QRegion();
 }
 
 HRESULT Surface::Flip(IDirectDrawSurface* target, DWORD) {
@@ -247,15 +294,51 @@ HRESULT Surface::Flip(IDirectDrawSurface* target, DWORD) {
         return DDERR_SURFACEBUSY;
     }
     std::swap(memory, back->memory);
-    const size_t rowBytes = static_cast<size_t>(surfaceWidth) * pixelBytes;
-    for (size_t row = 0; row < mayDiffer.size(); ++row) {
-        if (mayDiffer[row] != 0) {
-            const ptrdiff_t offset = static_cast<ptrdiff_t>(row) * rowPitch;
-            mayDiffer[row] =
-                std::memcmp(memory.get() + offset, back->memory.get() + offset, rowBytes) != 0;
+    std::swap(heldBlit, back->heldBlit);
+    // Where either page holds a blit they are taken to differ: the blit was just drawn.
+    // Elsewhere the pages are compared, and only what differs is kept, with its x extent.
+    const QRegion held = heldBlit.valid.united(back->heldBlit.valid);
+    QRegion differ = mayDiffer.intersected(held);
+    const QRegion compared = mayDiffer.subtracted(held);
+    for (const QRect& part : compared) {
+        QRect run;  // rows in a row that differ over the same columns
+        for (int y = part.top(); y <= part.bottom() + 1; ++y) {
+            QRect row;
+            if (y <= part.bottom()) {
+                const ptrdiff_t offset = static_cast<ptrdiff_t>(y) * rowPitch;
+                const uint8_t* a = memory.get() + offset;
+                const uint8_t* b = back->memory.get() + offset;
+                int first = part.left();
+                int last = part.right();
+                if (std::memcmp(a + first * pixelBytes, b + first * pixelBytes,
+                                static_cast<size_t>(part.width()) * pixelBytes) == 0) {
+                    last = first - 1;  // the whole span is the same: most rows
+                }
+                while (first <= last && std::memcmp(a + first * pixelBytes, b + first * pixelBytes,
+                                                    pixelBytes) == 0) {
+                    ++first;
+                }
+                while (last >= first &&
+                       std::memcmp(a + last * pixelBytes, b + last * pixelBytes, pixelBytes) == 0) {
+                    --last;
+                }
+                if (first <= last) {
+                    row = QRect(first, y, last - first + 1, 1);
+                }
+            }
+            if (!run.isEmpty() && !row.isEmpty() && row.left() == run.left() &&
+                row.right() == run.right()) {
+                run.setBottom(y);
+                continue;
+            }
+            if (!run.isEmpty()) {
+                differ += run;
+            }
+            run = row;
         }
     }
-    core->ShowRows(mayDiffer);
+    mayDiffer = differ;
+    core->ShowRegion(mayDiffer);
     return DD_OK;
 }
 
@@ -292,11 +375,13 @@ HRESULT Surface::ReleaseDC(HDC context) {
     if (context == nullptr || context != dc) {
         return DDERR_INVALIDPARAMS;
     }
-    const QRect drawn = dc->drawn;
+    const QRegion drawn = dc->drawn;
     platform::DeleteSurfaceDC(dc);
     dc = nullptr;
     if (!drawn.isEmpty()) {
-        Changed(drawn.top(), drawn.bottom() + 1);
+        // The context wrote every pixel it drew on: the held blit is not needed there.
+        heldBlit.valid -= drawn;
+        Changed(drawn);
     }
     return DD_OK;
 }
@@ -317,6 +402,8 @@ HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD, HANDLE) {
     if (rect != nullptr && !Inside(*rect, surfaceWidth, surfaceHeight)) {
         return DDERR_INVALIDRECT;
     }
+    // Whoever locks may read any of it.
+    WriteHeldBlit();
     Describe(*this, desc);
     desc->dwFlags |= DDSD_LPSURFACE;
     uint8_t* first = memory.get();
@@ -326,8 +413,10 @@ HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD, HANDLE) {
     }
     desc->lpSurface = first;
     locked = true;
-    lockedTop = rect != nullptr ? rect->top : 0;
-    lockedBottom = rect != nullptr ? rect->bottom : static_cast<LONG>(surfaceHeight);
+    lockedArea =
+        rect != nullptr
+            ? QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1))
+            : QRect(0, 0, static_cast<int>(surfaceWidth), static_cast<int>(surfaceHeight));
     return DD_OK;
 }
 
@@ -339,7 +428,7 @@ HRESULT Surface::Unlock(LPVOID) {
     // Even an unlock that reports a failure gives the lock up: a surface locked for good
     // would refuse every later frame.
     locked = false;
-    Changed(lockedTop, lockedBottom);
+    Changed(QRegion(lockedArea));
     return InjectedResult("Unlock");
 }
 
@@ -363,18 +452,19 @@ HRESULT Surface::PageUnlock(DWORD) {
     return DD_OK;
 }
 
-void Surface::Changed(LONG top, LONG bottom) {
-    top = std::max<LONG>(top, 0);
-    bottom = std::min<LONG>(bottom, static_cast<LONG>(surfaceHeight));
-    if (top >= bottom || surfaceKind == Kind::offscreen) {
+void Surface::Changed(const QRegion& area) {
+    if (surfaceKind == Kind::offscreen) {
+        return;
+    }
+    const QRegion inside = area.intersected(
+        QRect(0, 0, static_cast<int>(surfaceWidth), static_cast<int>(surfaceHeight)));
+    if (inside.isEmpty()) {
         return;
     }
     Surface* chain = surfaceKind == Kind::back ? front : this;
-    std::fill(chain->mayDiffer.begin() + top, chain->mayDiffer.begin() + bottom, 1);
+    chain->mayDiffer += inside;
     if (surfaceKind == Kind::front && core->front == this) {
-        std::vector<uint8_t> rows(surfaceHeight, 0);
-        std::fill(rows.begin() + top, rows.begin() + bottom, 1);
-        core->ShowRows(rows);
+        core->ShowRegion(inside);
     }
 }
 

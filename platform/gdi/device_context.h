@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include "platform/gdi/gdi.h"
 
@@ -11,7 +12,10 @@ struct HDC__ {
     QPainter painter;
     COLORREF background = RGB(255, 255, 255);
     COLORREF text = RGB(0, 0, 0);
-    QRect drawn;  // what the context has drawn on, so that only that needs showing
+    // Every pixel the context has drawn on. Each call overwrites all of what it adds here,
+    // never blending with what was there: the display leaves a page's pixels unwritten where a
+    // context is going to cover them anyway.
+    QRegion drawn;
 };
 
 namespace platform {

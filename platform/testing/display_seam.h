@@ -54,6 +54,9 @@ struct Pixels {
 Pixels VisiblePage();
 // What the window owning the display shows right now, in device pixels; empty when none.
 Pixels ScreenImage();
+// What the display paints on a screen of width x height device pixels, the whole of it drawn
+// as the window's own paint draws it; empty while no display object is in exclusive mode.
+Pixels PaintedScreen(int width, int height);
 
 // Back to the defaults: the mode list above, no failures, the counts at zero.
 void ResetDisplaySeam();

@@ -11,8 +11,10 @@ namespace {
 
 using platform::display::ColumnSpec;
 using platform::display::ColumnTable;
+using platform::display::Mapping;
 using platform::display::PixelFormat;
 using platform::display::Sampling;
+using platform::display::Stretch;
 
 struct SizePair {
     int from;
@@ -56,9 +58,9 @@ void ForEachStretch(const Check& check) {
         for (const PixelFormat format : formats) {
             for (const Sampling sampling : {Sampling::edge, Sampling::centre}) {
                 const std::vector<uint8_t> in = SourceRow(pair.from, format.inBytes);
-                const ColumnTable table = platform::display::MakeColumns(
-                    ColumnSpec{sampling, 0, pair.from, pair.to, 0, pair.to,
-                               static_cast<int32_t>(in.size()), format});
+                const ColumnTable table = platform::display::MakeColumns(ColumnSpec{
+                    Mapping{Stretch{sampling, 0, 0, pair.from, pair.to}, Stretch{}, 0, pair.to},
+                    static_cast<int32_t>(in.size()), format});
                 check(pair, format, sampling, in, table);
             }
         }
@@ -133,32 +135,62 @@ TEST(ScalerTest, ReferenceRowsCopyTheMappedSourcePixel) {
 // A table for part of a stretch (a clipped blit) maps its pixels as the whole stretch does,
 // from its source column on.
 TEST(ScalerTest, APartOfAStretchMapsAsTheWholeStretch) {
-    const ColumnSpec whole{Sampling::edge, 3, 50, 173, 0, 173, 60 * 4, {4, 4, false}};
+    const ColumnSpec whole{Mapping{Stretch{Sampling::edge, 10, 3, 50, 173}, Stretch{}, 10, 173},
+                           60 * 4,
+                           {4, 4, false}};
     ColumnSpec part = whole;
-    part.first = 40;
-    part.count = 90;
+    part.columns.start = 50;
+    part.columns.count = 90;
     const ColumnTable wholeTable = platform::display::MakeColumns(whole);
     const ColumnTable partTable = platform::display::MakeColumns(part);
-    for (int i = 0; i < part.count; ++i) {
+    for (int i = 0; i < part.columns.count; ++i) {
         EXPECT_EQ(partTable.offset(i), wholeTable.offset(i + 40)) << i;
     }
     EXPECT_EQ(wholeTable.offset(0), 3 * 4);
     EXPECT_EQ(wholeTable.offset(172), (3 + 49) * 4);
 }
 
-// Tables kept for one geometry are not handed out for another that differs in one field.
+// Where the part of a destination taken from a range of source pixels begins: the first
+// destination pixel mapped to the source pixel or beyond, enlarging and shrinking.
+TEST(ScalerTest, FirstMappedToFindsTheFirstDestinationPixelOfASourcePixel) {
+    const Stretch stretches[] = {{Sampling::centre, 240, 0, 800, 1440},
+                                 {Sampling::centre, 0, 0, 1600, 800},
+                                 {Sampling::edge, 33, 0, 352, 733},
+                                 {Sampling::edge, -7, 5, 1000, 333},
+                                 {Sampling::centre, 3, 0, 7, 7}};
+    for (const Stretch& stretch : stretches) {
+        for (int64_t source = stretch.sourceLeft; source <= stretch.sourceLeft + stretch.from;
+             ++source) {
+            int64_t expected = stretch.destLeft;
+            while (expected < stretch.destLeft + stretch.to && stretch.Map(expected) < source) {
+                ++expected;
+            }
+            EXPECT_EQ(platform::display::FirstMappedTo(stretch, source), expected)
+                << "source " << source << " of " << stretch.from << " on " << stretch.to;
+        }
+    }
+}
+
+// Tables kept for one geometry are not handed out for another that differs in one field, also
+// once more geometries were asked for than are kept.
 TEST(ScalerTest, KeptTablesBelongToTheirOwnGeometry) {
-    const ColumnSpec base{Sampling::centre, 0, 800, 1440, 0, 1440, 800 * 4, {4, 4, true}};
-    std::vector<ColumnSpec> specs(9, base);
-    specs[1].sampling = Sampling::edge;
-    specs[2].sourceLeft = 1;
-    specs[3].from = 799;
-    specs[4].to = 1441;
-    specs[5].first = 1;
-    specs[5].count = 1439;
-    specs[6].count = 1439;
-    specs[7].format = {4, 4, false};
-    specs[8].readable = 801 * 4;
+    const ColumnSpec base{
+        Mapping{Stretch{Sampling::centre, 240, 0, 800, 1440}, Stretch{}, 240, 1440},
+        800 * 4,
+        {4, 4, true}};
+    std::vector<ColumnSpec> specs(11, base);
+    specs[1].columns.outer.sampling = Sampling::edge;
+    specs[2].columns.outer.sourceLeft = 1;
+    specs[3].columns.outer.from = 799;
+    specs[4].columns.outer.to = 1441;
+    specs[5].columns.outer.destLeft = 239;
+    specs[6].columns.start = 241;
+    specs[6].columns.count = 1439;
+    specs[7].columns.count = 1439;
+    specs[8].format = {4, 4, false};
+    specs[9].readable = 801 * 4;
+    specs[10].columns.inner = Stretch{Sampling::edge, 0, 0, 352, 800};
+    specs[10].readable = 352 * 4;
     for (int round = 0; round < 2; ++round) {
         for (const ColumnSpec& spec : specs) {
             const ColumnTable& kept = platform::display::CachedColumns(spec);
