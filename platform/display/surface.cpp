@@ -364,6 +364,7 @@ HRESULT Surface::GetDC(HDC* context) {
     if (dc == nullptr) {
         return DDERR_GENERIC;
     }
+    dc->beforeUnreportedDrawing = [this] { WriteHeldBlit(); };
     *context = dc;
     return DD_OK;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/glyph_cache_internal.h"
 
 struct HBRUSH__ {
     COLORREF color;
@@ -29,6 +30,10 @@ QColor ColorOf(COLORREF color) {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
+}  // namespace
+
+namespace platform {
+
 // The system's fixed-width font at about the height of the classic system font. Unhinted
 // grey edges would make the line depend on the font renderer: it is drawn aliased.
 const QFont& DefaultFont() {
@@ -41,9 +46,10 @@ const QFont& DefaultFont() {
     return font;
 }
 
-}  // namespace
-
-namespace platform {
+const GlyphCache& DefaultGlyphs() {
+    static const GlyphCache glyphs(DefaultFont());
+    return glyphs;
+}
 
 HDC CreateSurfaceDC(uchar* bits, int width, int height, int pitch, int bytesPerPixel) {
     if (bits == nullptr || width <= 0 || height <= 0 ||
@@ -58,7 +64,10 @@ HDC CreateSurfaceDC(uchar* bits, int width, int height, int pitch, int bytesPerP
         delete dc;
         return nullptr;
     }
-    dc->painter.setFont(DefaultFont());
+    dc->painter.setFont(platform::DefaultFont());
+    dc->bits = bits;
+    dc->pitch = pitch;
+    dc->bytesPerPixel = bytesPerPixel;
     LiveContexts().insert(dc);
     return dc;
 }
@@ -130,7 +139,18 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     if (live == nullptr || (text == nullptr && length > 0) || length < 0) {
         return FALSE;
     }
-    // Text is in the system's 8-bit code page, one byte a character.
+    const platform::GlyphCache& glyphs = platform::DefaultGlyphs();
+    if (glyphs.Draws(text, length)) {
+        live->drawn +=
+            glyphs.Draw(live->bits, live->image.width(), live->image.height(), live->pitch,
+                        live->bytesPerPixel, x, y, text, length, live->background, live->text);
+        return TRUE;
+    }
+    // Text is in the system's 8-bit code page, one byte a character. A glyph may reach out of
+    // the cells, where nothing reports it drawn.
+    if (live->beforeUnreportedDrawing) {
+        live->beforeUnreportedDrawing();
+    }
     const QString line = QString::fromLatin1(text, length);
     const QFontMetrics metrics(live->painter.font());
     const QRect cells(x, y, metrics.horizontalAdvance(line), metrics.height());
@@ -145,6 +165,12 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {
     HDC__* live = Live(dc);
     if (live == nullptr || (text == nullptr && length > 0) || length < 0 || size == nullptr) {
         return FALSE;
+    }
+    if (const platform::GlyphCache& glyphs = platform::DefaultGlyphs();
+        glyphs.Draws(text, length)) {
+        size->cx = glyphs.Width(length);
+        size->cy = glyphs.height();
+        return TRUE;
     }
     const QFontMetrics metrics(live->painter.font());
     size->cx = metrics.horizontalAdvance(QString::fromLatin1(text, length));
