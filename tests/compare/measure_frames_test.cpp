@@ -6,34 +6,50 @@
 #include <string>
 #include <vector>
 
-#include "compare/column_sums.h"
+#include "compare/ssim_sums.h"
 #include "tests/compare/compare_fixture.h"
 
 namespace {
 
-TEST(SumColumns8, TheVectorSumsEqualThePlainOnes) {
+TEST(SsimSums, TheVectorStepsGiveThePlainStepsFigures) {
     std::mt19937 random(7);
-    for (const size_t width :
-         {size_t{1}, size_t{4}, size_t{7}, size_t{16}, size_t{33}, size_t{352}, size_t{1921}}) {
-        std::vector<uint8_t> planeA(width * 4), planeB(width * 4);
+    for (const size_t blocks :
+         {size_t{1}, size_t{2}, size_t{5}, size_t{17}, size_t{88}, size_t{481}}) {
+        const size_t width = 4 * blocks + 3;  // columns past the last block are left out
+        std::vector<uint8_t> planeA(width * 8), planeB(width * 8);
         for (size_t i = 0; i < planeA.size(); ++i) {
             planeA[i] = static_cast<uint8_t>(random());
-            planeB[i] = i % 5 == 0 ? 255 : static_cast<uint8_t>(random());
+            planeB[i] = i % 5 == 0 ? 255 : static_cast<uint8_t>(planeA[i] + random() % 9);
         }
-        const uint8_t* rowsA[4];
-        const uint8_t* rowsB[4];
-        for (int r = 0; r < 4; ++r) {
-            rowsA[r] = planeA.data() + r * width;
-            rowsB[r] = planeB.data() + r * width;
+        std::vector<int32_t> fast(4 * width), plain(4 * width);
+        std::vector<int32_t> blockRows[2];
+        const auto sumsOf = [](std::vector<int32_t>& memory, size_t count) {
+            return SsimSums{memory.data(), memory.data() + count, memory.data() + 2 * count,
+                            memory.data() + 3 * count};
+        };
+        for (int blockRow = 0; blockRow < 2; ++blockRow) {
+            const uint8_t* rowsA[4];
+            const uint8_t* rowsB[4];
+            for (int r = 0; r < 4; ++r) {
+                rowsA[r] = planeA.data() + (4 * blockRow + r) * width;
+                rowsB[r] = planeB.data() + (4 * blockRow + r) * width;
+            }
+            SumColumns8(rowsA, rowsB, width, sumsOf(fast, width));
+            SumColumns8Reference(rowsA, rowsB, width, sumsOf(plain, width));
+            EXPECT_EQ(fast, plain) << "width " << width;
+            blockRows[blockRow].assign(4 * blocks, 0);
+            SumBlocks8(sumsOf(fast, width), blocks, sumsOf(blockRows[blockRow], blocks));
         }
-        std::vector<uint32_t> fast(4 * width), plain(4 * width);
-        SumColumns8(rowsA, rowsB, width,
-                    ColumnSums{fast.data(), fast.data() + width, fast.data() + 2 * width,
-                               fast.data() + 3 * width});
-        SumColumns8Reference(rowsA, rowsB, width,
-                             ColumnSums{plain.data(), plain.data() + width,
-                                        plain.data() + 2 * width, plain.data() + 3 * width});
-        EXPECT_EQ(fast, plain) << "width " << width;
+        const SsimSums above = sumsOf(blockRows[0], blocks);
+        const SsimSums below = sumsOf(blockRows[1], blocks);
+        const double vector = SsimRowSum8(above, below, blocks - 1, 416.16f, 235963.44f);
+        const double reference =
+            SsimRowSum8Reference(above, below, blocks - 1, 416.16f, 235963.44f);
+        EXPECT_NEAR(vector, reference, 1e-5 * static_cast<double>(blocks)) << "blocks " << blocks;
+        if (blocks > 1) {
+            EXPECT_GT(reference, 0.0);
+            EXPECT_LT(reference, static_cast<double>(blocks - 1));
+        }
     }
 }
 
