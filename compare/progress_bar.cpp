@@ -4,9 +4,10 @@
 
 #include <string>
 
-ProgressBar::ProgressBar(std::FILE* stream)
+ProgressBar::ProgressBar(std::FILE* stream, std::chrono::milliseconds delay)
     : stream_(stream),
       terminal_(isatty(fileno(stream)) != 0),
+      delay_(delay),
       start_(std::chrono::steady_clock::now()) {}
 
 ProgressBar::~ProgressBar() {
@@ -14,8 +15,7 @@ ProgressBar::~ProgressBar() {
 }
 
 void ProgressBar::Update(uint64_t done, uint64_t total) {
-    if (!terminal_ || total == 0 ||
-        std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1)) {
+    if (!terminal_ || total == 0 || std::chrono::steady_clock::now() - start_ < delay_) {
         return;
     }
     const int percent = static_cast<int>(done * 100 / total);

@@ -8,7 +8,10 @@
 
 class ProgressBar {
   public:
-    explicit ProgressBar(std::FILE* stream);
+    // `delay`: how long the work must have run before the bar shows (a second for the program;
+    // tests show it at once).
+    explicit ProgressBar(std::FILE* stream,
+                         std::chrono::milliseconds delay = std::chrono::milliseconds(1000));
     ~ProgressBar();  // clears the bar when one was drawn
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
@@ -21,5 +24,6 @@ class ProgressBar {
     bool terminal_;
     bool drawn_ = false;
     int lastPercent_ = -1;
+    std::chrono::milliseconds delay_;
     std::chrono::steady_clock::time_point start_;
 };
