@@ -80,6 +80,14 @@ bool TailsMatch(int a, int b, uint64_t offset, uint64_t length, bool* same, std:
     return true;
 }
 
+// Whether `path` names the file open as `fd` (itself, or through another name or a link).
+bool SameFile(const std::string& path, int fd) {
+    struct stat named {};
+    struct stat open {};
+    return stat(path.c_str(), &named) == 0 && fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 bool WritePlot(const std::string& path, const std::string& svg, std::string* error) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
@@ -109,6 +117,13 @@ int RunCompare(const CompareRequest& request, std::FILE* out, std::FILE* err) {
     uint64_t sizeB = 0;
     if (!fileA.Open(request.pathA, &sizeA, &error) || !fileB.Open(request.pathB, &sizeB, &error)) {
         return Fail(err, error);
+    }
+    // Writing the chart over a sequence would destroy what was just measured.
+    if (!request.plotPath.empty() &&
+        (SameFile(request.plotPath, fileA.fd) || SameFile(request.plotPath, fileB.fd))) {
+        return Fail(err, request.plotPath +
+                             ": is one of the sequences; the chart needs a file "
+                             "of its own");
     }
     const uint64_t frameBytes = GeometryOf(choice.format).frameBytes;
     const SequenceLength lengthA{request.pathA, sizeA / frameBytes, sizeA % frameBytes};

@@ -8,6 +8,7 @@
 
 // The exit status, as cmp's: 0 when every compared frame is identical and the files are equally
 // long, 1 when they differ, 2 on an error (a file that cannot be read or that shrinks while it
-// is read, a format that cannot be decided, a chart that cannot be written, output that cannot
-// be written), told in one line on `err` ("tovelix: ..."), with nothing on `out`.
+// is read, a format that cannot be decided, a chart that cannot be written or that would
+// replace one of the sequences, output that cannot be written), told in one line on `err`
+// ("tovelix: ..."), with nothing on `out`.
 int RunCompare(const CompareRequest& request, std::FILE* out, std::FILE* err);

@@ -1,6 +1,7 @@
 // The line under the info line: a short message for a while (a saved screenshot, say), or the
 // PSNR of the frame pair on the screen. It is drawn with every frame, as the info line is, and
-// never changes the info line's own text. The player decides what it holds and for how long
+// never changes the info line's own text. It keeps to the second text row whether the info line
+// is shown or not. The player decides what it holds and for how long
 // (player/player_window.h, ShowSecondLine); this is the drawing.
 #pragma once
 

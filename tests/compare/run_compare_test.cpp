@@ -263,6 +263,20 @@ TEST_F(RunCompareTest, ThePlotIsWellFormedSvgWithOnePointAFrame) {
     EXPECT_NE(svg.find("a&amp;&lt;b&gt;_64x48.yuv"), std::string::npos) << "the path escaped";
 }
 
+TEST_F(RunCompareTest, AChartIsNeverWrittenOverASequence) {
+    const std::vector<uint8_t> bytes = Sequence(2);
+    const std::string a = WriteSequence("a", bytes);
+    const std::string b = WriteSequence("b", bytes);
+    std::filesystem::create_symlink(b, PathOf("link.svg"));
+    for (const std::string& plot : {a, PathOf("link.svg")}) {
+        CompareRequest request = Request(a, b);
+        request.plotPath = plot;
+        ExpectOneErrorLine(Run(request), "is one of the sequences");
+    }
+    EXPECT_EQ(ReadFile(a).size(), bytes.size());
+    EXPECT_EQ(ReadFile(b).size(), bytes.size());
+}
+
 struct RefusalCase {
     const char* name;
     const char* first;   // a file written by the test, or "-" for none
