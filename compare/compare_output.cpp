@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "compare/text_escape.h"
+
 namespace {
 
 const char* const kPlaneNames[4] = {"y", "u", "v", "all"};
@@ -19,26 +21,6 @@ std::string Number(double value, int decimals) {
 // json has no infinity: it is written as the string "inf".
 std::string JsonNumber(double value, int decimals) {
     return std::isinf(value) ? "\"inf\"" : Number(value, decimals);
-}
-
-// Paths come from the command line: anything but a quote, a backslash and control characters
-// stands as it is.
-std::string JsonString(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (byte < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof(escape), "\\u%04x", byte);
-            quoted += escape;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
 }
 
 // A field of a csv row: quoted when it holds a comma, a quote or a line break.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "compare/text_escape.h"
+
 namespace {
 
 constexpr double kWidth = 900;
@@ -17,34 +19,6 @@ std::string Format(const char* format, double a, double b = 0, double c = 0, dou
     char text[256];
     std::snprintf(text, sizeof(text), format, a, b, c, d);
     return text;
-}
-
-// Text from the command line inside an element: the five characters XML sets apart.
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                // Control characters are not allowed in XML 1.0 at all.
-                out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-        }
-    }
-    return out;
 }
 
 // A step of 1, 2 or 5 times a power of ten that cuts `span` into at most about `parts`.
@@ -100,13 +74,13 @@ std::string PsnrPlotSvg(const std::vector<FrameRow>& rows, const CompareSummary&
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
         "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" font-size=\"12\">\n",
         kWidth, kHeight, kWidth, kHeight);
-    svg += "<title>Y PSNR per frame: " + Escaped(summary.a.path) + " against " +
-           Escaped(summary.b.path) + "</title>\n";
+    svg += "<title>Y PSNR per frame: " + XmlText(summary.a.path) + " against " +
+           XmlText(summary.b.path) + "</title>\n";
     svg += Format("<rect x=\"0\" y=\"0\" width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n", kWidth,
                   kHeight);
     svg += "<text x=\"" + Format("%.0f", kLeft) +
-           "\" y=\"24\" font-size=\"14\">Y PSNR per frame: " + Escaped(summary.a.path) +
-           " against " + Escaped(summary.b.path) + "</text>\n";
+           "\" y=\"24\" font-size=\"14\">Y PSNR per frame: " + XmlText(summary.a.path) +
+           " against " + XmlText(summary.b.path) + "</text>\n";
 
     // The decibel axis, with a grid line at each step.
     svg += "<g class=\"y-axis\" stroke=\"#ddd\">\n";

@@ -229,7 +229,8 @@ TEST_F(RunCompareTest, CsvHasAHeaderRowAndOneRowAFrame) {
 
 TEST_F(RunCompareTest, ThePlotIsWellFormedSvgWithOnePointAFrame) {
     std::vector<uint8_t> bytes = Sequence(12);
-    const std::string a = WriteSequence("a&<b>", bytes);
+    // A name that is not UTF-8 and holds what XML sets apart.
+    const std::string a = WriteSequence("a&<b>\xE4", bytes);
     for (int frame = 2; frame < 12; frame += 2) {
         bytes[frame * kFrame + 17] ^= static_cast<uint8_t>(frame);
     }
@@ -260,7 +261,8 @@ TEST_F(RunCompareTest, ThePlotIsWellFormedSvgWithOnePointAFrame) {
     EXPECT_EQ(points, 12);
     EXPECT_EQ(lowest, 1);
     EXPECT_NE(svg.find(">lowest: "), std::string::npos);
-    EXPECT_NE(svg.find("a&amp;&lt;b&gt;_64x48.yuv"), std::string::npos) << "the path escaped";
+    EXPECT_NE(svg.find("a&amp;&lt;b&gt;\xEF\xBF\xBD_64x48.yuv"), std::string::npos)
+        << "the path escaped";
 }
 
 TEST_F(RunCompareTest, AChartIsNeverWrittenOverASequence) {
