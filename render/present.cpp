@@ -38,6 +38,19 @@ int ScaleFactor(DisplayScale scale) {
 
 }  // namespace
 
+void ConvertLoadedFrame(BYTE* destination, LONG pitch, BOOL fourBytes) {
+    const SequenceSlot& first = player.slots[0];
+    const SequenceSlot* second = player.sequenceCount > 1 ? &player.slots[1] : nullptr;
+    const auto convert = fourBytes ? ConvertFrame32 : ConvertFrame24;
+    // Deep samples keep their whole frame in the sample buffer, luma first.
+    const bool deep = player.slots[0].format.bitDepth > 8;
+    convert(first.lumaPlane, first.chromaPlane2, first.chromaPlane1,
+            second != nullptr ? second->lumaPlane : nullptr,
+            second != nullptr ? second->chromaPlane2 : nullptr,
+            second != nullptr ? second->chromaPlane1 : nullptr, deep ? first.sampleBuffer : nullptr,
+            deep && second != nullptr ? second->sampleBuffer : nullptr, destination, pitch);
+}
+
 RECT DestinationRect(DisplayScale scale, LONG sourceWidth, LONG sourceHeight, LONG backWidth,
                      LONG backHeight) {
     if (sourceWidth <= 0 || sourceHeight <= 0) {
@@ -115,18 +128,7 @@ void PresentFrame(HWND window) {
         // converted last, and that is what the blit below shows.
         ShowFailure(window, "Lock() failed!");
     } else {
-        const SequenceSlot& first = player.slots[0];
-        const SequenceSlot* second = player.sequenceCount > 1 ? &player.slots[1] : nullptr;
-        auto* pixels = static_cast<BYTE*>(locked.lpSurface);
-        const auto convert = player.use32Bpp ? ConvertFrame32 : ConvertFrame24;
-        // Deep samples keep their whole frame in the sample buffer, luma first.
-        const bool deep = player.slots[0].format.bitDepth > 8;
-        convert(first.lumaPlane, first.chromaPlane2, first.chromaPlane1,
-                second != nullptr ? second->lumaPlane : nullptr,
-                second != nullptr ? second->chromaPlane2 : nullptr,
-                second != nullptr ? second->chromaPlane1 : nullptr,
-                deep ? first.sampleBuffer : nullptr,
-                deep && second != nullptr ? second->sampleBuffer : nullptr, pixels, locked.lPitch);
+        ConvertLoadedFrame(static_cast<BYTE*>(locked.lpSurface), locked.lPitch, player.use32Bpp);
         if (frame->Unlock(locked.lpSurface) != DD_OK) {
             ShowFailure(window, "Unlock() failed!");
         }
