@@ -6,6 +6,7 @@
 #include "platform/user/window.h"
 #include "player/player_state.h"
 #include "player/release_player.h"
+#include "player/save_picture.h"
 #include "render/present.h"
 #include "render/second_line.h"
 #include "resources/caption.h"
@@ -233,6 +234,9 @@ bool HandleKey(HWND window, WPARAM key) {
         case VK_F6:
             player.viewMode = FollowingView(player.viewMode);
             RedrawShownFrame(window);
+            break;
+        case 'S':
+            SaveShownPicture(window);
             break;
         default:
             break;
