@@ -334,21 +334,28 @@ class ViewerTest : public ::testing::Test {
         }
     }
 
+    using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
     // Starts the viewer with these arguments on the test's X server, or on `display` when one
-    // is given, in the test's folder.
+    // is given, in `startFolder` (the test's folder when none is given), with the environment
+    // changes `extra` after the fixture's own (no pictures folder unless a test names one).
     void StartViewer(const std::vector<std::string>& paths,
-                     std::optional<std::string> display = std::nullopt) {
+                     std::optional<std::string> display = std::nullopt,
+                     const std::filesystem::path& startFolder = {}, const Environment& extra = {}) {
         std::vector<std::string> arguments{TOVELIX_BINARY};
         arguments.insert(arguments.end(), paths.begin(), paths.end());
-        ASSERT_TRUE(
-            viewer_.Start(arguments,
-                          {{"DISPLAY", display.value_or(displayName_)},
-                           {"QT_QPA_PLATFORM", std::nullopt},
-                           {"XDG_CONFIG_HOME", folder_.string()},
-                           // In the sanitizer build the libraries' one-time blocks
-                           // would otherwise turn every exit code into a leak report.
-                           {"LSAN_OPTIONS", "suppressions=" TOVELIX_SOURCE_DIR "/tests/lsan.supp"}},
-                          folder_ / "viewer.log", folder_, folder_ / "viewer.out"));
+        Environment environment{
+            {"DISPLAY", display.value_or(displayName_)},
+            {"QT_QPA_PLATFORM", std::nullopt},
+            {"XDG_CONFIG_HOME", folder_.string()},
+            {"XDG_PICTURES_DIR", std::nullopt},
+            // In the sanitizer build the libraries' one-time blocks
+            // would otherwise turn every exit code into a leak report.
+            {"LSAN_OPTIONS", "suppressions=" TOVELIX_SOURCE_DIR "/tests/lsan.supp"}};
+        environment.insert(environment.end(), extra.begin(), extra.end());
+        ASSERT_TRUE(viewer_.Start(arguments, environment, folder_ / "viewer.log",
+                                  startFolder.empty() ? folder_ : startFolder,
+                                  folder_ / "viewer.out"));
         // Keys go where the pointer is when no window manager hands out the focus.
         XTestFakeMotionEvent(display_, DefaultScreen(display_), screenWidth / 2, screenHeight / 2,
                              CurrentTime);
