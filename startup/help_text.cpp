@@ -57,7 +57,11 @@ const char keysSection[] =
     "  keypad +, -        difference view brighter or darker (shift 0 to 7)\n"
     "  T                  info line on or off\n"
     "  P                  with two sequences: the PSNR of the frame pair on the screen\n"
-    "                     under the info line, on or off\n";
+    "                     under the info line, on or off\n"
+    "  S                  save the picture as shown (current view and frame, both\n"
+    "                     sequences, own size, no info line) as NAME_fFRAME_VIEW.png in\n"
+    "                     the start folder, or in $XDG_PICTURES_DIR when that is not\n"
+    "                     writable; the path goes to standard output\n";
 
 const char compareSection[] =
     "Comparing two sequences (--compare; no window, no display needed):\n"
