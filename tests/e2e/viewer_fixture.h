@@ -117,6 +117,14 @@ inline bool WaitUntil(const std::function<bool()>& done, milliseconds limit = pa
     return true;
 }
 
+// The process named in the lock file of display `number`; 0 when there is none.
+inline pid_t DisplayLockOwner(int number) {
+    std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
+    pid_t owner = 0;
+    lock >> owner;
+    return lock ? owner : 0;
+}
+
 // Whether a live X server holds display `number`. A lock file left by a server that died
 // does not count: the next server removes it.
 inline bool DisplayNumberTaken(int number) {
@@ -191,6 +199,8 @@ class Child {
         Reap(false);
         return pid_ > 0;
     }
+
+    pid_t Pid() const { return pid_; }
 
     // The exit code, or nullopt when it did not end in time (it is killed then) or died of a
     // signal.
@@ -321,10 +331,18 @@ class ViewerTest : public ::testing::Test {
                     folder_ / "xvfb.log")) {
                 return;
             }
+            // Only once the lock is our server's: a server that lost the number to another
+            // test's ends soon, and a connection made meanwhile would be to the other one.
             WaitUntil(
-                [this] {
+                [this, number] {
+                    if (!server_.Running()) {
+                        return true;
+                    }
+                    if (DisplayLockOwner(number) != server_.Pid()) {
+                        return false;
+                    }
                     display_ = XOpenDisplay(displayName_.c_str());
-                    return display_ != nullptr || !server_.Running();
+                    return display_ != nullptr;
                 },
                 milliseconds(10000));
             if (display_ == nullptr) {
