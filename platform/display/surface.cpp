@@ -7,7 +7,7 @@
 
 #include "platform/display/display_internal.h"
 #include "platform/display/scaler.h"
-#include "platform/gdi/device_context.h"
+#include "platform/gdi/device_context_internal.h"
 
 const GUID IID_IDirectDrawSurface2 = {
     0x57805885, 0x6eec, 0x11cf, {0x94, 0x41, 0xa8, 0x23, 0x03, 0xc1, 0x0e, 0x27}};

@@ -4,7 +4,7 @@
 #include <QFontMetrics>
 #include <unordered_set>
 
-#include "platform/gdi/device_context.h"
+#include "platform/gdi/device_context_internal.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/glyph_cache_internal.h"
 

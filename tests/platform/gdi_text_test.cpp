@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/device_context.h"
+#include "platform/gdi/device_context_internal.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/window_seam.h"
 
