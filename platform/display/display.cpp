@@ -221,13 +221,16 @@ void DisplayCore::ShowRegion(const QRegion& region) const {
     const qreal ratio = widget->devicePixelRatioF();
     const PageOnScreen shown(*front,
                              FittedPage(DeviceSize(*widget), front->width(), front->height()));
+    QRegion device;
     QRegion logical;
     for (const QRect& part : region) {
         const QRect screen = shown.ScreenRect(part);
         if (!screen.isEmpty()) {
+            device += screen;
             logical += LogicalRect(screen, ratio);
         }
     }
+    RecordShown(device);
     // repaint() paints and hands the region to the window system before it returns, which is
     // what a flip promises. On X11 that costs one round trip a frame, and it is Qt's: before
     // painting again into memory it shares with the X server, its backing store waits until the

@@ -131,6 +131,8 @@ class Surface final : public IDirectDrawSurface2 {
     HDC dc = nullptr;
 };
 
+// Keeps what ShowRegion last handed to the window system (device pixels), for the seam.
+void RecordShown(const QRegion& device);
 // Counts the call and answers with the failure a test asked for, or DD_OK.
 HRESULT InjectedResult(const char* call);
 bool ModeAccepted(DWORD width, DWORD height, DWORD bitsPerPixel);

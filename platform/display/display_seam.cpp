@@ -36,7 +36,13 @@ Surface* VisibleFront() {
     return nullptr;
 }
 
+QRegion lastShown;
+
 }  // namespace
+
+void RecordShown(const QRegion& device) {
+    lastShown = device;
+}
 
 HRESULT InjectedResult(const char* call) {
     ++callCounts[call];
@@ -172,7 +178,16 @@ Pixels PaintedScreen(int width, int height) {
     return PixelsOf(screen);
 }
 
+std::vector<ScreenRect> LastShownRegion() {
+    std::vector<ScreenRect> rects;
+    for (const QRect& part : platform::display::lastShown) {
+        rects.push_back({part.left(), part.top(), part.right() + 1, part.bottom() + 1});
+    }
+    return rects;
+}
+
 void ResetDisplaySeam() {
+    platform::display::lastShown = QRegion();
     platform::display::failures.clear();
     platform::display::callCounts.clear();
     platform::display::acceptedModes.reset();

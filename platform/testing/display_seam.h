@@ -58,6 +58,14 @@ Pixels ScreenImage();
 // as the window's own paint draws it; empty while no display object is in exclusive mode.
 Pixels PaintedScreen(int width, int height);
 
+// A rectangle of device pixels, right and bottom exclusive.
+struct ScreenRect {
+    int left, top, right, bottom;
+};
+// What the display last handed to the window system to show after a flip or a drawing on the
+// visible page, in device pixels: the parts of the screen that changed. Empty after a reset.
+std::vector<ScreenRect> LastShownRegion();
+
 // Back to the defaults: the mode list above, no failures, the counts at zero.
 void ResetDisplaySeam();
 
