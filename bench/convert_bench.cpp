@@ -24,7 +24,7 @@ constexpr size_t kLumaSize = static_cast<size_t>(kWidth) * kHeight;
 constexpr size_t kChromaSize = kLumaSize / 4;
 
 using ConvertFunction = void (*)(const BYTE*, const BYTE*, const BYTE*, const BYTE*, const BYTE*,
-                                 const BYTE*, const BYTE*, const BYTE*, BYTE*, LONG);
+                                 const BYTE*, BYTE*, LONG);
 
 // Two CIF sequences of noise: the conversion has no data-dependent branch, so the content does
 // not change its speed.
@@ -61,8 +61,8 @@ void SetPixelRate(benchmark::State& state, size_t pixelsPerIteration) {
 
 void ConvertOnce(ConvertFunction convert, const Planes& planes, BYTE* destination, LONG pitch) {
     convert(planes.luma[0].data(), planes.second[0].data(), planes.first[0].data(),
-            planes.luma[1].data(), planes.second[1].data(), planes.first[1].data(), nullptr,
-            nullptr, destination, pitch);
+            planes.luma[1].data(), planes.second[1].data(), planes.first[1].data(), destination,
+            pitch);
 }
 
 void BenchConvert(benchmark::State& state, ConvertFunction convert, int bytesPerPixel,

@@ -1,9 +1,9 @@
-// A 1080p frame pair, as the player handles it per frame, in every sample layout: the samples
-// the file holds brought to the 8-bit planes (nothing for 8-bit planar, the chroma split for
-// nv12, rounding for 10-bit), then converted side by side, 32 and 24 bits, in the colour and the
-// difference view. The Ratio benchmarks time a layout and 8-bit planar turn by turn in the same
-// iterations and report how many times longer the layout takes (the goal for 10-bit: 1.5 at
-// most). Figures need an optimised build.
+// A 1080p frame pair, as the player handles it per frame, in every sample layout: the chroma
+// pairs of nv12 split into planes, then the conversion side by side (which rounds 10-bit
+// samples on the way in), 32 and 24 bits, in the colour and the difference view. The Ratio
+// benchmarks time a layout and 8-bit planar turn by turn in the same iterations and report how many
+// times longer the layout takes (the goal for 10-bit: 1.5 at most). Figures need an optimised
+// build.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -36,41 +36,27 @@ const char* LayoutName(Layout layout) {
     return "";
 }
 
-// One sequence's frame: the stored samples, and the 8-bit planes they become.
+// One sequence's frame: the chroma pairs as read for nv12, and the planes the conversion takes
+// (16-bit words for 10-bit samples).
 struct Frame {
-    std::vector<BYTE> stored;
-    std::vector<BYTE> luma = std::vector<BYTE>(kLuma);
-    std::vector<BYTE> first = std::vector<BYTE>(kChroma);
-    std::vector<BYTE> second = std::vector<BYTE>(kChroma);
+    std::vector<BYTE> pairs;
+    std::vector<BYTE> luma;
+    std::vector<BYTE> first;
+    std::vector<BYTE> second;
 
     Frame(Layout layout, uint32_t seed) {
         std::mt19937 random(seed);
-        const size_t bytes = layout == Layout::planar10 ? 2 * (kLuma + 2 * kChroma)
-                             : layout == Layout::nv12   ? 2 * kChroma
-                                                        : 0;
-        stored.resize(bytes);
-        for (size_t i = 0; i < bytes; i += 2) {
-            // 10-bit words where the layout has them; any bytes for the pairs.
-            const uint32_t value = random();
-            stored[i] = static_cast<BYTE>(value);
-            stored[i + 1] =
-                static_cast<BYTE>(layout == Layout::planar10 ? (value >> 8) & 3 : value >> 8);
-        }
-        for (auto* plane : {&luma, &first, &second}) {
-            for (BYTE& sample : *plane) {
-                sample = static_cast<BYTE>(random());
+        const size_t bytes = layout == Layout::planar10 ? 2 : 1;
+        luma.resize(bytes * kLuma);
+        first.resize(bytes * kChroma);
+        second.resize(bytes * kChroma);
+        pairs.resize(layout == Layout::nv12 ? 2 * kChroma : 0);
+        for (auto* plane : {&luma, &first, &second, &pairs}) {
+            for (size_t i = 0; i < plane->size(); ++i) {
+                // Words of 10 bits where the layout has them.
+                const uint32_t value = random();
+                (*plane)[i] = static_cast<BYTE>(bytes == 2 && i % 2 == 1 ? value & 3 : value);
             }
-        }
-    }
-
-    // What LoadFrame does with the samples once they are read.
-    void Unpack(Layout layout) {
-        if (layout == Layout::planar10) {
-            NarrowSamples(stored.data(), luma.data(), kLuma, 10);
-            NarrowSamples(stored.data() + 2 * kLuma, first.data(), kChroma, 10);
-            NarrowSamples(stored.data() + 2 * (kLuma + kChroma), second.data(), kChroma, 10);
-        } else if (layout == Layout::nv12) {
-            SplitPairs(stored.data(), first.data(), second.data(), kChroma);
         }
     }
 };
@@ -81,15 +67,17 @@ struct Pair {
     explicit Pair(Layout pairLayout)
         : layout(pairLayout), frames{{pairLayout, 1}, {pairLayout, 2}} {}
 
+    // What LoadFrame does with the samples once they are read, then the conversion.
     void UnpackAndConvert(bool use32Bpp, BYTE* surface, LONG pitch) {
-        frames[0].Unpack(layout);
-        frames[1].Unpack(layout);
-        const bool deep = layout == Layout::planar10;
+        if (layout == Layout::nv12) {
+            for (Frame& frame : frames) {
+                SplitPairs(frame.pairs.data(), frame.first.data(), frame.second.data(), kChroma);
+            }
+        }
+        player.slots[0].format.bitDepth = layout == Layout::planar10 ? 10 : 8;
         (use32Bpp ? ConvertFrame32 : ConvertFrame24)(
             frames[0].luma.data(), frames[0].second.data(), frames[0].first.data(),
-            frames[1].luma.data(), frames[1].second.data(), frames[1].first.data(),
-            deep ? frames[0].stored.data() : nullptr, deep ? frames[1].stored.data() : nullptr,
-            surface, pitch);
+            frames[1].luma.data(), frames[1].second.data(), frames[1].first.data(), surface, pitch);
     }
 };
 

@@ -29,7 +29,9 @@ struct ConvertJob {
     const BYTE* luma[2];
     const BYTE* secondChroma[2];
     const BYTE* firstChroma[2];
-    const BYTE* deepLuma[2];  // both or neither
+    // 8, or the depth of 16-bit little-endian words in every plane, brought to 8 bits on the
+    // way in.
+    int bitDepth;
     BYTE* destination;
     ptrdiff_t pitch;
     size_t width;
@@ -115,6 +117,56 @@ using DU16 = hn::RebindToUnsigned<D16>;
 using DHalf8 = hn::Rebind<uint8_t, D16>;
 using V8 = hn::Vec<D8>;
 using V16 = hn::Vec<D16>;
+using VU16 = hn::Vec<DU16>;
+
+// Deep samples to 8 bits, (v + half) >> shift: saturating the sum is exact, since a sum past
+// 65535 shifted by at most 8 is at least 256, which clamps to 255 as 65535 shifted does. Shifted
+// by at least 1 the words fit signed lanes.
+struct Narrowing {
+    VU16 half;
+    int shift;
+};
+
+HWY_INLINE Narrowing NarrowingOf(int bitDepth) {
+    const int shift = bitDepth > 8 ? bitDepth - 8 : 1;
+    return Narrowing{hn::Set(DU16(), static_cast<uint16_t>(1u << (shift - 1))), shift};
+}
+
+HWY_INLINE VU16 RoundedWords(const BYTE* words, size_t index, const Narrowing& narrowing) {
+    const auto* in = reinterpret_cast<const uint16_t*>(words) + index;
+    return hn::ShiftRightSame(hn::SaturatedAdd(hn::LoadU(DU16(), in), narrowing.half),
+                              narrowing.shift);
+}
+
+// Lanes(D8) luma samples from `index` on, as bytes.
+template <bool deep>
+HWY_INLINE V8 LoadLuma(const BYTE* plane, size_t index, const Narrowing& narrowing) {
+    if constexpr (!deep) {
+        return hn::LoadU(D8(), plane + index);
+    } else {
+        const D16 d16;
+        const DHalf8 dHalf;
+        const size_t step = hn::Lanes(d16);
+        // The narrowing clamps: a rounded word past 255 gives 255.
+        const auto lower =
+            hn::DemoteTo(dHalf, hn::BitCast(d16, RoundedWords(plane, index, narrowing)));
+        const auto upper =
+            hn::DemoteTo(dHalf, hn::BitCast(d16, RoundedWords(plane, index + step, narrowing)));
+        return hn::Combine(D8(), upper, lower);
+    }
+}
+
+// Lanes(D16) chroma samples from `index` on, one a 16-bit lane, 0..255.
+template <bool deep>
+HWY_INLINE V16 LoadChroma(const BYTE* plane, size_t index, const Narrowing& narrowing) {
+    const D16 d16;
+    if constexpr (!deep) {
+        return hn::BitCast(d16, hn::PromoteTo(DU16(), hn::LoadU(DHalf8(), plane + index)));
+    } else {
+        return hn::BitCast(d16,
+                           hn::Min(RoundedWords(plane, index, narrowing), hn::Set(DU16(), 255)));
+    }
+}
 
 // A block's floored colour term as two bytes per block, one for each pixel of the block's row:
 // `raise` is the positive part, `lower` the negative part, at most one of them non-zero.
@@ -150,15 +202,12 @@ HWY_INLINE V8 MidGrey(V16 term) {
 //   91881 = 65536 + 26345, 112853 = 2·65536 − 18219, −46793 = −65536 + 18743.
 // The middle term sums two products before flooring: the pairs (d1, d2) are multiplied by
 // (18743, −22544) and added in 32-bit lanes, then floored and narrowed back.
-HWY_INLINE void BlockTerms(const BYTE* firstChroma, const BYTE* secondChroma, V16& t0, V16& t1,
-                           V16& t2) {
+template <bool deep>
+HWY_INLINE void BlockTerms(const BYTE* firstChroma, const BYTE* secondChroma, size_t index,
+                           const Narrowing& narrowing, V16& t0, V16& t1, V16& t2) {
     const D16 d16;
-    const DU16 du16;
-    const DHalf8 dHalf;
-    const auto d1 = hn::Sub(hn::BitCast(d16, hn::PromoteTo(du16, hn::LoadU(dHalf, firstChroma))),
-                            hn::Set(d16, 128));
-    const auto d2 = hn::Sub(hn::BitCast(d16, hn::PromoteTo(du16, hn::LoadU(dHalf, secondChroma))),
-                            hn::Set(d16, 128));
+    const auto d1 = hn::Sub(LoadChroma<deep>(firstChroma, index, narrowing), hn::Set(d16, 128));
+    const auto d2 = hn::Sub(LoadChroma<deep>(secondChroma, index, narrowing), hn::Set(d16, 128));
 
     t0 = hn::Add(d1, hn::MulHigh(d1, hn::Set(d16, 26345)));
     t2 = hn::Add(hn::Add(d2, d2), hn::MulHigh(d2, hn::Set(d16, -18219)));
@@ -260,12 +309,15 @@ HWY_INLINE size_t NextStep(size_t x, size_t step, size_t width) {
     return x + 2 * step > width ? width - step : x + step;
 }
 
-template <int bytesPerPixel, bool chromaOnly>
+// Plane positions count samples, whatever a sample takes: with deep samples the planes hold
+// words, which LoadLuma and LoadChroma address themselves.
+template <int bytesPerPixel, bool chromaOnly, bool deep>
 void ConvertBlocks(const ConvertJob& job, int sequence) {
     const D8 d8;
     const size_t step = hn::Lanes(d8);
     const size_t width = job.width;
     const size_t chromaWidth = width / 2;
+    const Narrowing narrowing = NarrowingOf(job.bitDepth);
     const BYTE* luma = job.luma[sequence];
     const BYTE* firstChroma = job.firstChroma[sequence];
     const BYTE* secondChroma = job.secondChroma[sequence];
@@ -273,13 +325,11 @@ void ConvertBlocks(const ConvertJob& job, int sequence) {
     for (size_t j = 0; j < job.height / 2; ++j) {
         BYTE* top = left + static_cast<ptrdiff_t>(2 * j) * job.pitch;
         BYTE* bottom = top + job.pitch;
-        const BYTE* lumaTop = luma + 2 * j * width;
-        const BYTE* lumaBottom = lumaTop + width;
-        const BYTE* first = firstChroma + j * chromaWidth;
-        const BYTE* second = secondChroma + j * chromaWidth;
+        const size_t lumaTop = 2 * j * width;
+        const size_t chromaRow = j * chromaWidth;
         for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
             V16 t0, t1, t2;
-            BlockTerms(first + x / 2, second + x / 2, t0, t1, t2);
+            BlockTerms<deep>(firstChroma, secondChroma, chromaRow + x / 2, narrowing, t0, t1, t2);
             if constexpr (chromaOnly) {
                 const auto byte0 = MidGrey(t0);
                 const auto byte1 = MidGrey(t1);
@@ -290,10 +340,10 @@ void ConvertBlocks(const ConvertJob& job, int sequence) {
                 const Term term0 = SplitTerm(t0);
                 const Term term1 = SplitTerm(t1);
                 const Term term2 = SplitTerm(t2);
-                const auto upper = hn::LoadU(d8, lumaTop + x);
+                const auto upper = LoadLuma<deep>(luma, lumaTop + x, narrowing);
                 StorePixels<bytesPerPixel>(Apply(upper, term0), Apply(upper, term1),
                                            Apply(upper, term2), top + x * bytesPerPixel);
-                const auto lower = hn::LoadU(d8, lumaBottom + x);
+                const auto lower = LoadLuma<deep>(luma, lumaTop + width + x, narrowing);
                 StorePixels<bytesPerPixel>(Apply(lower, term0), Apply(lower, term1),
                                            Apply(lower, term2), bottom + x * bytesPerPixel);
             }
@@ -301,98 +351,97 @@ void ConvertBlocks(const ConvertJob& job, int sequence) {
     }
 }
 
-// The difference of full-depth samples, min(255, |a - b| << shift), for one row, as bytes. In
-// 16-bit lanes the difference is capped at 255 first, so that the shifted value (at most
-// 255 << 8) cannot wrap; a shift of 8 already takes any non-zero difference past 255, so
-// larger ones are taken as 8.
-HWY_INLINE void DeepDifferenceRow(const BYTE* words1, const BYTE* words2, BYTE* HWY_RESTRICT out,
-                                  size_t width, int shift) {
+// min(255, |a - b| << shift) of Lanes(D16) full-depth samples, in 16-bit lanes. The difference
+// is capped at 255 first, so that the shifted value (at most 255 << 8) cannot wrap; a shift of 8
+// already takes any non-zero difference past 255, so larger ones are taken as 8.
+HWY_INLINE V16 DeepDifference(const BYTE* words1, const BYTE* words2, size_t index, int shift) {
     const DU16 du16;
-    const D16 d16;
-    const DHalf8 dHalf;
-    const size_t step = hn::Lanes(du16);
-    const int amount = shift < 8 ? shift : 8;
+    const auto a = hn::LoadU(du16, reinterpret_cast<const uint16_t*>(words1) + index);
+    const auto b = hn::LoadU(du16, reinterpret_cast<const uint16_t*>(words2) + index);
+    const auto distance = hn::Or(hn::SaturatedSub(a, b), hn::SaturatedSub(b, a));
     const auto cap = hn::Set(du16, 255);
-    const auto* a = reinterpret_cast<const uint16_t*>(words1);
-    const auto* b = reinterpret_cast<const uint16_t*>(words2);
-    for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
-        const auto va = hn::LoadU(du16, a + x);
-        const auto vb = hn::LoadU(du16, b + x);
-        const auto distance = hn::Or(hn::SaturatedSub(va, vb), hn::SaturatedSub(vb, va));
-        const auto value = hn::Min(hn::ShiftLeftSame(hn::Min(distance, cap), amount), cap);
-        hn::StoreU(hn::DemoteTo(dHalf, hn::BitCast(d16, value)), dHalf, out + x);
-    }
+    return hn::BitCast(
+        D16(), hn::Min(hn::ShiftLeftSame(hn::Min(distance, cap), shift < 8 ? shift : 8), cap));
 }
 
-// The difference is shifted in byte lanes, where a shift of 8 or more cannot be expressed; but
-// from 8 up every non-zero difference is 255 and zero stays zero, which shift 0 with a threshold
-// of 0 gives as well. Above the threshold 255 >> shift the shifted value exceeds 255.
-template <int bytesPerPixel, bool difference>
+// The 8-bit difference is shifted in byte lanes, where a shift of 8 or more cannot be expressed;
+// but from 8 up every non-zero difference is 255 and zero stays zero, which shift 0 with a
+// threshold of 0 gives as well. Above the threshold 255 >> shift the shifted value exceeds 255.
+// Deep samples differ in their own units, before any rounding.
+template <int bytesPerPixel, bool difference, bool deep>
 void ConvertGrey(const ConvertJob& job) {
     const D8 d8;
+    const DHalf8 dHalf;
     const size_t step = hn::Lanes(d8);
     const size_t width = job.width;
+    const Narrowing narrowing = NarrowingOf(job.bitDepth);
     const int byteShift = job.shift < 8 ? job.shift : 0;
     const auto threshold = hn::Set(d8, static_cast<BYTE>(job.shift < 8 ? 255 >> job.shift : 0));
     const auto full = hn::Set(d8, 255);
     for (size_t y = 0; y < job.height; ++y) {
         BYTE* row = job.destination + static_cast<ptrdiff_t>(y) * job.pitch;
-        const BYTE* row1 = job.luma[0] + y * width;
+        const size_t first = y * width;
         for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
-            const auto grey = hn::LoadU(d8, row1 + x);
-            StoreGrey<bytesPerPixel>(grey, row + x * bytesPerPixel);
+            StoreGrey<bytesPerPixel>(LoadLuma<deep>(job.luma[0], first + x, narrowing),
+                                     row + x * bytesPerPixel);
         }
         if (job.sequences != 2) {
             continue;
         }
-        const BYTE* row2 = job.luma[1] + y * width;
         BYTE* right = row + width * bytesPerPixel;
-        if (difference && job.deepLuma[0] != nullptr) {
-            // Worked out into a row of bytes that stays in the cache, then drawn as grey.
-            BYTE values[kMaximumPictureSide];
-            DeepDifferenceRow(job.deepLuma[0] + 2 * y * width, job.deepLuma[1] + 2 * y * width,
-                              values, width, job.shift);
-            for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
-                StoreGrey<bytesPerPixel>(hn::LoadU(d8, values + x), right + x * bytesPerPixel);
-            }
-            continue;
-        }
         for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
-            const auto grey2 = hn::LoadU(d8, row2 + x);
-            auto value = grey2;
-            if constexpr (difference) {
-                const auto grey1 = hn::LoadU(d8, row1 + x);
+            V8 value;
+            if constexpr (difference && deep) {
+                const size_t half = hn::Lanes(dHalf);
+                const auto lower = DeepDifference(job.luma[0], job.luma[1], first + x, job.shift);
+                const auto upper =
+                    DeepDifference(job.luma[0], job.luma[1], first + x + half, job.shift);
+                value = hn::Combine(d8, hn::DemoteTo(dHalf, upper), hn::DemoteTo(dHalf, lower));
+            } else if constexpr (difference) {
+                const auto grey1 = hn::LoadU(d8, job.luma[0] + first + x);
+                const auto grey2 = hn::LoadU(d8, job.luma[1] + first + x);
                 const auto distance =
                     hn::Or(hn::SaturatedSub(grey1, grey2), hn::SaturatedSub(grey2, grey1));
                 value = hn::IfThenElse(hn::Gt(distance, threshold), full,
                                        hn::ShiftLeftSame(distance, byteShift));
+            } else {
+                value = LoadLuma<deep>(job.luma[1], first + x, narrowing);
             }
             StoreGrey<bytesPerPixel>(value, right + x * bytesPerPixel);
         }
     }
 }
 
-template <int bytesPerPixel>
-void ConvertFrame(const ConvertJob& job) {
+template <int bytesPerPixel, bool deep>
+void ConvertFrameOf(const ConvertJob& job) {
     switch (job.viewMode) {
         case ModeLumaDifference:
-            ConvertGrey<bytesPerPixel, true>(job);
+            ConvertGrey<bytesPerPixel, true, deep>(job);
             break;
         case ModeLuma:
-            ConvertGrey<bytesPerPixel, false>(job);
+            ConvertGrey<bytesPerPixel, false, deep>(job);
             break;
         case ModeNormal:
             for (int sequence = 0; sequence < job.sequences; ++sequence) {
-                ConvertBlocks<bytesPerPixel, false>(job, sequence);
+                ConvertBlocks<bytesPerPixel, false, deep>(job, sequence);
             }
             break;
         case ModeChroma:
             for (int sequence = 0; sequence < job.sequences; ++sequence) {
-                ConvertBlocks<bytesPerPixel, true>(job, sequence);
+                ConvertBlocks<bytesPerPixel, true, deep>(job, sequence);
             }
             break;
         default:
             break;
+    }
+}
+
+template <int bytesPerPixel>
+void ConvertFrame(const ConvertJob& job) {
+    if (job.bitDepth > 8) {
+        ConvertFrameOf<bytesPerPixel, true>(job);
+    } else {
+        ConvertFrameOf<bytesPerPixel, false>(job);
     }
 }
 
@@ -426,7 +475,7 @@ namespace {
 
 ConvertJob MakeJob(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
                    const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
-                   const BYTE* deepLuma1, const BYTE* deepLuma2, BYTE* destination, LONG pitch) {
+                   BYTE* destination, LONG pitch) {
     ConvertJob job{};
     job.luma[0] = luma1;
     job.secondChroma[0] = secondChroma1;
@@ -434,9 +483,7 @@ ConvertJob MakeJob(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* fir
     job.luma[1] = luma2;
     job.secondChroma[1] = secondChroma2;
     job.firstChroma[1] = firstChroma2;
-    const bool deep = deepLuma1 != nullptr && deepLuma2 != nullptr;
-    job.deepLuma[0] = deep ? deepLuma1 : nullptr;
-    job.deepLuma[1] = deep ? deepLuma2 : nullptr;
+    job.bitDepth = ConvertedSampleDepth();
     job.destination = destination;
     job.pitch = pitch;
     job.width = player.frameWidth;
@@ -454,20 +501,19 @@ namespace tovelix_convert {
 namespace {
 
 using ReferenceFunction = void (*)(const BYTE*, const BYTE*, const BYTE*, const BYTE*, const BYTE*,
-                                   const BYTE*, const BYTE*, const BYTE*, BYTE*, LONG);
+                                   const BYTE*, BYTE*, LONG);
 
 // The processor's best target when its vectors fit the frame, the reference path otherwise.
 void Dispatch(void (*vector)(const ConvertJob&), ReferenceFunction reference, const BYTE* luma1,
               const BYTE* secondChroma1, const BYTE* firstChroma1, const BYTE* luma2,
-              const BYTE* secondChroma2, const BYTE* firstChroma2, const BYTE* deepLuma1,
-              const BYTE* deepLuma2, BYTE* destination, LONG pitch) {
+              const BYTE* secondChroma2, const BYTE* firstChroma2, BYTE* destination, LONG pitch) {
     const ConvertJob job = MakeJob(luma1, secondChroma1, firstChroma1, luma2, secondChroma2,
-                                   firstChroma2, deepLuma1, deepLuma2, destination, pitch);
+                                   firstChroma2, destination, pitch);
     if (HWY_DYNAMIC_DISPATCH(VectorFits)(job)) {
         vector(job);
     } else {
-        reference(luma1, secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2, deepLuma1,
-                  deepLuma2, destination, pitch);
+        reference(luma1, secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2,
+                  destination, pitch);
     }
 }
 
@@ -476,19 +522,17 @@ void Dispatch(void (*vector)(const ConvertJob&), ReferenceFunction reference, co
 
 void ConvertFrame32(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
                     const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
-                    const BYTE* deepLuma1, const BYTE* deepLuma2, BYTE* destination, LONG pitch) {
+                    BYTE* destination, LONG pitch) {
     using namespace tovelix_convert;
     Dispatch(HWY_DYNAMIC_DISPATCH(ConvertFrame32Vector), ConvertFrame32Reference, luma1,
-             secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2, deepLuma1, deepLuma2,
-             destination, pitch);
+             secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2, destination, pitch);
 }
 
 void ConvertFrame24(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
                     const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
-                    const BYTE* deepLuma1, const BYTE* deepLuma2, BYTE* destination, LONG pitch) {
+                    BYTE* destination, LONG pitch) {
     using namespace tovelix_convert;
     Dispatch(HWY_DYNAMIC_DISPATCH(ConvertFrame24Vector), ConvertFrame24Reference, luma1,
-             secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2, deepLuma1, deepLuma2,
-             destination, pitch);
+             secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2, destination, pitch);
 }
 #endif  // HWY_ONCE

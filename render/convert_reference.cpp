@@ -38,18 +38,38 @@ void WriteColour(BYTE* pixel, int32_t luma, int32_t term0, int32_t term1, int32_
                               ClampByte((luma * 65536 + term2) >> 16));
 }
 
+// The samples of a plane by their index: bytes, or words of `depth` bits rounded to 8 bits.
+struct Samples {
+    const BYTE* plane;
+    uint32_t depth;
+
+    uint32_t Word(ptrdiff_t index) const {
+        return plane[2 * index] | (uint32_t{plane[2 * index + 1]} << 8);
+    }
+    // The value the difference view works on: the sample at its own depth.
+    uint32_t Full(ptrdiff_t index) const { return depth > 8 ? Word(index) : plane[index]; }
+    int32_t operator[](ptrdiff_t index) const {
+        if (depth <= 8) {
+            return plane[index];
+        }
+        const uint32_t shift = depth - 8;
+        const uint32_t rounded = (Word(index) + (1u << (shift - 1))) >> shift;
+        return static_cast<int32_t>(rounded > 255 ? 255 : rounded);
+    }
+};
+
 // An odd width or height leaves a last column or row of half blocks: their chroma sample
 // still covers them (the planes round up), and the missing half is simply not there.
 template <int bytesPerPixel, bool chromaOnly>
-void ConvertBlocks(const BYTE* luma, const BYTE* secondChroma, const BYTE* firstChroma,
-                   BYTE* destination, ptrdiff_t pitch, int width, int height) {
+void ConvertBlocks(Samples luma, Samples secondChroma, Samples firstChroma, BYTE* destination,
+                   ptrdiff_t pitch, int width, int height) {
     const int chromaWidth = (width + 1) / 2;
     for (int j = 0; j < (height + 1) / 2; ++j) {
         BYTE* top = destination + 2 * j * pitch;
         BYTE* bottom = top + pitch;
         const bool bottomRow = 2 * j + 1 < height;
-        const BYTE* lumaTop = luma + static_cast<ptrdiff_t>(2 * j) * width;
-        const BYTE* lumaBottom = lumaTop + width;
+        const ptrdiff_t lumaTop = static_cast<ptrdiff_t>(2 * j) * width;
+        const ptrdiff_t lumaBottom = lumaTop + width;
         for (int i = 0; i < chromaWidth; ++i) {
             // The first chroma plane (U, whatever the file held first) drives byte 0, shown as
             // blue, and the second (V) byte 2, red, as they should; but each is weighed with the
@@ -63,10 +83,10 @@ void ConvertBlocks(const BYTE* luma, const BYTE* secondChroma, const BYTE* first
             const int32_t term1 = -46793 * d1 - 22544 * d2;
             const int32_t term2 = 112853 * d2;
             for (int x = 2 * i; x < 2 * i + 2 && x < width; ++x) {
-                const int32_t upper = chromaOnly ? 128 : lumaTop[x];
+                const int32_t upper = chromaOnly ? 128 : luma[lumaTop + x];
                 WriteColour<bytesPerPixel>(top + x * bytesPerPixel, upper, term0, term1, term2);
                 if (bottomRow) {
-                    const int32_t lower = chromaOnly ? 128 : lumaBottom[x];
+                    const int32_t lower = chromaOnly ? 128 : luma[lumaBottom + x];
                     WriteColour<bytesPerPixel>(bottom + x * bytesPerPixel, lower, term0, term1,
                                                term2);
                 }
@@ -84,35 +104,24 @@ BYTE AmplifiedDifference(uint32_t luma1, uint32_t luma2, unsigned shift) {
     return static_cast<BYTE>(difference << shift);
 }
 
-uint32_t Word(const BYTE* words, ptrdiff_t index) {
-    return words[2 * index] | (uint32_t{words[2 * index + 1]} << 8);
-}
-
-// With full-depth luma given, the difference is taken between those samples instead.
 template <int bytesPerPixel, bool difference>
-void ConvertGrey(const BYTE* luma1, const BYTE* luma2, const BYTE* deepLuma1, const BYTE* deepLuma2,
-                 BYTE* destination, ptrdiff_t pitch, int width, int height, bool secondSequence,
-                 unsigned shift) {
-    const bool deep = deepLuma1 != nullptr && deepLuma2 != nullptr;
+void ConvertGrey(Samples luma1, Samples luma2, BYTE* destination, ptrdiff_t pitch, int width,
+                 int height, bool secondSequence, unsigned shift) {
     for (int y = 0; y < height; ++y) {
         BYTE* row = destination + y * pitch;
-        const BYTE* row1 = luma1 + static_cast<ptrdiff_t>(y) * width;
+        const ptrdiff_t first = static_cast<ptrdiff_t>(y) * width;
         for (int x = 0; x < width; ++x) {
-            WritePixel<bytesPerPixel>(row + x * bytesPerPixel, row1[x], row1[x], row1[x]);
+            const BYTE grey = static_cast<BYTE>(luma1[first + x]);
+            WritePixel<bytesPerPixel>(row + x * bytesPerPixel, grey, grey, grey);
         }
         if (!secondSequence) {
             continue;
         }
-        const BYTE* row2 = luma2 + static_cast<ptrdiff_t>(y) * width;
         BYTE* right = row + width * bytesPerPixel;
-        const ptrdiff_t first = static_cast<ptrdiff_t>(y) * width;
         for (int x = 0; x < width; ++x) {
-            BYTE value = row2[x];
-            if (difference) {
-                value = deep ? AmplifiedDifference(Word(deepLuma1, first + x),
-                                                   Word(deepLuma2, first + x), shift)
-                             : AmplifiedDifference(row1[x], row2[x], shift);
-            }
+            const BYTE value = difference ? AmplifiedDifference(luma1.Full(first + x),
+                                                                luma2.Full(first + x), shift)
+                                          : static_cast<BYTE>(luma2[first + x]);
             WritePixel<bytesPerPixel>(right + x * bytesPerPixel, value, value, value);
         }
     }
@@ -121,36 +130,38 @@ void ConvertGrey(const BYTE* luma1, const BYTE* luma2, const BYTE* deepLuma1, co
 template <int bytesPerPixel>
 void ConvertFrameReference(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
                            const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
-                           const BYTE* deepLuma1, const BYTE* deepLuma2, BYTE* destination,
-                           LONG pitch) {
+                           BYTE* destination, LONG pitch) {
     const int width = player.frameWidth;
     const int height = player.frameHeight;
     const bool secondSequence = player.sequenceCount == 2;
     const unsigned shift = player.intensityShift % 32u;
+    const uint32_t depth = static_cast<uint32_t>(ConvertedSampleDepth());
     BYTE* right = destination + width * bytesPerPixel;
+    const Samples y1{luma1, depth};
+    const Samples y2{luma2, depth};
     switch (player.viewMode) {
         case ModeLumaDifference:
-            ConvertGrey<bytesPerPixel, true>(luma1, luma2, deepLuma1, deepLuma2, destination, pitch,
-                                             width, height, secondSequence, shift);
+            ConvertGrey<bytesPerPixel, true>(y1, y2, destination, pitch, width, height,
+                                             secondSequence, shift);
             break;
         case ModeLuma:
-            ConvertGrey<bytesPerPixel, false>(luma1, luma2, nullptr, nullptr, destination, pitch,
-                                              width, height, secondSequence, shift);
+            ConvertGrey<bytesPerPixel, false>(y1, y2, destination, pitch, width, height,
+                                              secondSequence, shift);
             break;
         case ModeNormal:
-            ConvertBlocks<bytesPerPixel, false>(luma1, secondChroma1, firstChroma1, destination,
-                                                pitch, width, height);
+            ConvertBlocks<bytesPerPixel, false>(y1, {secondChroma1, depth}, {firstChroma1, depth},
+                                                destination, pitch, width, height);
             if (secondSequence) {
-                ConvertBlocks<bytesPerPixel, false>(luma2, secondChroma2, firstChroma2, right,
-                                                    pitch, width, height);
+                ConvertBlocks<bytesPerPixel, false>(
+                    y2, {secondChroma2, depth}, {firstChroma2, depth}, right, pitch, width, height);
             }
             break;
         case ModeChroma:
-            ConvertBlocks<bytesPerPixel, true>(luma1, secondChroma1, firstChroma1, destination,
-                                               pitch, width, height);
+            ConvertBlocks<bytesPerPixel, true>(y1, {secondChroma1, depth}, {firstChroma1, depth},
+                                               destination, pitch, width, height);
             if (secondSequence) {
-                ConvertBlocks<bytesPerPixel, true>(luma2, secondChroma2, firstChroma2, right, pitch,
-                                                   width, height);
+                ConvertBlocks<bytesPerPixel, true>(
+                    y2, {secondChroma2, depth}, {firstChroma2, depth}, right, pitch, width, height);
             }
             break;
         default:
@@ -161,18 +172,21 @@ void ConvertFrameReference(const BYTE* luma1, const BYTE* secondChroma1, const B
 
 }  // namespace
 
+int ConvertedSampleDepth() {
+    const uint32_t depth = player.slots[0].format.bitDepth;
+    return depth > 8 && depth <= 16 ? static_cast<int>(depth) : 8;
+}
+
 void ConvertFrame32Reference(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
                              const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
-                             const BYTE* deepLuma1, const BYTE* deepLuma2, BYTE* destination,
-                             LONG pitch) {
+                             BYTE* destination, LONG pitch) {
     ConvertFrameReference<4>(luma1, secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2,
-                             deepLuma1, deepLuma2, destination, pitch);
+                             destination, pitch);
 }
 
 void ConvertFrame24Reference(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
                              const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
-                             const BYTE* deepLuma1, const BYTE* deepLuma2, BYTE* destination,
-                             LONG pitch) {
+                             BYTE* destination, LONG pitch) {
     ConvertFrameReference<3>(luma1, secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2,
-                             deepLuma1, deepLuma2, destination, pitch);
+                             destination, pitch);
 }

@@ -8,9 +8,11 @@
 
 void ConvertFrame32Reference(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
                              const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
-                             const BYTE* deepLuma1, const BYTE* deepLuma2, BYTE* destination,
-                             LONG pitch);
+                             BYTE* destination, LONG pitch);
 void ConvertFrame24Reference(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
                              const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
-                             const BYTE* deepLuma1, const BYTE* deepLuma2, BYTE* destination,
-                             LONG pitch);
+                             BYTE* destination, LONG pitch);
+
+// The depth of the samples in the planes the conversion is given: the sequences' format's when
+// it is deeper than 8 bits, 8 otherwise.
+int ConvertedSampleDepth();

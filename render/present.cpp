@@ -42,13 +42,10 @@ void ConvertLoadedFrame(BYTE* destination, LONG pitch, BOOL fourBytes) {
     const SequenceSlot& first = player.slots[0];
     const SequenceSlot* second = player.sequenceCount > 1 ? &player.slots[1] : nullptr;
     const auto convert = fourBytes ? ConvertFrame32 : ConvertFrame24;
-    // Deep samples keep their whole frame in the sample buffer, luma first.
-    const bool deep = player.slots[0].format.bitDepth > 8;
     convert(first.lumaPlane, first.chromaPlane2, first.chromaPlane1,
             second != nullptr ? second->lumaPlane : nullptr,
             second != nullptr ? second->chromaPlane2 : nullptr,
-            second != nullptr ? second->chromaPlane1 : nullptr, deep ? first.sampleBuffer : nullptr,
-            deep && second != nullptr ? second->sampleBuffer : nullptr, destination, pitch);
+            second != nullptr ? second->chromaPlane1 : nullptr, destination, pitch);
 }
 
 RECT DestinationRect(DisplayScale scale, LONG sourceWidth, LONG sourceHeight, LONG backWidth,

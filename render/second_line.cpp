@@ -37,40 +37,31 @@ void FormatPsnrLine(char* text, size_t size) {
         b.chromaPlane1 == nullptr || a.chromaPlane2 == nullptr || b.chromaPlane2 == nullptr) {
         return;
     }
-    // Deep samples are measured at their own depth, from the words the file holds; the 8-bit
-    // planes would round the differences away.
-    const SequenceFormat& format = a.format;
-    const FrameGeometry g = GeometryOf(format);
-    const bool deep = format.bitDepth > 8 && a.sampleBuffer != nullptr && b.sampleBuffer != nullptr;
-    const uint32_t peak = deep ? PeakSampleValue(format.bitDepth) : 255;
-    double mse[3];
-    if (deep) {
-        const auto* wordsA = reinterpret_cast<const uint16_t*>(a.sampleBuffer);
-        const auto* wordsB = reinterpret_cast<const uint16_t*>(b.sampleBuffer);
-        const uint64_t offsets[3] = {0, g.lumaSamples, g.lumaSamples + g.chromaSamples};
-        for (int plane = 0; plane < 3; ++plane) {
-            const uint64_t count = plane == 0 ? g.lumaSamples : g.chromaSamples;
-            mse[plane] = static_cast<double>(SquaredErrorSum16(wordsA + offsets[plane],
-                                                               wordsB + offsets[plane], count)) /
-                         static_cast<double>(count);
+    // Samples deeper than 8 bits are held as 16-bit words, and measured at their own depth.
+    const uint32_t depth =
+        player.slots[0].format.bitDepth > 8 ? player.slots[0].format.bitDepth : 8;
+    const auto sum = [depth](const BYTE* x, const BYTE* y, uint32_t count) {
+        if (depth > 8) {
+            return SquaredErrorSum16(reinterpret_cast<const uint16_t*>(x),
+                                     reinterpret_cast<const uint16_t*>(y), count);
         }
-    } else {
-        const BYTE* planesA[3] = {a.lumaPlane, a.chromaPlane1, a.chromaPlane2};
-        const BYTE* planesB[3] = {b.lumaPlane, b.chromaPlane1, b.chromaPlane2};
-        for (int plane = 0; plane < 3; ++plane) {
-            const uint32_t count = plane == 0 ? player.lumaSize : player.chromaSize;
-            mse[plane] =
-                static_cast<double>(SquaredErrorSum8(planesA[plane], planesB[plane], count)) /
-                count;
-        }
-    }
+        return SquaredErrorSum8(x, y, count);
+    };
+    const double lumaCount = player.lumaSize;
+    const double chromaCount = player.chromaSize;
+    const double mse[3] = {
+        static_cast<double>(sum(a.lumaPlane, b.lumaPlane, player.lumaSize)) / lumaCount,
+        static_cast<double>(sum(a.chromaPlane1, b.chromaPlane1, player.chromaSize)) / chromaCount,
+        static_cast<double>(sum(a.chromaPlane2, b.chromaPlane2, player.chromaSize)) / chromaCount,
+    };
     if (mse[0] == 0 && mse[1] == 0 && mse[2] == 0) {
         std::snprintf(text, size, "identical");
         return;
     }
     char figures[3][16];
     for (int plane = 0; plane < 3; ++plane) {
-        FormatDecibels(figures[plane], sizeof(figures[plane]), PsnrOf(mse[plane], peak));
+        FormatDecibels(figures[plane], sizeof(figures[plane]),
+                       PsnrOf(mse[plane], PeakSampleValue(depth)));
     }
     std::snprintf(text, size, "PSNR Y %s U %s V %s dB", figures[0], figures[1], figures[2]);
 }

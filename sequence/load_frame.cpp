@@ -12,7 +12,8 @@ void Read(HANDLE file, BYTE* buffer, uint64_t bytes) {
 }
 
 // The buffers keep the frame loaded before wherever a short read did not reach: the planes
-// directly, or through the sample buffer, which keeps that frame's samples as well.
+// directly, or through the buffer of chroma pairs, which keeps that frame's pairs as well. Deep
+// samples are read as they are: the conversion rounds them.
 void ReadFrame(const SequenceSlot& slot, uint32_t frame) {
     // 64 bits, passed with its high part: frames beyond 2 GiB and 4 GiB are reached too.
     const uint64_t offset = static_cast<uint64_t>(frame - 1) * player.frameSize;
@@ -25,15 +26,6 @@ void ReadFrame(const SequenceSlot& slot, uint32_t frame) {
         format.layout == LayoutPlanarSwapped || format.layout == LayoutSemiPlanarSwapped;
     BYTE* storedFirst = swapped ? slot.chromaPlane2 : slot.chromaPlane1;
     BYTE* storedSecond = swapped ? slot.chromaPlane1 : slot.chromaPlane2;
-    if (format.bitDepth > 8) {
-        Read(slot.file, slot.sampleBuffer, geometry.frameBytes);
-        const BYTE* chroma = slot.sampleBuffer + geometry.lumaBytes;
-        NarrowSamples(slot.sampleBuffer, slot.lumaPlane, geometry.lumaSamples, format.bitDepth);
-        NarrowSamples(chroma, storedFirst, geometry.chromaSamples, format.bitDepth);
-        NarrowSamples(chroma + geometry.chromaBytes, storedSecond, geometry.chromaSamples,
-                      format.bitDepth);
-        return;
-    }
     Read(slot.file, slot.lumaPlane, geometry.lumaBytes);
     if (format.layout == LayoutSemiPlanar || format.layout == LayoutSemiPlanarSwapped) {
         Read(slot.file, slot.sampleBuffer, 2 * geometry.chromaBytes);

@@ -6,30 +6,21 @@ using sequence::player;
 
 namespace {
 
-// Bytes of the sample buffer the format needs; 0 for none.
-size_t SampleBufferBytes(const SequenceFormat& format) {
-    const FrameGeometry geometry = GeometryOf(format);
-    if (format.bitDepth > 8) {
-        return geometry.frameBytes;
-    }
-    if (format.layout == LayoutSemiPlanar || format.layout == LayoutSemiPlanarSwapped) {
-        return 2 * geometry.chromaBytes;
-    }
-    return 0;
-}
-
+// Planes of samples as the conversion takes them: one byte each, or one 16-bit word each for
+// samples deeper than 8 bits. Semi-planar chroma also needs a buffer for the pairs as read.
 bool AllocateSlotPlanes(SequenceSlot& slot) {
-    const FrameGeometry geometry = GeometryOf(player.slots[0].format);
-    slot.lumaPlane = static_cast<BYTE*>(LocalAlloc(LPTR, geometry.lumaSamples));
-    slot.chromaPlane1 = static_cast<BYTE*>(LocalAlloc(LPTR, geometry.chromaSamples));
-    slot.chromaPlane2 = static_cast<BYTE*>(LocalAlloc(LPTR, geometry.chromaSamples));
+    const SequenceFormat& format = player.slots[0].format;
+    const FrameGeometry geometry = GeometryOf(format);
+    slot.lumaPlane = static_cast<BYTE*>(LocalAlloc(LPTR, geometry.lumaBytes));
+    slot.chromaPlane1 = static_cast<BYTE*>(LocalAlloc(LPTR, geometry.chromaBytes));
+    slot.chromaPlane2 = static_cast<BYTE*>(LocalAlloc(LPTR, geometry.chromaBytes));
     const bool planes =
         slot.lumaPlane != nullptr && slot.chromaPlane1 != nullptr && slot.chromaPlane2 != nullptr;
-    const size_t bufferBytes = SampleBufferBytes(player.slots[0].format);
-    if (!planes || bufferBytes == 0) {
+    if (!planes ||
+        (format.layout != LayoutSemiPlanar && format.layout != LayoutSemiPlanarSwapped)) {
         return planes;
     }
-    slot.sampleBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, bufferBytes));
+    slot.sampleBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, 2 * geometry.chromaBytes));
     return slot.sampleBuffer != nullptr;
 }
 

@@ -44,14 +44,14 @@ SequenceResult DetectMovieType(HWND window);
 // last frame counting as one (0 for an empty file or an unsettled size; at most 0xFFFFFFFF).
 void SetGeometry();
 
-// Allocates the zero-filled 8-bit planes of each open sequence, and the sample buffer its layout
+// Allocates the zero-filled planes of each open sequence, and the sample buffer its layout
 // needs (SequenceSlot). Fails with "Not enough memory
 // for raw image data!"; buffers obtained before the failure stay for ReleaseSequences.
 SequenceResult AllocatePlanes();
 
 // Brings frame nextFrame into the plane buffers, nextFrame wrapping to 1 past the last frame.
 // Touches no file when that frame is loaded already: per sequence one seek and up to three
-// reads otherwise, deep samples rounded to 8 bits and interleaved chroma split on the way. Errors
+// reads otherwise, interleaved chroma split on the way. Errors
 // are not reported: a short read fills the start of its buffer and leaves the rest, and any buffer
 // that got nothing, holding the frame loaded before.
 void LoadFrame();

@@ -15,14 +15,14 @@ enum MovieType : int32_t {
 struct SequenceSlot {
     char path[256] = {};
     HANDLE file = nullptr;  // none until OpenSequences opens it
-    // The frame as the conversion takes it: 8-bit samples, the first chroma plane the one that
-    // ffmpeg's planar layout stores first (U), whatever the file's layout.
+    // The frame as the conversion takes it: luma, then the chroma that ffmpeg's planar layout
+    // stores first (U), then the other, whatever the file's layout; one byte a sample, or one
+    // little-endian 16-bit word for samples deeper than 8 bits.
     BYTE* lumaPlane = nullptr;
     BYTE* chromaPlane1 = nullptr;
     BYTE* chromaPlane2 = nullptr;
-    // The samples of the layouts that cannot be read straight into the planes, as the file holds
-    // them: above 8 bits the whole frame in 16-bit words (its luma is what the difference view
-    // works on), for semi-planar layouts the interleaved chroma pairs. None otherwise.
+    // Semi-planar layouts: the interleaved chroma pairs as read, split into the planes. None
+    // otherwise.
     BYTE* sampleBuffer = nullptr;
     // The sequence as opened: size, layout and depth (width 0 until settled). Both sequences are
     // read with the first's; a settled CIF or QCIF movie type gives its size when it has none.
@@ -39,7 +39,7 @@ struct SequenceState {
     MovieType movieType = MovieUnsettled;
     uint16_t frameWidth = 0;
     uint16_t frameHeight = 0;
-    // The sizes of the 8-bit planes (one byte a sample), and the bytes a frame takes in the file,
+    // The samples of a luma and of a chroma plane, and the bytes a frame takes in the file,
     // where deep samples take two each.
     uint32_t lumaSize = 0;
     uint32_t chromaSize = 0;

@@ -19,7 +19,7 @@
 namespace {
 
 using ConvertFunction = void (*)(const BYTE*, const BYTE*, const BYTE*, const BYTE*, const BYTE*,
-                                 const BYTE*, const BYTE*, const BYTE*, BYTE*, LONG);
+                                 const BYTE*, BYTE*, LONG);
 
 struct PixelSize {
     const char* name;
@@ -39,20 +39,21 @@ void PrintTo(const PixelSize& size, std::ostream* out) {
 
 constexpr BYTE kCanary = 0xA5;
 
-// The planes of two sequences, in file order per sequence; chroma rounded up for odd sizes.
-// `deep`: the two sequences' luma in 16-bit words, for the full-depth difference, when set.
+// The planes of two sequences, in file order per sequence; chroma rounded up for odd sizes. One
+// byte a sample, or with `words` one little-endian 16-bit word (samples deeper than 8 bits).
 struct Planes {
     int width;
     int height;
     std::vector<BYTE> luma[2];
     std::vector<BYTE> first[2];
     std::vector<BYTE> second[2];
-    std::vector<BYTE> deep[2];
 
-    Planes(int frameWidth, int frameHeight) : width(frameWidth), height(frameHeight) {
+    Planes(int frameWidth, int frameHeight, bool words = false)
+        : width(frameWidth), height(frameHeight) {
+        const size_t bytes = words ? 2 : 1;
         for (int s = 0; s < 2; ++s) {
-            luma[s].assign(static_cast<size_t>(width) * height, 0);
-            first[s].assign(static_cast<size_t>((width + 1) / 2) * ((height + 1) / 2), 128);
+            luma[s].assign(bytes * width * height, 0);
+            first[s].assign(bytes * ((width + 1) / 2) * ((height + 1) / 2), 128);
             second[s].assign(first[s].size(), 128);
         }
     }
@@ -72,12 +73,6 @@ struct Planes {
                 }
             }
         }
-    }
-
-    void SetDeep(int sequence, size_t index, uint16_t word) {
-        deep[sequence].resize(luma[sequence].size() * 2);
-        deep[sequence][2 * index] = static_cast<BYTE>(word);
-        deep[sequence][2 * index + 1] = static_cast<BYTE>(word >> 8);
     }
 };
 
@@ -102,15 +97,24 @@ struct Surface {
 };
 
 // Converts with player.sequenceCount deciding whether sequence 2's planes are passed at all:
-// with one sequence they are null, so that reading them would fault. The full-depth luma goes
-// along when the planes have it.
+// with one sequence they are null, so that reading them would fault.
 void Convert(ConvertFunction convert, const Planes& planes, Surface& surface) {
     const bool two = player.sequenceCount == 2;
-    const bool deep = !planes.deep[0].empty();
     convert(planes.luma[0].data(), planes.second[0].data(), planes.first[0].data(),
             two ? planes.luma[1].data() : nullptr, two ? planes.second[1].data() : nullptr,
-            two ? planes.first[1].data() : nullptr, deep ? planes.deep[0].data() : nullptr,
-            deep && two ? planes.deep[1].data() : nullptr, surface.Top(), surface.pitch);
+            two ? planes.first[1].data() : nullptr, surface.Top(), surface.pitch);
+}
+
+void SetWord(std::vector<BYTE>& plane, size_t index, uint32_t word) {
+    plane[2 * index] = static_cast<BYTE>(word);
+    plane[2 * index + 1] = static_cast<BYTE>(word >> 8);
+}
+
+// A deep sample rounded to 8 bits, worked out in plain arithmetic.
+BYTE Rounded(uint32_t word, uint32_t depth) {
+    const uint32_t shift = depth - 8;
+    const uint32_t rounded = (word + (1u << (shift - 1))) >> shift;
+    return static_cast<BYTE>(rounded > 255 ? 255 : rounded);
 }
 
 class ConvertTest : public ::testing::Test {
@@ -118,7 +122,9 @@ class ConvertTest : public ::testing::Test {
     void SetUp() override { saved_ = player; }
     void TearDown() override { player = saved_; }
 
-    static void SetPlayer(int width, int height, int sequences, int32_t view, int shift = 0) {
+    static void SetPlayer(int width, int height, int sequences, int32_t view, int shift = 0,
+                          uint32_t depth = 8) {
+        player.slots[0].format.bitDepth = depth;
         player.frameWidth = static_cast<uint16_t>(width);
         player.frameHeight = static_cast<uint16_t>(height);
         player.sequenceCount = sequences;
@@ -569,37 +575,105 @@ TEST_F(ConvertTargetTest, EveryViewMatchesTheReferenceForRandomFrames) {
     }
 }
 
-// Random full-depth luma of two sequences, every shift: the fast difference against the
-// reference, on every target, at a width that whole vectors of words do not divide.
-TEST_F(ConvertTargetTest, FullDepthDifferenceMatchesTheReferenceForRandomSamples) {
+// Random deep frames in every view, depth, sequence count and a few shifts: the fast path
+// against the reference on every target, at widths whole vectors of words do not divide.
+TEST_F(ConvertTargetTest, DeepSamplesMatchTheReferenceInEveryView) {
     for (int width : {kQcifWidth, 1920}) {
-        Planes planes(width, 4);
-        planes.Randomise(23);
-        std::mt19937 random(29);
-        for (size_t i = 0; i < planes.luma[0].size(); ++i) {
-            // Mostly small differences, which the shifts keep apart, and some of any size.
-            const uint16_t a = static_cast<uint16_t>(random());
-            const uint16_t near = static_cast<uint16_t>(a + random() % 600 - 300);
-            planes.SetDeep(0, i, a);
-            planes.SetDeep(1, i, i % 5 == 0 ? static_cast<uint16_t>(random()) : near);
+        Planes planes(width, 4, true);
+        std::mt19937 random(23);
+        for (int s = 0; s < 2; ++s) {
+            for (auto* plane : {&planes.luma[s], &planes.first[s], &planes.second[s]}) {
+                for (BYTE& byte : *plane) {
+                    byte = static_cast<BYTE>(random());
+                }
+            }
+        }
+        // Mostly small luma differences, which the shifts keep apart, some of any size.
+        for (size_t i = 0; i < planes.luma[0].size() / 2; ++i) {
+            const uint32_t a = planes.luma[0][2 * i] | (planes.luma[0][2 * i + 1] << 8);
+            if (i % 5 != 0) {
+                SetWord(planes.luma[1], i, (a + random() % 600 - 300) & 0xFFFF);
+            }
         }
         for (const PixelSize& size : kPixelSizes) {
-            for (int shift = 0; shift < 34; ++shift) {
-                SCOPED_TRACE(std::string(size.name) + " shift " + std::to_string(shift) +
-                             " width " + std::to_string(width));
-                SetPlayer(width, 4, 2, ModeLumaDifference, shift);
-                ExpectEveryTargetMatchesTheReference(size, planes, 2 * width * size.bytes + 5);
-                if (HasFailure()) {
-                    return;
+            for (uint32_t depth : {10u, 12u, 16u}) {
+                for (int32_t view : {0, 1, 2, 3}) {
+                    for (int shift : {0, 1, 7, 8, 31}) {
+                        if (view != ModeLumaDifference && shift != 0) {
+                            continue;
+                        }
+                        for (int sequences : {1, 2}) {
+                            SCOPED_TRACE(std::string(size.name) + " " + ViewName(view) + " depth " +
+                                         std::to_string(depth) + " shift " + std::to_string(shift) +
+                                         " sequences " + std::to_string(sequences) + " width " +
+                                         std::to_string(width));
+                            SetPlayer(width, 4, sequences, view, shift, depth);
+                            ExpectEveryTargetMatchesTheReference(size, planes,
+                                                                 2 * width * size.bytes + 5);
+                            if (HasFailure()) {
+                                return;
+                            }
+                        }
+                    }
                 }
             }
         }
     }
 }
 
+// Every 16-bit word, at every depth, shown in the luma view: the word rounded to nearest and
+// clamped, (v + half) >> (depth - 8), on every target.
+TEST_F(ConvertTargetTest, DeepSamplesAreRoundedToNearestAndClamped) {
+    Planes planes(256, 256, true);
+    for (uint32_t v = 0; v < 65536; ++v) {
+        SetWord(planes.luma[0], v, v);
+    }
+    ForEachTarget([&] {
+        for (const PixelSize& size : kPixelSizes) {
+            for (uint32_t depth : {10u, 12u, 16u}) {
+                SCOPED_TRACE(std::string(size.name) + " depth " + std::to_string(depth));
+                SetPlayer(256, 256, 1, ModeLuma, 0, depth);
+                Surface surface(256 * size.bytes, 256);
+                Convert(size.convert, planes, surface);
+                for (uint32_t v = 0; v < 65536; ++v) {
+                    const BYTE* pixel = surface.Pixel(v % 256, v / 256, size.bytes);
+                    if (pixel[0] != Rounded(v, depth) || pixel[2] != Rounded(v, depth)) {
+                        FAIL() << "word " << v << " gives " << int(pixel[0]) << " not "
+                               << int(Rounded(v, depth));
+                    }
+                }
+            }
+        }
+    });
+}
+
 // ---------------------------------------------------------------------------------------------
-// The difference of samples deeper than 8 bits, in their own units; the left half stays the
-// 8-bit luma.
+// Samples deeper than 8 bits: the colours of their rounded values, and the difference in their
+// own units, while the left half stays the rounded luma.
+
+TEST_P(ConvertPixelSizeTest, DeepSamplesGiveTheColoursOfTheirRoundedValues) {
+    const PixelSize& size = GetParam();
+    // 400, 800 and 200 at 10 bits are 100, 200 and 50: bytes 200, 75, 0 as for 8 bits.
+    Planes planes(kQcifWidth, kQcifHeight, true);
+    for (size_t i = 0; i < planes.luma[0].size() / 2; ++i) {
+        SetWord(planes.luma[0], i, 400);
+    }
+    for (size_t i = 0; i < planes.first[0].size() / 2; ++i) {
+        SetWord(planes.first[0], i, 800);
+        SetWord(planes.second[0], i, 200);
+    }
+    SetPlayer(kQcifWidth, kQcifHeight, 1, ModeNormal, 0, 10);
+    for (ConvertFunction convert : {size.convert, size.reference}) {
+        Surface surface(kQcifWidth * size.bytes, kQcifHeight);
+        Convert(convert, planes, surface);
+        for (const auto& [x, y] : {std::pair{0, 0}, {kQcifWidth - 1, kQcifHeight - 1}, {77, 31}}) {
+            const BYTE* pixel = surface.Pixel(x, y, size.bytes);
+            EXPECT_EQ((std::array<BYTE, 3>{pixel[0], pixel[1], pixel[2]}),
+                      (std::array<BYTE, 3>{200, 75, 0}))
+                << "x " << x << " y " << y;
+        }
+    }
+}
 
 struct DeepDifferenceCase {
     const char* name;
@@ -622,8 +696,8 @@ const DeepDifferenceCase kDeepDifferenceCases[] = {
     {"WholeTenBitRange", 0, 1023, 0, 255},
     {"IdenticalAreBlack", 5, 700, 700, 0},
     {"ShiftEightOneUnit", 8, 1, 0, 255},
-    {"ShiftThirtyOneOneUnit", 31, 4095, 4094, 255},
-    {"SixteenBitExtremes", 31, 0, 65535, 255},
+    {"ShiftThirtyOneOneUnit", 31, 1023, 1022, 255},
+    {"WordExtremes", 31, 0, 65535, 255},
     {"ShiftThirtyTwoIsShiftZero", 32, 10, 7, 3},
 };
 
@@ -633,24 +707,22 @@ class ConvertDeepDifferenceTest
 
 TEST_P(ConvertDeepDifferenceTest, RightHalfShowsTheFullDepthDifference) {
     const auto& [size, difference] = GetParam();
-    SetPlayer(kQcifWidth, kQcifHeight, 2, ModeLumaDifference, difference.shift);
-    Planes planes(kQcifWidth, kQcifHeight);
-    // The 8-bit planes are equal: only the full-depth samples can show a difference.
-    planes.Fill(0, 90, 0, 255);
-    planes.Fill(1, 90, 255, 0);
-    for (size_t i = 0; i < planes.luma[0].size(); ++i) {
-        planes.SetDeep(0, i, difference.luma1);
-        planes.SetDeep(1, i, difference.luma2);
+    SetPlayer(kQcifWidth, kQcifHeight, 2, ModeLumaDifference, difference.shift, 10);
+    Planes planes(kQcifWidth, kQcifHeight, true);
+    for (size_t i = 0; i < planes.luma[0].size() / 2; ++i) {
+        SetWord(planes.luma[0], i, difference.luma1);
+        SetWord(planes.luma[1], i, difference.luma2);
     }
+    const BYTE left = Rounded(difference.luma1, 10);
     for (ConvertFunction convert : {size.convert, size.reference}) {
         Surface surface(2 * kQcifWidth * size.bytes, kQcifHeight);
         Convert(convert, planes, surface);
         for (int y = 0; y < kQcifHeight; ++y) {
             for (int x = 0; x < kQcifWidth; ++x) {
-                const BYTE* left = surface.Pixel(x, y, size.bytes);
+                const BYTE* leftPixel = surface.Pixel(x, y, size.bytes);
                 const BYTE* right = surface.Pixel(kQcifWidth + x, y, size.bytes);
                 for (int b = 0; b < 3; ++b) {
-                    ASSERT_EQ(left[b], 90) << "x " << x << " y " << y;
+                    ASSERT_EQ(leftPixel[b], left) << "x " << x << " y " << y;
                     ASSERT_EQ(right[b], difference.expected) << "x " << x << " y " << y;
                 }
             }

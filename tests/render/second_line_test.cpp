@@ -10,7 +10,8 @@
 
 namespace {
 
-// Two loaded frames of 8 x 8 at `bitDepth`, the planes of the player pointing into `memory`.
+// Two loaded frames of 8 x 8 at `bitDepth`, the planes of the player pointing into `planes`, or
+// into `words` for deep samples.
 class PsnrLineTest : public ::testing::Test {
   protected:
     void SetUp() override { player = PlayerState{}; }
@@ -29,10 +30,12 @@ class PsnrLineTest : public ::testing::Test {
             words[s].assign(96, 600);
             SequenceSlot& slot = player.slots[s];
             slot.format = format;
-            slot.lumaPlane = planes[s].data();
-            slot.chromaPlane1 = planes[s].data() + 64;
-            slot.chromaPlane2 = planes[s].data() + 80;
-            slot.sampleBuffer = bitDepth > 8 ? reinterpret_cast<BYTE*>(words[s].data()) : nullptr;
+            // Deep samples are held as words, in planes of the same layout.
+            BYTE* held = bitDepth > 8 ? reinterpret_cast<BYTE*>(words[s].data()) : planes[s].data();
+            const size_t bytes = bitDepth > 8 ? 2 : 1;
+            slot.lumaPlane = held;
+            slot.chromaPlane1 = held + 64 * bytes;
+            slot.chromaPlane2 = held + 80 * bytes;
         }
     }
 
@@ -56,11 +59,11 @@ TEST_F(PsnrLineTest, EightBitPlanesGiveThePsnrOfEachPlaneOrIdentical) {
     EXPECT_EQ(Line(), "PSNR Y 38.59 U 48.13 V inf dB");
 }
 
-// Deep samples are measured at their depth, with its peak, not through the 8-bit planes.
+// Deep samples are measured at their depth, with its peak.
 TEST_F(PsnrLineTest, DeepSamplesAreMeasuredAtTheirOwnDepth) {
     Load(10);
     for (int i = 0; i < 64; ++i) {
-        words[1][i] = 601;  // 1 apart at 10 bits: 10 log10(1023^2); the 8-bit planes stay equal
+        words[1][i] = 601;  // 1 apart at 10 bits: 10 log10(1023^2)
     }
     words[1][80] = 602;  // one V word 2 apart: MSE 4 / 16
     EXPECT_EQ(Line(), "PSNR Y 60.20 U inf V 66.22 dB");

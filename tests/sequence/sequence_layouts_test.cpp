@@ -1,6 +1,6 @@
-// Frames of every sample layout and depth, at sizes odd and even, read into the 8-bit planes:
-// the frame geometry and count, the chroma order, the rounding of deep samples, the partial
-// last frame, and the vector forms of the sample calls against their references.
+// Frames of every sample layout and depth, at sizes odd and even, read into the planes: the
+// frame geometry and count, the chroma order, the partial last frame, the buffers held, and the
+// splitting of interleaved chroma on every vector target.
 #include <gtest/gtest.h>
 #include <hwy/targets.h>
 
@@ -53,14 +53,9 @@ uint32_t SampleValue(uint32_t frame, int component, size_t index, uint32_t bitDe
     return index == 0 && component == 0 ? peak : static_cast<uint32_t>(mixed % (peak + 1));
 }
 
-// Rounded to 8 bits as the planes must hold it, worked out in plain arithmetic.
-BYTE Rounded(uint32_t value, uint32_t bitDepth) {
-    if (bitDepth == 8) {
-        return static_cast<BYTE>(value);
-    }
-    const uint32_t shift = bitDepth - 8;
-    const uint32_t rounded = (value + (1u << (shift - 1))) >> shift;
-    return static_cast<BYTE>(rounded > 255 ? 255 : rounded);
+// Sample `index` of a plane as the conversion takes it: a byte, or a little-endian word.
+uint32_t Held(const BYTE* plane, size_t index, uint32_t bitDepth) {
+    return bitDepth > 8 ? plane[2 * index] | (uint32_t{plane[2 * index + 1]} << 8) : plane[index];
 }
 
 // The bytes of one frame in the case's layout.
@@ -119,8 +114,8 @@ class SequenceLayoutTest : public ::testing::TestWithParam<LayoutCase> {
         ASSERT_EQ(AllocatePlanes().status, SequenceOk);
     }
 
-    // Every sample of the three planes of `slot` is frame `frame`'s, rounded; the first
-    // `fresh` luma samples are frame `freshFrame`'s instead.
+    // Every sample of the three planes of `slot` is frame `frame`'s; the first `fresh` luma
+    // samples are frame `freshFrame`'s instead.
     static void ExpectPlanesHold(const SequenceSlot& slot, uint32_t frame, size_t fresh = 0,
                                  uint32_t freshFrame = 0) {
         const LayoutCase& c = GetParam();
@@ -128,15 +123,13 @@ class SequenceLayoutTest : public ::testing::TestWithParam<LayoutCase> {
         const size_t chroma = size_t{(c.width + 1) / 2} * ((c.height + 1) / 2);
         for (size_t i = 0; i < luma; ++i) {
             const uint32_t from = i < fresh ? freshFrame : frame;
-            ASSERT_EQ(slot.lumaPlane[i], Rounded(SampleValue(from, 0, i, c.bitDepth), c.bitDepth))
+            ASSERT_EQ(Held(slot.lumaPlane, i, c.bitDepth), SampleValue(from, 0, i, c.bitDepth))
                 << "luma " << i;
         }
         for (size_t i = 0; i < chroma; ++i) {
-            ASSERT_EQ(slot.chromaPlane1[i],
-                      Rounded(SampleValue(frame, 1, i, c.bitDepth), c.bitDepth))
+            ASSERT_EQ(Held(slot.chromaPlane1, i, c.bitDepth), SampleValue(frame, 1, i, c.bitDepth))
                 << "U " << i;
-            ASSERT_EQ(slot.chromaPlane2[i],
-                      Rounded(SampleValue(frame, 2, i, c.bitDepth), c.bitDepth))
+            ASSERT_EQ(Held(slot.chromaPlane2, i, c.bitDepth), SampleValue(frame, 2, i, c.bitDepth))
                 << "V " << i;
         }
     }
@@ -161,7 +154,7 @@ TEST_P(SequenceLayoutTest, ReadsEveryFrameIntoThePlanesWithUAsTheFirstChroma) {
     Start(path);
     EXPECT_EQ(player.frameSize, c.frameBytes);
     EXPECT_EQ(second.size(), c.frameBytes);
-    // The plane sizes are in samples, one byte each in the 8-bit planes, whatever the depth.
+    // The plane sizes count samples, whatever a sample takes.
     EXPECT_EQ(player.lumaSize, c.width * c.height);
     EXPECT_EQ(player.chromaSize, ((c.width + 1) / 2) * ((c.height + 1) / 2));
     EXPECT_EQ(player.frameWidth, c.width);
@@ -181,8 +174,8 @@ TEST_P(SequenceLayoutTest, ReadsEveryFrameIntoThePlanesWithUAsTheFirstChroma) {
     ExpectPlanesHold(player.slots[0], 2, 2, 3);
 }
 
-// Each open sequence holds its 8-bit planes and at most one frame's samples, whatever the
-// length of the file: the buffers are the same for a file of one frame and of forty.
+// Each open sequence holds one frame's planes (and its chroma pairs), whatever the length of the
+// file: the buffers are the same for a file of one frame and of forty.
 TEST_P(SequenceLayoutTest, HoldsTheSameBuffersForAShortAndALongFile) {
     const LayoutCase& c = GetParam();
     const std::vector<BYTE> frame = FrameBytes(c, 1);
@@ -195,7 +188,7 @@ TEST_P(SequenceLayoutTest, HoldsTheSameBuffersForAShortAndALongFile) {
     Start(write("short.yuv", 1), write("long.yuv", 40));
     ASSERT_EQ(player.sequenceCount, 2);
     EXPECT_EQ(platform::testing::LiveAllocations() - liveBlocks,
-              c.bitDepth > 8 || c.layout >= LayoutSemiPlanar ? 8 : 6);
+              c.layout >= LayoutSemiPlanar ? 8 : 6);
     player.nextFrame = 1;
     LoadFrame();
     ExpectPlanesHold(player.slots[0], 1);
@@ -206,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SequenceLayoutTest, ::testing::ValuesIn(kLayou
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
-// The sample calls on every vector target against their definition.
+// Splitting pairs on every vector target against its definition.
 
 class SampleTargetTest : public ::testing::Test {
   protected:
@@ -222,36 +215,6 @@ class SampleTargetTest : public ::testing::Test {
         hwy::SetSupportedTargetsForTest(0);
     }
 };
-
-// Every 16-bit word at every depth, from an odd start so that the vectors' tail is taken too.
-TEST_F(SampleTargetTest, NarrowingRoundsEveryWordToNearestAndClamps) {
-    std::vector<BYTE> words(2 * 65537);
-    for (uint32_t v = 0; v < 65536; ++v) {
-        words[2 + 2 * v] = static_cast<BYTE>(v);
-        words[2 + 2 * v + 1] = static_cast<BYTE>(v >> 8);
-    }
-    ForEachTarget([&] {
-        for (uint32_t depth : {9u, 10u, 12u, 16u}) {
-            std::vector<BYTE> samples(65536 + 1, 0xA5);
-            NarrowSamples(words.data() + 2, samples.data(), 65535, depth);
-            for (uint32_t v = 0; v < 65535; ++v) {
-                ASSERT_EQ(samples[v], Rounded(v, depth)) << "depth " << depth << " word " << v;
-            }
-            ASSERT_EQ(samples[65535], 0xA5) << "written past the end";
-        }
-    });
-    // The peaks round up to 256 and clamp; one below half a step rounds down.
-    std::vector<BYTE> samples(1);
-    const BYTE peak10[] = {0xFF, 0x03};
-    NarrowSamples(peak10, samples.data(), 1, 10);
-    EXPECT_EQ(samples[0], 255);
-    const BYTE below[] = {0x01, 0x00};
-    NarrowSamples(below, samples.data(), 1, 10);
-    EXPECT_EQ(samples[0], 0);
-    const BYTE half[] = {0x02, 0x00};
-    NarrowSamples(half, samples.data(), 1, 10);
-    EXPECT_EQ(samples[0], 1);
-}
 
 TEST_F(SampleTargetTest, SplittingPairsMatchesTheReferenceAtEveryLength) {
     std::mt19937 random(5);
