@@ -198,6 +198,10 @@ int StartPlayer(HINSTANCE instance, int showCommand, int32_t count, char** entri
     if (result.status != SequenceOk) {
         return AbandonStart(window, result.message.c_str());
     }
+    // A rate in the name is the one the sequence was made for: playback starts there.
+    if (player.namedFramesPerSecond != 0) {
+        player.framesPerSecond = player.namedFramesPerSecond;
+    }
     SetGeometry();
     player.viewMode = ModeNormal;
     result = AllocatePlanes();

@@ -1,68 +1,79 @@
-#include <cstring>
-
 #include "platform/user/message_box.h"
 #include "resources/caption.h"
+#include "sequence/format_rules.h"
 #include "sequence/sequence_files.h"
 
 using sequence::player;
 
 namespace {
 
-// Folds only A to Z: the extension is plain ASCII, and bytes of other characters must not
-// match it by accident.
-bool EndsWithIgnoringCase(const char* text, const char* ending) {
-    const size_t textLength = std::strlen(text);
-    const size_t endingLength = std::strlen(ending);
-    if (textLength < endingLength) {
-        return false;
+MovieType MovieTypeOf(const SequenceFormat& format) {
+    if (format.width == 352 && format.height == 288) {
+        return MovieCif;
     }
-    const char* tail = text + textLength - endingLength;
-    for (size_t i = 0; i < endingLength; ++i) {
-        char c = tail[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != ending[i]) {
-            return false;
-        }
+    if (format.width == 176 && format.height == 144) {
+        return MovieQcif;
     }
-    return true;
+    return MovieOtherSize;
 }
 
 }  // namespace
 
 SequenceResult DetectMovieType(HWND window) {
-    const char* path = player.slots[0].path;
-    const bool cif = EndsWithIgnoringCase(path, ".cif");
-    const bool qcif = EndsWithIgnoringCase(path, ".qcif");
-    if (cif) {
-        player.movieType = MovieCif;
+    // A format set before (the player runs once; a caller that knows it) is not decided again.
+    SequenceFormat& first = player.slots[0].format;
+    if (first.width != 0 && first.height != 0) {
+        player.movieType = MovieTypeOf(first);
+        player.slots[1].format = first;
+        return {};
     }
-    if (qcif) {
-        player.movieType = MovieQcif;
+    FormatResolution resolution = ResolveSequenceFormat(player.formatRequest, player.slots[0].path);
+    if (resolution.status == FormatRefused) {
+        return {SequenceFailed, resolution.message};
     }
-    // A size settled before (player.slots[0].format) needs no question either.
-    const bool sizeSettled =
-        player.slots[0].format.width != 0 && player.slots[0].format.height != 0;
-    if (!cif && !qcif && player.movieType == MovieUnsettled && !sizeSettled) {
-        switch (MessageBoxA(window,
-                            "Is the specified file a CIF movie?\r\nYES = CIF (352x288)\r\nNO = "
-                            "QCIF (176x144)\r\n",
-                            programCaption, MB_ICONQUESTION | MB_YESNOCANCEL)) {
-            case IDYES:
-                player.movieType = MovieCif;
-                break;
-            case IDNO:
-                player.movieType = MovieQcif;
-                break;
-            case IDCANCEL:
-                return {SequenceCancelled, {}};
-            default:
-                break;
+    if (resolution.status == FormatNeedsQuestion) {
+        // A type settled before (an earlier answer) is not asked again.
+        MovieType answer = player.movieType;
+        if (answer == MovieUnsettled) {
+            switch (MessageBoxA(window,
+                                "Is the specified file a CIF movie?\r\nYES = CIF (352x288)\r\nNO = "
+                                "QCIF (176x144)\r\n",
+                                programCaption, MB_ICONQUESTION | MB_YESNOCANCEL)) {
+                case IDYES:
+                    answer = MovieCif;
+                    break;
+                case IDNO:
+                    answer = MovieQcif;
+                    break;
+                case IDCANCEL:
+                    return {SequenceCancelled, {}};
+                default:
+                    break;
+            }
+        }
+        if (answer == MovieCif) {
+            resolution = FormatWithSize(resolution, 352, 288);
+        } else if (answer == MovieQcif) {
+            resolution = FormatWithSize(resolution, 176, 144);
+        } else {
+            return {SequenceFailed, "unspecified movie type!"};
         }
     }
-    if (player.movieType != MovieCif && player.movieType != MovieQcif && !sizeSettled) {
-        return {SequenceFailed, "unspecified movie type!"};
+
+    if (player.sequenceCount > 1) {
+        const std::string conflict =
+            SecondSequenceSizeConflict(resolution, player.slots[0].path, player.slots[1].path);
+        if (!conflict.empty()) {
+            // Shown side by side, one of the two would be read at the wrong size: the player
+            // goes on with the first alone, as when the second does not open.
+            MessageBoxA(window, conflict.c_str(), programCaption, MB_ICONWARNING | MB_OK);
+            DropSecondSequence();
+        }
+    }
+    player.movieType = MovieTypeOf(resolution.format);
+    player.namedFramesPerSecond = resolution.framesPerSecond;
+    for (SequenceSlot& slot : player.slots) {
+        slot.format = resolution.format;
     }
     return {};
 }

@@ -8,6 +8,15 @@ using sequence::player;
 
 namespace {
 
+uint64_t FileLength(HANDLE file) {
+    LONG high = 0;
+    const DWORD low = SetFilePointer(file, 0, &high, FILE_END);
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
+        return 0;
+    }
+    return (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low;
+}
+
 // Opens `path` into `slot` and gives its length; false, with the slot untouched, when the path
 // does not fit the slot or the file cannot be opened for reading.
 bool OpenSequenceFile(SequenceSlot& slot, const char* path, uint64_t* length) {
@@ -21,13 +30,7 @@ bool OpenSequenceFile(SequenceSlot& slot, const char* path, uint64_t* length) {
     }
     std::strcpy(slot.path, path);
     slot.file = file;
-    LONG high = 0;
-    const DWORD low = SetFilePointer(file, 0, &high, FILE_END);
-    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
-        *length = 0;
-    } else {
-        *length = (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low;
-    }
+    *length = FileLength(file);
     return true;
 }
 
@@ -51,4 +54,17 @@ SequenceResult OpenSequences(int32_t count, char** entries) {
         }
     }
     return {};
+}
+
+void DropSecondSequence() {
+    if (player.sequenceCount < 2) {
+        return;
+    }
+    SequenceSlot& second = player.slots[1];
+    CloseHandle(second.file);
+    second.file = nullptr;
+    second.path[0] = '\0';
+    player.sequenceCount = 1;
+    player.secondFileSize = 0;
+    player.playSize = FileLength(player.slots[0].file);
 }

@@ -31,13 +31,20 @@ struct SequenceResult {
 // reasons is dropped without a message.
 SequenceResult OpenSequences(int32_t count, char** entries);
 
-// Settles player.movieType from the end of sequence 1's path: ".cif" is MovieCif, ".qcif"
-// MovieQcif, letters A to Z in any case. Otherwise, while movieType is unsettled and
-// player.slots[0].format has no size either, asks in a box
-// owned by `window` (caption "Windows Tovelix", MB_ICONQUESTION | MB_YESNOCANCEL): Yes is CIF,
-// No is QCIF, Cancel gives SequenceCancelled. A box that cannot be shown leaves the type
-// unsettled, which fails with "unspecified movie type!" when no size was settled before.
+// Settles each slot's format (size, layout, depth: both have sequence 1's), movieType and
+// namedFramesPerSecond by the rules of sequence/format_rules.h, from player.formatRequest and
+// sequence 1's path. A format whose size was set before stands as it is. When nothing gives the
+// size and movieType is still unsettled, asks in a box owned by `window` (caption "Windows
+// Tovelix", MB_ICONQUESTION | MB_YESNOCANCEL): Yes is CIF, No is QCIF, Cancel gives
+// SequenceCancelled; a box that cannot be shown fails with "unspecified movie type!". A size or
+// pixel format the rules refuse fails with their message, which names the path. When the second
+// sequence's own name says another size, one box (MB_ICONWARNING | MB_OK) says so and the second
+// is dropped (DropSecondSequence): the player shows the first alone.
 SequenceResult DetectMovieType(HWND window);
+
+// Closes sequence 2 and goes on with sequence 1 alone: sequenceCount 1, playSize sequence 1's
+// length again. Does nothing with one sequence.
+void DropSecondSequence();
 
 // Sets the frame size and the byte sizes of the planes from player.slots[0].format, whose size a
 // settled movieType (CIF, QCIF) gives when it has none, and frameCount from playSize, a partial

@@ -4,12 +4,16 @@
 #pragma once
 
 #include "platform/types.h"
+#include "sequence/format_rules.h"
 #include "sequence/sequence_format.h"
 
+// The picture size as the player has always told it apart: CIF, QCIF, or any other size that
+// the options or the name give.
 enum MovieType : int32_t {
     MovieUnsettled = 0,
     MovieCif = 1,
     MovieQcif = 2,
+    MovieOtherSize = 3,
 };
 
 struct SequenceSlot {
@@ -30,6 +34,8 @@ struct SequenceSlot {
 };
 
 struct SequenceState {
+    // What the options before the paths asked for; start-up sets it before the player starts.
+    FormatRequest formatRequest;
     // Sequence input.
     int32_t sequenceCount = 0;
     SequenceSlot slots[2];
@@ -37,6 +43,8 @@ struct SequenceState {
     uint64_t playSize = 0;
     uint64_t secondFileSize = 0;
     MovieType movieType = MovieUnsettled;
+    // The rate sequence 1's name gives (1..100), which playback starts at; 0 when it gives none.
+    uint32_t namedFramesPerSecond = 0;
     uint16_t frameWidth = 0;
     uint16_t frameHeight = 0;
     // The samples of a luma and of a chroma plane, and the bytes a frame takes in the file,

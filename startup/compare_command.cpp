@@ -21,9 +21,7 @@ int RunCompareCommand(const ProgramOptions& options, std::FILE* out, std::FILE* 
         return 2;
     }
     CompareRequest request;
-    request.format.sizeGiven = options.sizeGiven;
-    request.format.pixelFormatGiven = options.pixelFormatGiven;
-    request.format.format = options.format;
+    request.format = FormatRequestOf(options);
     request.ssim = options.ssim;
     request.summaryOnly = options.summaryOnly;
     request.output = options.compareFormat;

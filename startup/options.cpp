@@ -165,3 +165,11 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions* options, std::st
     options->firstPath = i;
     return true;
 }
+
+FormatRequest FormatRequestOf(const ProgramOptions& options) {
+    FormatRequest request;
+    request.sizeGiven = options.sizeGiven;
+    request.pixelFormatGiven = options.pixelFormatGiven;
+    request.format = options.format;
+    return request;
+}

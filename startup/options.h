@@ -6,6 +6,7 @@
 #include <string>
 
 #include "compare/compare_request.h"
+#include "sequence/format_rules.h"
 #include "sequence/sequence_format.h"
 
 struct ProgramOptions {
@@ -33,6 +34,9 @@ struct ProgramOptions {
 // `options` unusable, on an unknown option, a missing or malformed value, or a compare option
 // without --compare.
 bool ParseProgramOptions(int argc, char** argv, ProgramOptions* options, std::string* error);
+
+// The format the options ask for, as the sequence rules take it.
+FormatRequest FormatRequestOf(const ProgramOptions& options);
 
 // What main read from the command line, for the start-up steps that follow.
 extern ProgramOptions programOptions;

@@ -11,6 +11,7 @@
 #include "settings/settings_store.h"
 #include "startup/argument_vector.h"
 #include "startup/chooser.h"
+#include "startup/options.h"
 
 int RunMessageLoop() {
     MSG message{};
@@ -106,6 +107,7 @@ int RunStartup(HINSTANCE instance, int showCommand) {
     if (argumentVector.count <= 1 || dialogResult != IDOK) {
         return exitCode;
     }
+    player.formatRequest = FormatRequestOf(programOptions);
     if (StartPlayer(instance, showCommand, argumentVector.count, argumentVector.entries) == 0) {
         return EndFailedStart();
     }

@@ -85,6 +85,43 @@ TEST_F(StartPlayerTest, CancelOnTheMovieTypeQuestionEndsWithoutAMessage) {
     window = nullptr;
 }
 
+TEST_F(StartPlayerTest, ARateInTheNameIsTheStartingRate) {
+    ASSERT_EQ(StartAsking({Write("clip_25fps.yuv", 352, 288, 2)}, IDYES), 1);
+    EXPECT_EQ(player.framesPerSecond, 25u);
+    EXPECT_STREQ(player.infoText[player.pageToggle], "  Frame #   1 of    2, 25 fps (stopped)  ");
+}
+
+TEST_F(StartPlayerTest, ASecondSequenceNamedAnotherSizeGivesOneBoxAndTheFirstAlone) {
+    const std::string first = Write("orig_352x288.yuv", 352, 288, 3);
+    const std::string second = Write("dec_176x144.yuv", 176, 144, 3);
+    platform::testing::QueueMessageBoxAnswer(IDOK);
+    ASSERT_EQ(Start({first, second}), 1);
+    const auto& boxes = platform::testing::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    window = boxes[0].owner;
+    EXPECT_NE(window, nullptr);
+    EXPECT_EQ(boxes[0].flags, MB_ICONWARNING | MB_OK);
+    EXPECT_NE(boxes[0].text.find("352x288"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("176x144"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(player.sequenceCount, 1);
+    EXPECT_EQ(player.frameCount, 3u);
+    EXPECT_EQ(SizeOf(player.frameSurface).dwWidth, 352u);
+    EXPECT_EQ(VisibleFrame(), 1);
+}
+
+TEST_F(StartPlayerTest, ASizeOutOfRangeIsRefusedWithThePathAndTheSize) {
+    const std::string path = Write("clip_20000x16.yuv", 352, 288, 1);
+    platform::testing::QueueMessageBoxAnswer(IDOK);
+    EXPECT_EQ(Start({path}), 0);
+    const auto& boxes = platform::testing::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Unsupported picture size 20000x16 (read from the name) for \"" +
+                                 path + "\"!\r\nWidth and height must each be 2 to 16384.");
+    EXPECT_EQ(boxes[0].flags, MB_ICONERROR | MB_OK);
+    ExpectAllReleased();
+    EXPECT_TRUE(QuitMessageQueued()) << "the window was not destroyed";
+}
+
 struct ModeCase {
     const char* name;
     std::vector<DisplayMode> accepted;

@@ -206,14 +206,122 @@ INSTANTIATE_TEST_SUITE_P(
         MovieTypeCase{"MixedCaseQcif", "b.QcIf", std::nullopt, SequenceOk, MovieQcif, ""},
         MovieTypeCase{"ExactlyTheExtension", ".cif", std::nullopt, SequenceOk, MovieCif, ""},
         MovieTypeCase{"YuvAnsweredYes", "a.yuv", IDYES, SequenceOk, MovieCif, ""},
-        MovieTypeCase{"ThreeCharactersAnsweredNo", "cif", IDNO, SequenceOk, MovieQcif, ""},
-        MovieTypeCase{"QcifWithoutDotAnsweredNo", "xqcif", IDNO, SequenceOk, MovieQcif, ""},
+        MovieTypeCase{"ThreeCharactersAnsweredNo", "abc", IDNO, SequenceOk, MovieQcif, ""},
+        MovieTypeCase{"QcifInTheNameNeedsNoQuestion", "xqcif", std::nullopt, SequenceOk, MovieQcif,
+                      ""},
+        MovieTypeCase{"SizeInTheName", "/seq/a_1280x720_50.yuv", std::nullopt, SequenceOk,
+                      MovieOtherSize, ""},
+        MovieTypeCase{"CifSizeInTheName", "a_352x288.yuv", std::nullopt, SequenceOk, MovieCif, ""},
+        MovieTypeCase{"SizeOutOfRange", "a_1x1.yuv", std::nullopt, SequenceFailed, MovieUnsettled,
+                      "Unsupported picture size 1x1 (read from the name) for \"a_1x1.yuv\"!\r\n"
+                      "Width and height must each be 2 to 16384."},
         MovieTypeCase{"Cancelled", "a.yuv", IDCANCEL, SequenceCancelled, MovieUnsettled, ""},
         MovieTypeCase{"ClosedWithEscape", "a.yuv", platform::testing::MessageBoxAnswerEscape,
                       SequenceCancelled, MovieUnsettled, ""},
         MovieTypeCase{"BoxCannotBeShown", "a.yuv", platform::testing::MessageBoxAnswerNoBox,
                       SequenceFailed, MovieUnsettled, "unspecified movie type!"}),
     [](const ::testing::TestParamInfo<MovieTypeCase>& info) { return info.param.name; });
+
+struct FormatGeometryCase {
+    const char* name;
+    const char* path;
+    const char* sizeOption;  // -s, or nullptr
+    uint64_t playSize;
+    uint16_t width, height;
+    uint32_t lumaSize, chromaSize, frameSize, frameCount;
+    uint32_t namedRate;
+    SampleLayout layout = LayoutPlanar;
+    uint32_t bitDepth = 8;
+};
+
+void PrintTo(const FormatGeometryCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FormatGeometryTest : public SequenceFilesTest,
+                           public ::testing::WithParamInterface<FormatGeometryCase> {};
+
+TEST_P(FormatGeometryTest, FramesFollowTheDecidedFormat) {
+    const FormatGeometryCase& c = GetParam();
+    std::snprintf(player.slots[0].path, sizeof player.slots[0].path, "%s", c.path);
+    if (c.sizeOption != nullptr) {
+        player.formatRequest.sizeGiven = true;
+        ASSERT_TRUE(ParseSizeText(c.sizeOption, &player.formatRequest.format.width,
+                                  &player.formatRequest.format.height));
+    }
+    player.sequenceCount = 1;
+    player.playSize = c.playSize;
+    ASSERT_EQ(DetectMovieType(nullptr).status, SequenceOk);
+    EXPECT_TRUE(platform::testing::ShownMessageBoxes().empty()) << "no question";
+    SetGeometry();
+    EXPECT_EQ(player.frameWidth, c.width);
+    EXPECT_EQ(player.frameHeight, c.height);
+    EXPECT_EQ(player.lumaSize, c.lumaSize);
+    EXPECT_EQ(player.chromaSize, c.chromaSize);
+    EXPECT_EQ(player.frameSize, c.frameSize);
+    EXPECT_EQ(player.frameCount, c.frameCount);
+    EXPECT_EQ(player.namedFramesPerSecond, c.namedRate);
+    EXPECT_EQ(player.slots[0].format.layout, c.layout);
+    EXPECT_EQ(player.slots[0].format.bitDepth, c.bitDepth);
+    EXPECT_EQ(player.slots[1].format, player.slots[0].format) << "the second takes the first's";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, FormatGeometryTest,
+    ::testing::Values(
+        FormatGeometryCase{"OddSizeRoundsChromaUp", "a_5x3.yuv", nullptr, 28, 5, 3, 15, 6, 27, 2,
+                           0},
+        FormatGeometryCase{"DeepSamplesTakeTwoBytesInTheFile", "a_64x48_10bit_25fps.yuv", nullptr,
+                           3 * 9216, 64, 48, 3072, 768, 9216, 3, 25, LayoutPlanar, 10},
+        FormatGeometryCase{"SemiPlanarHasTheSameBytes", "a_64x48_nv12.yuv", nullptr, 4608, 64, 48,
+                           3072, 768, 4608, 1, 0, LayoutSemiPlanar},
+        FormatGeometryCase{"Full1080p", "BasketballDrive_1920x1080_50.yuv", nullptr,
+                           10ull * 3110400, 1920, 1080, 2073600, 518400, 3110400, 10, 50},
+        FormatGeometryCase{"OptionsOverTheExtension", "a.cif", "6x4", 37, 6, 4, 24, 6, 36, 2, 0},
+        FormatGeometryCase{"CifExtensionAsEver", "a_720p_30fps.cif", nullptr, 1520641, 352, 288,
+                           101376, 25344, 152064, 11, 0}),
+    [](const ::testing::TestParamInfo<FormatGeometryCase>& info) { return info.param.name; });
+
+TEST_F(SequenceFilesTest, SecondSequenceNamedAnotherSizeIsDroppedAfterOneBox) {
+    const uint32_t frame = 64 * 48 * 3 / 2;
+    const std::string first = directory.WriteFile("orig_64x48.yuv", 3 * frame);
+    const std::string second = directory.WriteFile("dec_32x24.yuv", frame);
+    ASSERT_EQ(Open({first, second}).status, SequenceOk);
+    ASSERT_EQ(player.playSize, frame) << "the shorter second counted first";
+    const long filesWithBoth = platform::testing::OpenFileHandles();
+
+    HWND window = reinterpret_cast<HWND>(0x5150);
+    platform::testing::QueueMessageBoxAnswer(IDOK);
+    ASSERT_EQ(DetectMovieType(window).status, SequenceOk);
+    const auto& boxes = platform::testing::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, window);
+    EXPECT_EQ(boxes[0].caption, "Windows Tovelix");
+    EXPECT_EQ(boxes[0].flags, MB_ICONWARNING | MB_OK);
+    for (const std::string& part : {first, second, std::string("64x48"), std::string("32x24")}) {
+        EXPECT_NE(boxes[0].text.find(part), std::string::npos) << part << " in " << boxes[0].text;
+    }
+    EXPECT_EQ(player.sequenceCount, 1);
+    EXPECT_EQ(player.slots[1].file, nullptr);
+    EXPECT_EQ(platform::testing::OpenFileHandles(), filesWithBoth - 1);
+    EXPECT_EQ(player.playSize, 3u * frame) << "counted from the first alone";
+    SetGeometry();
+    EXPECT_EQ(player.frameCount, 3u);
+    ASSERT_EQ(AllocatePlanes().status, SequenceOk);
+    EXPECT_EQ(player.slots[1].lumaPlane, nullptr);
+}
+
+TEST_F(SequenceFilesTest, SecondSequenceOfTheSameSizeOrNoneIsKept) {
+    const std::string first = directory.WriteFile("orig_64x48.yuv", 4608);
+    for (const char* name : {"dec_64x48_8bit.yuv", "decoded.yuv"}) {
+        player = SequenceState{};
+        ASSERT_EQ(Open({first, directory.WriteFile(name, 4608)}).status, SequenceOk);
+        ASSERT_EQ(DetectMovieType(nullptr).status, SequenceOk);
+        EXPECT_EQ(player.sequenceCount, 2) << name;
+        EXPECT_TRUE(platform::testing::ShownMessageBoxes().empty()) << name;
+        ReleaseSequences();
+    }
+}
 
 struct GeometryCase {
     const char* name;

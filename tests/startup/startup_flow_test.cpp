@@ -24,6 +24,7 @@
 #include "platform/user/window.h"
 #include "player/player_state.h"
 #include "startup/argument_vector.h"
+#include "startup/options.h"
 #include "tests/player/start_player_fixture.h"
 
 namespace {
@@ -34,6 +35,7 @@ class StartupFlowTest : public PlayerFixture {
   protected:
     void TearDown() override {
         platform::testing::ResetCommandLine();
+        programOptions = ProgramOptions{};
         PlayerFixture::TearDown();
     }
 
@@ -130,6 +132,24 @@ TEST_F(StartupFlowTest, OnePathShowsOneSequence) {
     EXPECT_EQ(Run("tovelix " + Write("only.cif", 352, 288, 2)), 0);
     EXPECT_EQ(player.sequenceCount, 1);
     EXPECT_EQ(player.frameWidth, 352);
+}
+
+TEST_F(StartupFlowTest, TheOptionsDecideTheFormatOfBothSequences) {
+    char program[] = "tovelix";
+    char size[] = "-s";
+    char value[] = "64x48";
+    char* argv[] = {program, size, value, nullptr};
+    std::string error;
+    ASSERT_TRUE(ParseProgramOptions(3, argv, &programOptions, &error)) << error;
+    QTimer timer;
+    PressEscapeOnThePlayer(timer);
+    EXPECT_EQ(Run("tovelix " + Write("a.cif", 64, 48, 2) + " " + Write("b_1080p.yuv", 64, 48, 2)),
+              0);
+    EXPECT_TRUE(platform::testing::ShownMessageBoxes().empty()) << "no question, no conflict";
+    EXPECT_EQ(player.sequenceCount, 2);
+    EXPECT_EQ(player.frameWidth, 64);
+    EXPECT_EQ(player.frameHeight, 48);
+    EXPECT_EQ(player.slots[1].format, (SequenceFormat{64, 48, LayoutPlanar, 8}));
 }
 
 constexpr const char* programKey = "Software\\Marendt\\Tovelix";
