@@ -1,29 +1,32 @@
-// make_demo: writes a pair of CIF sequences to compare with the viewer.
+// make_demo: writes a pair of sequences to compare with the viewer.
 //
-//   make_demo FOLDER [FRAMES]
+//   make_demo [--size WxH] [--frames N] [--pix-fmt FMT] FOLDER [FRAMES]
 //
-// FOLDER/original.cif is a moving, colourful test pattern (colour bars, a rolling luma wave
-// under drifting hues, a bouncing disc and a progress bar along the bottom). FOLDER/decoded.cif
-// is the same pattern degraded the way a lossy codec degrades it: fine detail quantised per
-// 8 x 8 block, chroma smeared within its blocks, a little noise, and a picture shifted by a few
-// pixels in a short run of frames, so that the difference view has something to show.
-// FRAMES defaults to 300 (ten seconds at 30 frames a second).
+// FOLDER/original.* is a moving, colourful test pattern (colour bars, a rolling luma wave under
+// drifting hues, a bouncing disc and a progress bar along the bottom). FOLDER/decoded.* is the
+// same pattern degraded the way a lossy codec degrades it: fine detail quantised per 8 x 8
+// block, chroma smeared within its blocks, a little noise, and a picture shifted by a few pixels
+// in a short run of frames, so that the difference view has something to show.
+// With neither --size nor --pix-fmt the pair is 8-bit planar CIF, original.cif and decoded.cif.
+// Otherwise the names say the format the way the viewer reads it: original_1920x1080.yuv,
+// original_1280x720_yuv420p10le.yuv. FMT is yuv420p, yv12, nv12, nv21, yuv420p10le,
+// yuv420p12le or yuv420p16le; deep samples are the 8-bit pattern scaled up (v << (depth - 8)).
+// N (or FRAMES) defaults to 300 (ten seconds at 30 frames a second).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "sequence/sequence_format.h"
+
 namespace {
 
-constexpr int width = 352;
-constexpr int height = 288;
-constexpr int chromaWidth = width / 2;
-constexpr int chromaHeight = height / 2;
 constexpr int block = 8;
 constexpr double pi = 3.14159265358979323846;
 
@@ -32,10 +35,24 @@ constexpr int shiftFirst = 120;
 constexpr int shiftLast = 129;
 constexpr int shiftPixels = 3;
 
+// One frame's 8-bit planes. The pattern is drawn in CIF's proportions and stretched to the
+// size asked for, so that every size shows the same picture.
 struct Frame {
-    std::vector<uint8_t> luma = std::vector<uint8_t>(width * height);
-    std::vector<uint8_t> firstChroma = std::vector<uint8_t>(chromaWidth * chromaHeight);
-    std::vector<uint8_t> secondChroma = std::vector<uint8_t>(chromaWidth * chromaHeight);
+    explicit Frame(const SequenceFormat& format)
+        : width(static_cast<int>(format.width)),
+          height(static_cast<int>(format.height)),
+          chromaWidth((width + 1) / 2),
+          chromaHeight((height + 1) / 2),
+          luma(static_cast<size_t>(width) * height),
+          firstChroma(static_cast<size_t>(chromaWidth) * chromaHeight),
+          secondChroma(firstChroma.size()) {}
+    int width;
+    int height;
+    int chromaWidth;
+    int chromaHeight;
+    std::vector<uint8_t> luma;
+    std::vector<uint8_t> firstChroma;
+    std::vector<uint8_t> secondChroma;
 };
 
 uint8_t Clamp(double value) {
@@ -48,21 +65,26 @@ struct BarColour {
 };
 constexpr BarColour bars[] = {{235, 128, 128}, {210, 16, 146}, {170, 166, 16}, {145, 54, 34},
                               {106, 202, 222}, {81, 90, 240},  {41, 240, 110}, {16, 128, 128}};
-constexpr int barRows = 32;
-constexpr int progressRows = 12;
 
 void DrawPattern(int frame, int frameCount, Frame& out) {
-    const double discX = width / 2 + 120 * std::sin(frame / 30.0);
-    const double discY = height / 2 + 80 * std::cos(frame / 23.0);
+    const int width = out.width;
+    const int height = out.height;
+    // CIF units per pixel: exactly 1 at CIF.
+    const double ux = 352.0 / width;
+    const double uy = 288.0 / height;
+    const int barRows = std::max(1, 32 * height / 288);
+    const int progressRows = std::max(1, 12 * height / 288);
+    const double discX = (176 + 120 * std::sin(frame / 30.0)) / ux;
+    const double discY = (144 + 80 * std::cos(frame / 23.0)) / uy;
     const int progress = frameCount > 1 ? frame * width / (frameCount - 1) : width;
     // The wave is separable: one sine per column and one cosine per row keep the tool quick.
-    double columnWave[width];
-    double rowWave[height];
+    std::vector<double> columnWave(width);
+    std::vector<double> rowWave(height);
     for (int x = 0; x < width; ++x) {
-        columnWave[x] = 70 * std::sin((x + 3 * frame) / 18.0);
+        columnWave[x] = 70 * std::sin((x * ux + 3 * frame) / 18.0);
     }
     for (int y = 0; y < height; ++y) {
-        rowWave[y] = std::cos((y - 2 * frame) / 24.0);
+        rowWave[y] = std::cos((y * uy - 2 * frame) / 24.0);
     }
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -73,16 +95,17 @@ void DrawPattern(int frame, int frameCount, Frame& out) {
                 value = x <= progress ? 235 : 16;
             } else {
                 value = 128 + columnWave[x] * rowWave[y];
-                const double dx = x - discX;
-                const double dy = y - discY;
+                const double dx = (x - discX) * ux;
+                const double dy = (y - discY) * uy;
                 if (dx * dx + dy * dy < 36 * 36) {
                     value = 235 - 0.03 * (dx * dx + dy * dy);
                 }
             }
-            out.luma[y * width + x] = Clamp(value);
+            out.luma[static_cast<size_t>(y) * width + x] = Clamp(value);
         }
     }
-    for (int j = 0; j < chromaHeight; ++j) {
+    const int chromaWidth = out.chromaWidth;
+    for (int j = 0; j < out.chromaHeight; ++j) {
         for (int i = 0; i < chromaWidth; ++i) {
             double first;
             double second;
@@ -93,11 +116,11 @@ void DrawPattern(int frame, int frameCount, Frame& out) {
                 first = 128;
                 second = 128;
             } else {
-                first = 128 + 90 * std::cos(2 * pi * (i / 176.0 + frame / 150.0));
-                second = 128 + 90 * std::sin(2 * pi * (j / 144.0 + frame / 100.0));
+                first = 128 + 90 * std::cos(2 * pi * (i * ux / 176.0 + frame / 150.0));
+                second = 128 + 90 * std::sin(2 * pi * (j * uy / 144.0 + frame / 100.0));
             }
-            out.firstChroma[j * chromaWidth + i] = Clamp(first);
-            out.secondChroma[j * chromaWidth + i] = Clamp(second);
+            out.firstChroma[static_cast<size_t>(j) * chromaWidth + i] = Clamp(first);
+            out.secondChroma[static_cast<size_t>(j) * chromaWidth + i] = Clamp(second);
         }
     }
 }
@@ -109,25 +132,28 @@ uint32_t NextNoise(uint32_t& state) {
 }
 
 // Keeps each block's mean and only a coarse step of the detail around it, as a coarse quantiser
-// does (`step` is the quantiser's step), with a little noise on top.
+// does (`step` is the quantiser's step), with a little noise on top. Blocks at the right and
+// bottom edges of a size that is no multiple of the block are cut short.
 void QuantiseBlocks(std::vector<uint8_t>& plane, int planeWidth, int planeHeight, int blockSize,
                     int step, uint32_t& noise) {
     for (int by = 0; by < planeHeight; by += blockSize) {
+        const int bottom = std::min(by + blockSize, planeHeight);
         for (int bx = 0; bx < planeWidth; bx += blockSize) {
+            const int right = std::min(bx + blockSize, planeWidth);
             int sum = 0;
-            for (int y = by; y < by + blockSize; ++y) {
-                for (int x = bx; x < bx + blockSize; ++x) {
-                    sum += plane[y * planeWidth + x];
+            for (int y = by; y < bottom; ++y) {
+                for (int x = bx; x < right; ++x) {
+                    sum += plane[static_cast<size_t>(y) * planeWidth + x];
                 }
             }
-            const int mean = sum / (blockSize * blockSize);
-            for (int y = by; y < by + blockSize; ++y) {
-                for (int x = bx; x < bx + blockSize; ++x) {
-                    const int detail = plane[y * planeWidth + x] - mean;
+            const int mean = sum / ((bottom - by) * (right - bx));
+            for (int y = by; y < bottom; ++y) {
+                for (int x = bx; x < right; ++x) {
+                    uint8_t& sample = plane[static_cast<size_t>(y) * planeWidth + x];
+                    const int detail = sample - mean;
                     const int kept = detail / step * step;
                     const int jitter = static_cast<int>(NextNoise(noise) % 5) - 2;
-                    plane[y * planeWidth + x] =
-                        static_cast<uint8_t>(std::clamp(mean + kept + jitter, 0, 255));
+                    sample = static_cast<uint8_t>(std::clamp(mean + kept + jitter, 0, 255));
                 }
             }
         }
@@ -135,61 +161,163 @@ void QuantiseBlocks(std::vector<uint8_t>& plane, int planeWidth, int planeHeight
 }
 
 void ShiftRight(std::vector<uint8_t>& plane, int planeWidth, int planeHeight, int pixels) {
+    pixels = std::min(pixels, planeWidth);
     for (int y = 0; y < planeHeight; ++y) {
-        uint8_t* row = &plane[y * planeWidth];
+        uint8_t* row = &plane[static_cast<size_t>(y) * planeWidth];
         std::copy_backward(row, row + planeWidth - pixels, row + planeWidth);
     }
 }
 
 void Degrade(int frame, Frame& picture, uint32_t& noise) {
     if (frame >= shiftFirst && frame <= shiftLast) {
-        ShiftRight(picture.luma, width, height, shiftPixels);
-        ShiftRight(picture.firstChroma, chromaWidth, chromaHeight, (shiftPixels + 1) / 2);
-        ShiftRight(picture.secondChroma, chromaWidth, chromaHeight, (shiftPixels + 1) / 2);
+        ShiftRight(picture.luma, picture.width, picture.height, shiftPixels);
+        ShiftRight(picture.firstChroma, picture.chromaWidth, picture.chromaHeight,
+                   (shiftPixels + 1) / 2);
+        ShiftRight(picture.secondChroma, picture.chromaWidth, picture.chromaHeight,
+                   (shiftPixels + 1) / 2);
     }
-    QuantiseBlocks(picture.luma, width, height, block, 12, noise);
-    QuantiseBlocks(picture.firstChroma, chromaWidth, chromaHeight, block / 2, 24, noise);
-    QuantiseBlocks(picture.secondChroma, chromaWidth, chromaHeight, block / 2, 24, noise);
+    QuantiseBlocks(picture.luma, picture.width, picture.height, block, 12, noise);
+    QuantiseBlocks(picture.firstChroma, picture.chromaWidth, picture.chromaHeight, block / 2, 24,
+                   noise);
+    QuantiseBlocks(picture.secondChroma, picture.chromaWidth, picture.chromaHeight, block / 2, 24,
+                   noise);
 }
 
-bool WriteFrame(std::FILE* file, const Frame& picture) {
-    return std::fwrite(picture.luma.data(), 1, picture.luma.size(), file) == picture.luma.size() &&
-           std::fwrite(picture.firstChroma.data(), 1, picture.firstChroma.size(), file) ==
-               picture.firstChroma.size() &&
-           std::fwrite(picture.secondChroma.data(), 1, picture.secondChroma.size(), file) ==
-               picture.secondChroma.size();
-}
+// Lays a frame out as `format` stores it and writes it: planes in their order, chroma pairs
+// interleaved for the semi-planar layouts, deep samples as 16-bit little-endian words.
+class FrameWriter {
+  public:
+    explicit FrameWriter(const SequenceFormat& format) : format(format) {}
+
+    bool Write(std::FILE* file, const Frame& picture) {
+        const bool swapped =
+            format.layout == LayoutPlanarSwapped || format.layout == LayoutSemiPlanarSwapped;
+        const std::vector<uint8_t>& first = swapped ? picture.secondChroma : picture.firstChroma;
+        const std::vector<uint8_t>& second = swapped ? picture.firstChroma : picture.secondChroma;
+        bytes.clear();
+        Append(picture.luma);
+        if (format.layout == LayoutSemiPlanar || format.layout == LayoutSemiPlanarSwapped) {
+            for (size_t i = 0; i < first.size(); ++i) {
+                AppendSample(first[i]);
+                AppendSample(second[i]);
+            }
+        } else {
+            Append(first);
+            Append(second);
+        }
+        return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+
+  private:
+    void Append(const std::vector<uint8_t>& plane) {
+        for (uint8_t sample : plane) {
+            AppendSample(sample);
+        }
+    }
+    void AppendSample(uint8_t sample) {
+        if (format.bitDepth <= 8) {
+            bytes.push_back(sample);
+            return;
+        }
+        const uint32_t deep = static_cast<uint32_t>(sample) << (format.bitDepth - 8);
+        bytes.push_back(static_cast<uint8_t>(deep & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(deep >> 8));
+    }
+
+    SequenceFormat format;
+    std::vector<uint8_t> bytes;
+};
 
 int Fail(const std::string& what) {
     std::fprintf(stderr, "make_demo: %s\n", what.c_str());
     return 1;
 }
 
+constexpr char kUsage[] =
+    "usage: make_demo [--size WxH] [--frames N] [--pix-fmt FMT] FOLDER [FRAMES]\n";
+
+int Usage(const std::string& what) {
+    std::fprintf(stderr, "make_demo: %s\n%s", what.c_str(), kUsage);
+    return 2;
+}
+
+bool ReadFrameCount(const char* text, int* frameCount) {
+    char* end = nullptr;
+    const long frames = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || frames < 1 || frames > 100000) {
+        return false;
+    }
+    *frameCount = static_cast<int>(frames);
+    return true;
+}
+
+// The file name for one of the pair: the plain CIF names unless the format is another.
+std::string SequenceName(const char* stem, const SequenceFormat& format, bool plainCif) {
+    if (plainCif) {
+        return std::string(stem) + ".cif";
+    }
+    std::string name = std::string(stem) + "_" + std::to_string(format.width) + "x" +
+                       std::to_string(format.height);
+    if (format.layout != LayoutPlanar || format.bitDepth != 8) {
+        name += std::string("_") + PixelFormatNameOf(format.layout, format.bitDepth);
+    }
+    return name + ".yuv";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: make_demo FOLDER [FRAMES]\n");
+    SequenceFormat format{352, 288, LayoutPlanar, 8};
+    bool plainCif = true;
+    int frameCount = 300;
+    std::vector<const char*> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const bool takesValue = option == "--size" || option == "--frames" || option == "--pix-fmt";
+        if (!takesValue) {
+            if (option.size() > 1 && option[0] == '-') {
+                return Usage("unknown option " + option);
+            }
+            positional.push_back(argv[i]);
+            continue;
+        }
+        if (i + 1 >= argc) {
+            return Usage(option + " needs a value");
+        }
+        const char* value = argv[++i];
+        if (option == "--size") {
+            if (!ParseSizeText(value, &format.width, &format.height) ||
+                format.width < kMinimumPictureSide || format.width > kMaximumPictureSide ||
+                format.height < kMinimumPictureSide || format.height > kMaximumPictureSide) {
+                return Usage(std::string("--size must be WIDTHxHEIGHT, each 2 to 16384, not ") +
+                             value);
+            }
+            plainCif = false;
+        } else if (option == "--pix-fmt") {
+            if (!ParsePixelFormatName(value, &format.layout, &format.bitDepth)) {
+                return Usage(std::string("unknown pixel format ") + value);
+            }
+            plainCif = false;
+        } else if (!ReadFrameCount(value, &frameCount)) {
+            return Usage(std::string("--frames must be a number from 1 to 100000, not ") + value);
+        }
+    }
+    if (positional.empty() || positional.size() > 2) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
-    const std::filesystem::path folder = argv[1];
-    int frameCount = 300;
-    if (argc == 3) {
-        char* end = nullptr;
-        const long frames = std::strtol(argv[2], &end, 10);
-        if (end == argv[2] || *end != '\0' || frames < 1 || frames > 100000) {
-            return Fail(std::string("FRAMES must be a number from 1 to 100000, not ") + argv[2]);
-        }
-        frameCount = static_cast<int>(frames);
+    if (positional.size() == 2 && !ReadFrameCount(positional[1], &frameCount)) {
+        return Fail(std::string("FRAMES must be a number from 1 to 100000, not ") + positional[1]);
     }
+    const std::filesystem::path folder = positional[0];
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
         return Fail("cannot create " + folder.string() + ": " + error.message());
     }
 
-    const std::filesystem::path originalPath = folder / "original.cif";
-    const std::filesystem::path decodedPath = folder / "decoded.cif";
+    const std::filesystem::path originalPath = folder / SequenceName("original", format, plainCif);
+    const std::filesystem::path decodedPath = folder / SequenceName("decoded", format, plainCif);
     std::FILE* original = std::fopen(originalPath.c_str(), "wb");
     if (original == nullptr) {
         return Fail("cannot write " + originalPath.string());
@@ -200,21 +328,23 @@ int main(int argc, char** argv) {
         return Fail("cannot write " + decodedPath.string());
     }
 
-    Frame picture;
+    Frame picture(format);
+    FrameWriter writer(format);
     uint32_t noise = 12345;
     bool written = true;
     for (int frame = 0; frame < frameCount && written; ++frame) {
         DrawPattern(frame, frameCount, picture);
-        written = WriteFrame(original, picture);
+        written = writer.Write(original, picture);
         Degrade(frame, picture, noise);
-        written = written && WriteFrame(decoded, picture);
+        written = written && writer.Write(decoded, picture);
     }
     const bool closed = std::fclose(original) == 0;
     const bool closedToo = std::fclose(decoded) == 0;
     if (!written || !closed || !closedToo) {
         return Fail("writing the sequences to " + folder.string() + " failed");
     }
-    std::printf("make_demo: %d CIF frames in %s and %s\n", frameCount, originalPath.c_str(),
-                decodedPath.c_str());
+    std::printf("make_demo: %d frames of %ux%u %s in %s and %s\n", frameCount, format.width,
+                format.height, PixelFormatNameOf(format.layout, format.bitDepth),
+                originalPath.c_str(), decodedPath.c_str());
     return 0;
 }
