@@ -88,13 +88,16 @@ inline Rgb Colour(int luma, int first, int second) {
     return {byte2, byte1, byte0};
 }
 
-inline void WriteSequence(const std::filesystem::path& path, int frameCount, int lumaOffsetOf) {
+// 8-bit planar frames of `width` x `height`, chroma rounded up for odd sizes.
+inline void WriteSequence(const std::filesystem::path& path, int frameCount, int lumaOffsetOf,
+                          int width = cifWidth, int height = cifHeight) {
     std::ofstream file(path, std::ios::binary);
+    const size_t chromaSamples = static_cast<size_t>((width + 1) / 2) * ((height + 1) / 2);
     for (int frame = 1; frame <= frameCount; ++frame) {
-        const std::string luma(cifWidth * cifHeight,
+        const std::string luma(static_cast<size_t>(width) * height,
                                static_cast<char>(FrameLuma(frame) + lumaOffsetOf));
-        const std::string chroma1(cifWidth * cifHeight / 4, static_cast<char>(firstChroma));
-        const std::string chroma2(cifWidth * cifHeight / 4, static_cast<char>(secondChroma));
+        const std::string chroma1(chromaSamples, static_cast<char>(firstChroma));
+        const std::string chroma2(chromaSamples, static_cast<char>(secondChroma));
         file << luma << chroma1 << chroma2;
     }
     ASSERT_TRUE(file.good()) << path;
