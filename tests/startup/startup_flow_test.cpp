@@ -233,6 +233,25 @@ TEST_F(StartupSettingsTest, TheChosenPathIsPlayedAndTheIntensityStoredAfterThePl
     EXPECT_EQ(Stored("Intensity"), std::string("\x03\0\0\0", 4));
 }
 
+TEST_F(StartupSettingsTest, AChosenPathIsReadByTheSameNameRules) {
+    const std::string path = Write("chosen_64x48_30fps.yuv", 64, 48, 3);
+    platform::testing::WhenDialogShown([&](QWidget* dialog) {
+        auto* combo = qobject_cast<QComboBox*>(platform::testing::DialogControl(dialog, 1010));
+        ASSERT_NE(combo, nullptr);
+        combo->lineEdit()->setFocus();
+        QTest::keyClicks(combo->lineEdit(), QString::fromStdString(path));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    });
+    QTimer timer;
+    PressEscapeOnThePlayer(timer);
+    EXPECT_EQ(Run("tovelix"), 0);
+    EXPECT_FALSE(timer.isActive()) << "the player never showed its first frame";
+    EXPECT_TRUE(platform::testing::ShownMessageBoxes().empty()) << "the size question was asked";
+    EXPECT_EQ(player.frameWidth, 64);
+    EXPECT_EQ(player.frameHeight, 48);
+    EXPECT_EQ(player.framesPerSecond, 30u);
+}
+
 TEST_F(StartupSettingsTest, AFailedStartLoadsTheIntensityButDoesNotStoreIt) {
     StoreIntensity(REG_BINARY, "\x06");
     platform::testing::QueueMessageBoxAnswer(IDOK);
