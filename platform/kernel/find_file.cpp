@@ -70,12 +70,13 @@ bool Matches(const std::vector<char32_t>& pattern, const std::vector<char32_t>& 
     size_t starPattern = std::string::npos;
     size_t starName = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == U'*') {
+        // A `*` in the pattern is always a wildcard, also where the name holds a `*` itself.
+        if (p < pattern.size() && pattern[p] == U'*') {
             starPattern = p++;
             starName = n;
+        } else if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
         } else if (starPattern != std::string::npos) {
             p = starPattern + 1;
             n = ++starName;

@@ -112,6 +112,9 @@ TEST(FindFilePattern, StarBacktracksWithoutBlowingUp) {
     EXPECT_FALSE(platform::MatchesFindPattern("*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaa"));
     EXPECT_TRUE(platform::MatchesFindPattern("a*", "a"));
     EXPECT_FALSE(platform::MatchesFindPattern("a?", "a"));
+    // Names may hold wildcard characters; the pattern's star is still a wildcard over them.
+    EXPECT_TRUE(platform::MatchesFindPattern("a*.cif", "a*b.cif"));
+    EXPECT_TRUE(platform::MatchesFindPattern("*?", "??"));
     // A byte that is not UTF-8 still matches itself.
     EXPECT_TRUE(platform::MatchesFindPattern("?\xff", "x\xff"));
     EXPECT_FALSE(platform::MatchesFindPattern("\xe9", "\xc3\xa9")) << "a stray byte is no letter";
