@@ -88,6 +88,8 @@ void PlayTick(HWND window) {
     LoadFrame();
     if (player.nextFrame == 1) {
         StopPlayTimer(window);
+        // The line on the screen was drawn while playing; left alone it would still say so.
+        RefreshInfoLine();
     }
 }
 

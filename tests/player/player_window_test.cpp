@@ -97,8 +97,10 @@ TEST_F(PlayerWindowTest, PlayingToTheEndStopsOnTheLastFrameWithFrameOneReadAhead
     EXPECT_EQ(player.shownFrame, static_cast<uint32_t>(frames));
     EXPECT_EQ(player.loadedFrame, 1u);
     EXPECT_EQ(player.nextFrame, 1u);
-    // Drawn before the timer stopped, the line still says so until something redraws it.
-    EXPECT_NE(VisibleInfoText().find("(playing)"), std::string::npos) << VisibleInfoText();
+    // The line on the screen shows the last frame and the stopped player, not the state it was
+    // drawn in before the timer stopped.
+    EXPECT_NE(VisibleInfoText().find("Frame #   5 of    5, 10 fps (stopped)"), std::string::npos)
+        << VisibleInfoText();
 
     Key(VK_SPACE);
     Tick();
