@@ -62,5 +62,7 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, cons
                     DWORD dataSize);
 // Closes the handle; the values it set reach the file here. The handle is gone even when that
 // fails, and the failure's error code (ERROR_ACCESS_DENIED, ERROR_WRITE_FAULT, ...) is returned
-// with the file as it was.
+// with the file as it was: ERROR_LOCK_VIOLATION when another program's save kept the file for a
+// few seconds (said on standard error), ERROR_FILE_NOT_FOUND when the file is a symbolic link
+// that leads nowhere.
 LONG RegCloseKey(HKEY key);

@@ -12,4 +12,8 @@ std::string RegistryFilePath() {
     return platform::registry::RegistryFilePath();
 }
 
+void SetRegistryLockWait(int milliseconds) {
+    platform::registry::SetLockWait(milliseconds);
+}
+
 }  // namespace platform::testing

@@ -6,8 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/kernel/last_error.h"
@@ -21,7 +26,12 @@ constexpr const char* kFileName = "user.reg";
 constexpr const char* kLockName = "user.reg.lock";
 // A fixed name is safe because only the holder of the lock writes it; a leftover of a killed
 // writer is simply truncated by the next one instead of piling up.
-constexpr const char* kNewName = "user.reg.new";
+constexpr const char* kNewSuffix = ".new";
+
+// A save waits this long for another program's save to end. A holder that keeps the lock for
+// longer is not saving (it has hung, or someone holds the lock by hand), and waiting for it would
+// freeze the viewer with nothing on the screen.
+std::atomic<int> lockWaitMilliseconds{3000};
 
 // Closes a descriptor when it goes out of scope; closing the lock file releases the lock.
 class Descriptor {
@@ -122,15 +132,62 @@ int WriteAll(int fd, const std::string& text) {
     return 0;
 }
 
-// Writes the new file beside the old one and renames it over; 0 or the errno.
-int ReplaceFile(const std::string& directory, const std::string& text) {
-    const std::string newPath = directory + "/" + kNewName;
+// The file a save replaces: `path` itself, or where a symbolic link there leads (dotfiles are
+// often kept in a repository and linked into place), so that the link stays a link and its
+// target gets the values. 0, or the errno for a link that leads nowhere.
+int SaveTarget(const std::string& path, std::string* target) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        *target = path;
+        return 0;
+    }
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return errno;
+    }
+    *target = resolved;
+    std::free(resolved);
+    return 0;
+}
+
+// Takes the exclusive lock on `fd`, waiting at most lockWaitMilliseconds; 0, or the errno
+// (EWOULDBLOCK when another holder kept it all that time).
+int LockWithin(int fd) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMilliseconds.load());
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            return 0;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            return errno;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return EWOULDBLOCK;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Writes the new file beside `target` and renames it over; 0 or the errno. The new file keeps
+// the old one's permissions, so a file the user opened to others stays so.
+int ReplaceFile(const std::string& target, const std::string& text) {
+    const std::string newPath = target + kNewSuffix;
+    const size_t slash = target.rfind('/');
+    const std::string directory = slash == 0 ? "/" : target.substr(0, slash);
     Descriptor fd(
         open(newPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
         return errno;
     }
-    int error = WriteAll(fd.get(), text);
+    struct stat old {};
+    int error = 0;
+    if (stat(target.c_str(), &old) == 0 && fchmod(fd.get(), old.st_mode & 07777) != 0) {
+        error = errno;
+    }
+    if (error == 0) {
+        error = WriteAll(fd.get(), text);
+    }
     // The data must be on the disk before the rename makes it the file, or a power cut could
     // leave an empty file under the old name.
     if (error == 0 && fsync(fd.get()) != 0) {
@@ -139,7 +196,7 @@ int ReplaceFile(const std::string& directory, const std::string& text) {
     if (close(fd.release()) != 0 && error == 0) {
         error = errno;
     }
-    if (error == 0 && rename(newPath.c_str(), (directory + "/" + kFileName).c_str()) != 0) {
+    if (error == 0 && rename(newPath.c_str(), target.c_str()) != 0) {
         error = errno;
     }
     if (error != 0) {
@@ -208,13 +265,24 @@ LONG UpdateRegistry(const std::function<void(KeyMap&)>& change) {
     if (lock.get() < 0) {
         return ErrorFromErrno(errno, ERROR_WRITE_FAULT);
     }
-    while (flock(lock.get(), LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            return ErrorFromErrno(errno, ERROR_WRITE_FAULT);
-        }
+    const std::string path = directory + "/" + kFileName;
+    error = LockWithin(lock.get());
+    if (error == EWOULDBLOCK) {
+        // The one place a user learns that a change was not kept: no box can be shown here.
+        std::fprintf(stderr, "tovelix: settings not saved: %s is held by another program\n",
+                     lockPath.c_str());
+        return ERROR_LOCK_VIOLATION;
+    }
+    if (error != 0) {
+        return ErrorFromErrno(error, ERROR_WRITE_FAULT);
+    }
+    std::string target;
+    error = SaveTarget(path, &target);
+    if (error != 0) {
+        return ErrorFromErrno(error, ERROR_WRITE_FAULT);
     }
     std::string oldText;
-    error = ReadWholeFile(directory + "/" + kFileName, &oldText);
+    error = ReadWholeFile(target, &oldText);
     if (error != 0) {
         return ErrorFromErrno(error, ERROR_READ_FAULT);
     }
@@ -224,8 +292,12 @@ LONG UpdateRegistry(const std::function<void(KeyMap&)>& change) {
     if (newText == oldText) {
         return ERROR_SUCCESS;
     }
-    error = ReplaceFile(directory, newText);
+    error = ReplaceFile(target, newText);
     return error == 0 ? ERROR_SUCCESS : ErrorFromErrno(error, ERROR_WRITE_FAULT);
+}
+
+void SetLockWait(int milliseconds) {
+    lockWaitMilliseconds = milliseconds;
 }
 
 }  // namespace platform::registry

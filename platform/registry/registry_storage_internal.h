@@ -25,8 +25,18 @@ LONG ReadRegistry(ParsedRegistry* registry);
 // content, lets `change` edit the keys, and when the text differs writes it to "user.reg.new",
 // flushes it to the disk and renames it over the old file. A crash at any moment leaves the
 // old file or the new one, never a mixture. Creates the folder when missing.
+// When user.reg is a symbolic link, its final target is read and replaced instead (the new file
+// is written beside the target, "<target>.new"), and the link stays as it is; a link that leads
+// nowhere gives ERROR_FILE_NOT_FOUND, one into a folder that cannot be written
+// ERROR_ACCESS_DENIED.
+// The lock is waited for a bounded time (SetLockWait); when another holder keeps it longer,
+// nothing is written, one line on standard error says so, and the result is
+// ERROR_LOCK_VIOLATION.
 // ERROR_SUCCESS, or an error code with the file as it was (a file that exists but cannot be
 // read is never overwritten: its values would be lost).
 LONG UpdateRegistry(const std::function<void(KeyMap&)>& change);
+
+// How long UpdateRegistry waits for the lock: 3000 ms unless a test sets another bound.
+void SetLockWait(int milliseconds);
 
 }  // namespace platform::registry

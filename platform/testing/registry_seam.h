@@ -1,5 +1,5 @@
-// Test seam for the registry: where its file is. The file follows XDG_CONFIG_HOME, which tests
-// point at a folder of their own. Never called by the viewer.
+// Test seam for the registry: where its file is, and how long a save waits for the lock. The file
+// follows XDG_CONFIG_HOME, which tests point at a folder of their own. Never called by the viewer.
 #pragma once
 
 #include <string>
@@ -9,5 +9,8 @@ namespace platform::testing {
 // The folder of the registry file and the file itself, worked out from the environment now.
 std::string RegistryDirectory();
 std::string RegistryFilePath();
+
+// How long a save waits for another program's lock before it gives up (3000 ms by default).
+void SetRegistryLockWait(int milliseconds);
 
 }  // namespace platform::testing

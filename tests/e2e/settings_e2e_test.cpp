@@ -107,4 +107,47 @@ TEST_F(SettingsTest, APathTypedIntoTheChooserIsPlayedAndOfferedFirstAtTheNextSta
     std::filesystem::remove_all(folder, ignored);
 }
 
+// Dotfiles kept in a folder of their own and linked into the configuration folder.
+TEST_F(SettingsTest, ASettingsFileThatIsALinkIsSavedThroughItAndStaysALink) {
+    const std::filesystem::path target = folder_ / "dot" / "user.reg";
+    std::filesystem::create_directories(target.parent_path());
+    std::ofstream(target) << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Marendt\\Tovelix]\n"
+                             "\"Intensity\"=dword:00000001\n";
+    const std::filesystem::path link = folder_ / "tovelix" / "user.reg";
+    std::filesystem::create_directories(link.parent_path());
+    std::filesystem::create_symlink("../dot/user.reg", link);
+
+    StartViewer({Path("one.cif"), Path("two.cif")});
+    ASSERT_TRUE(Shows(leftX, middleY, NormalColour(1)));
+    SwitchToDifferenceView();
+    ASSERT_TRUE(Shows(rightX, middleY, Grey(2 * lumaOffset))) << "the stored intensity 1";
+    Press(XK_KP_Add);
+    ASSERT_TRUE(Shows(rightX, middleY, Grey(4 * lumaOffset)));
+    Press(XK_Escape);
+    ASSERT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link was replaced by a file";
+    EXPECT_NE(ReadAll(target).find("\"Intensity\"=dword:00000002"), std::string::npos)
+        << ReadAll(target);
+}
+
+// Another program holds the settings lock and does not let go, as
+// `flock user.reg.lock sleep 600` does: the viewer still starts, plays and ends, keeping the
+// settings file as it was and saying so.
+TEST_F(SettingsTest, ASettingsLockHeldByAnotherProgramDelaysTheStartOnlyBriefly) {
+    const std::filesystem::path lock = folder_ / "tovelix" / "user.reg.lock";
+    std::filesystem::create_directories(lock.parent_path());
+    Child holder;
+    ASSERT_TRUE(holder.Start({"flock", lock.string(), "sleep", "600"}, {}, folder_ / "flock.log"));
+    // The lock is taken once the lock file exists and flock has gone on to sleep.
+    ASSERT_TRUE(
+        WaitUntil([&] { return system(("flock -n " + lock.string() + " true").c_str()) != 0; }));
+
+    StartViewer({Path("one.cif"), Path("two.cif")});
+    ASSERT_TRUE(Shows(leftX, middleY, NormalColour(1))) << "the start waited for the lock";
+    Press(XK_Escape);
+    ASSERT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
+    EXPECT_NE(ViewerOutput().find("settings not saved"), std::string::npos) << ViewerOutput();
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "tovelix" / "user.reg"));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -127,12 +128,20 @@ int SaveGenerationsForever() {
     }
 }
 
+// CI makes a modest number of kills; TOVELIX_REGISTRY_KILLS asks for a longer run.
+int KillsToMake() {
+    const char* asked = std::getenv("TOVELIX_REGISTRY_KILLS");
+    const int kills = asked != nullptr ? std::atoi(asked) : 0;
+    return kills > 0 ? kills : 60;
+}
+
 TEST_F(RegistryProcessTest, WriterKilledWhileSavingLeavesOldOrNewValuesWhole) {
-    constexpr int kKills = 60;
+    const int kKills = KillsToMake();
     std::mt19937 random(20261222);
     std::uniform_int_distribution<int> delayMicroseconds(500, 15000);
     DWORD lastGeneration = 0;
     int killedWithNewFileOpen = 0;
+    int filesChecked = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         const pid_t child = Spawn(SaveGenerationsForever);
         ASSERT_GT(child, 0);
@@ -145,6 +154,7 @@ TEST_F(RegistryProcessTest, WriterKilledWhileSavingLeavesOldOrNewValuesWhole) {
         if (!std::filesystem::exists(FilePath())) {
             continue;  // killed before its first save
         }
+        ++filesChecked;
         const auto parsed = platform::registry::ParseRegistryFile(FileText());
         ASSERT_TRUE(parsed.Whole()) << "after kill " << kill;
         const auto key = parsed.keys.find(std::string("HKEY_CURRENT_USER\\") + kKey);
@@ -168,8 +178,9 @@ TEST_F(RegistryProcessTest, WriterKilledWhileSavingLeavesOldOrNewValuesWhole) {
     EXPECT_GT(lastGeneration, 0u) << "the writer never got a save done";
     RecordProperty("KilledWhileWritingNewFile", killedWithNewFileOpen);
     RecordProperty("Generations", static_cast<int>(lastGeneration));
-    std::printf("kills inside a save: %d of %d; generations saved: %u\n", killedWithNewFileOpen,
-                kKills, lastGeneration);
+    RecordProperty("FilesChecked", filesChecked);
+    std::printf("kills: %d, %d inside a save; files checked: %d; generations saved: %u\n", kKills,
+                killedWithNewFileOpen, filesChecked, lastGeneration);
 }
 
 }  // namespace

@@ -1,14 +1,26 @@
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_storage_internal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
 #include <optional>
 #include <string>
 
+#include "platform/testing/registry_seam.h"
 #include "tests/platform/registry_fixture.h"
 
 namespace {
@@ -185,6 +197,183 @@ TEST_F(RegistryTest, UnwritableFolderMakesCreateAndCloseFailAndLeavesTheFile) {
     std::filesystem::remove(folder);
     std::filesystem::rename(folder + ".moved", folder);
     EXPECT_EQ(FileText().find("Lost"), std::string::npos);
+}
+
+// Dotfiles kept in a repository and linked into the configuration folder.
+class RegistryLinkTest : public RegistryFixture {
+  protected:
+    void SetUp() override {
+        RegistryFixture::SetUp();
+        dotFolder_ = ConfigHome() + "/dot";
+        std::filesystem::create_directories(dotFolder_);
+        std::filesystem::create_directories(platform::registry::RegistryDirectory());
+    }
+    std::string Target() const { return dotFolder_ + "/user.reg"; }
+    void LinkTo(const std::string& target) { std::filesystem::create_symlink(target, FilePath()); }
+    static std::string Text(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Runs `call` as a user for whom permissions count: root writes into any folder, so as root
+    // it runs in a child that has become "nobody", with the test's folders opened to it.
+    LONG Unprivileged(LONG (*call)()) const {
+        if (geteuid() != 0) {
+            return call();
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            chmod(ConfigHome().c_str(), 0755);
+            chmod(platform::registry::RegistryDirectory().c_str(), 0777);
+            _exit(setgid(65534) == 0 && setuid(65534) == 0 ? static_cast<int>(call()) : 255);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string dotFolder_;
+};
+
+TEST_F(RegistryLinkTest, ASaveGoesThroughTheLinkToItsTargetAndKeepsTheLink) {
+    {
+        std::ofstream(Target()) << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Marendt\\Tovelix]\n"
+                                   "\"Intensity\"=dword:00000001\n";
+    }
+    std::filesystem::permissions(Target(), std::filesystem::perms(0644));
+    // A relative link, as `ln -s ../dot/user.reg` makes it.
+    LinkTo("../dot/user.reg");
+    const DWORD intensity = 5;
+    ASSERT_EQ(WriteValue(kKey, "Intensity", REG_DWORD,
+                         std::string(reinterpret_cast<const char*>(&intensity), 4)),
+              ERROR_SUCCESS);
+
+    EXPECT_TRUE(std::filesystem::is_symlink(FilePath())) << "the link was replaced";
+    EXPECT_EQ(std::filesystem::read_symlink(FilePath()), "../dot/user.reg");
+    EXPECT_NE(Text(Target()).find("\"Intensity\"=dword:00000005"), std::string::npos)
+        << Text(Target());
+    EXPECT_EQ(std::filesystem::status(Target()).permissions(), std::filesystem::perms(0644))
+        << "the target's permissions are kept";
+    EXPECT_FALSE(std::filesystem::exists(Target() + ".new"));
+    DWORD type = 0;
+    std::string data;
+    ASSERT_TRUE(ReadValue(kKey, "Intensity", &type, &data));
+    EXPECT_EQ(data, std::string("\x05\0\0\0", 4));
+}
+
+TEST_F(RegistryLinkTest, ADanglingLinkOrOneIntoAFolderWeCannotWriteFailsAndStaysALink) {
+    LinkTo(dotFolder_ + "/missing.reg");
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, kKey, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key, nullptr);
+    EXPECT_TRUE(std::filesystem::is_symlink(FilePath()));
+    EXPECT_FALSE(std::filesystem::exists(dotFolder_ + "/missing.reg"));
+
+    std::filesystem::remove(FilePath());
+    std::ofstream(Target()) << "";
+    LinkTo(Target());
+    std::filesystem::permissions(dotFolder_, std::filesystem::perms(0555));
+    EXPECT_EQ(Unprivileged([] {
+                  HKEY created = nullptr;
+                  return RegCreateKeyA(HKEY_CURRENT_USER, kKey, &created);
+              }),
+              ERROR_ACCESS_DENIED);
+    std::filesystem::permissions(dotFolder_, std::filesystem::perms(0700));
+    EXPECT_TRUE(std::filesystem::is_symlink(FilePath()));
+    EXPECT_EQ(Text(Target()), "");
+}
+
+// Another program holds the settings lock, as `flock user.reg.lock sleep 60` does.
+class RegistryLockTest : public RegistryFixture {
+  protected:
+    void SetUp() override {
+        RegistryFixture::SetUp();
+        platform::testing::SetRegistryLockWait(300);
+        std::filesystem::create_directories(platform::registry::RegistryDirectory());
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const std::string lockPath = FilePath() + ".lock";
+        holder_ = fork();
+        if (holder_ == 0) {
+            const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
+            const char locked = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            (void)!write(ready[1], &locked, 1);
+            pause();
+            _exit(0);
+        }
+        close(ready[1]);
+        char locked = 0;
+        ASSERT_EQ(read(ready[0], &locked, 1), 1);
+        close(ready[0]);
+        ASSERT_EQ(locked, 'y');
+    }
+    void TearDown() override {
+        Release();
+        platform::testing::SetRegistryLockWait(3000);
+        RegistryFixture::TearDown();
+    }
+    void Release() {
+        if (holder_ > 0) {
+            kill(holder_, SIGKILL);
+            waitpid(holder_, nullptr, 0);
+            holder_ = -1;
+        }
+    }
+
+    // Runs `call` and gives its result, or nullopt when it did not return within `limit`; the
+    // lock is then released so that the call can end.
+    std::optional<LONG> Within(std::chrono::milliseconds limit, const std::function<LONG()>& call) {
+        auto result = std::async(std::launch::async, call);
+        if (result.wait_for(limit) != std::future_status::ready) {
+            Release();
+            result.wait();
+            return std::nullopt;
+        }
+        return result.get();
+    }
+
+    pid_t holder_ = -1;
+};
+
+TEST_F(RegistryLockTest, ReadingNeedsNoLockAndASaveGivesUpAfterABoundedWait) {
+    PlantFile(
+        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Marendt\\Tovelix]\n"
+        "\"Intensity\"=dword:00000002\n");
+    const std::string before = FileText();
+    HKEY key = nullptr;
+    ASSERT_EQ(Within(std::chrono::seconds(5),
+                     [&] { return RegCreateKeyA(HKEY_CURRENT_USER, kKey, &key); }),
+              std::optional<LONG>(ERROR_SUCCESS))
+        << "opening an existing key waited for the lock";
+    const DWORD intensity = 6;
+    ASSERT_EQ(RegSetValueExA(key, "Intensity", 0, REG_DWORD,
+                             reinterpret_cast<const BYTE*>(&intensity), 4),
+              ERROR_SUCCESS);
+
+    ::testing::internal::CaptureStderr();
+    const auto started = std::chrono::steady_clock::now();
+    const std::optional<LONG> closed =
+        Within(std::chrono::seconds(5), [&] { return RegCloseKey(key); });
+    const auto waited = std::chrono::steady_clock::now() - started;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(closed, std::optional<LONG>(ERROR_LOCK_VIOLATION)) << "the save waited without end";
+    EXPECT_GE(waited, std::chrono::milliseconds(300));
+    EXPECT_EQ(FileText(), before) << "the old file is kept";
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("settings not saved"), std::string::npos) << said;
+
+    // Creating a key is a save too: it gives up the same way.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Within(std::chrono::seconds(5),
+                     [&] { return RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Other", &key); }),
+              std::optional<LONG>(ERROR_LOCK_VIOLATION));
+    ::testing::internal::GetCapturedStderr();
+
+    Release();
+    EXPECT_EQ(WriteValue(kKey, "Intensity", REG_DWORD,
+                         std::string(reinterpret_cast<const char*>(&intensity), 4)),
+              ERROR_SUCCESS)
+        << "a save once the lock is free";
 }
 
 struct Location {
