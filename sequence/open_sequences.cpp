@@ -1,4 +1,5 @@
 #include <cstring>
+#include <string>
 
 #include "platform/kernel/files.h"
 #include "platform/kernel/last_error.h"
@@ -17,10 +18,23 @@ uint64_t FileLength(HANDLE file) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low;
 }
 
+bool TooLong(const char* path) {
+    return path != nullptr && std::strlen(path) >= sizeof SequenceSlot::path;
+}
+
+// The start of a path too long to show whole, cut at a character boundary.
+std::string PathStart(const char* path) {
+    size_t length = 120;
+    while (length > 0 && (static_cast<unsigned char>(path[length]) & 0xC0) == 0x80) {
+        --length;
+    }
+    return std::string(path, length);
+}
+
 // Opens `path` into `slot` and gives its length; false, with the slot untouched, when the path
 // does not fit the slot or the file cannot be opened for reading.
 bool OpenSequenceFile(SequenceSlot& slot, const char* path, uint64_t* length) {
-    if (path == nullptr || std::strlen(path) >= sizeof slot.path) {
+    if (path == nullptr || TooLong(path)) {
         return false;
     }
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -40,6 +54,11 @@ SequenceResult OpenSequences(int32_t count, char** entries) {
     player.sequenceCount = 0;
     const char* first = count > 1 && entries != nullptr ? entries[1] : nullptr;
     uint64_t length = 0;
+    if (TooLong(first)) {
+        return {SequenceFailed, "Failed to open specified file: its path is longer than " +
+                                    std::to_string(sizeof SequenceSlot::path - 1) + " bytes:\"" +
+                                    PathStart(first) + "...\"!"};
+    }
     if (!OpenSequenceFile(player.slots[0], first, &length)) {
         return {SequenceFailed, std::string("Failed to open specified file:\"") +
                                     (first != nullptr ? first : "") + "\"!"};

@@ -25,10 +25,10 @@ struct SequenceResult {
 // Opens sequence 1 from entries[1] and, when count > 2, sequence 2 from entries[2], for reading;
 // later entries are ignored. Sets sequenceCount (0 first, then 1 or 2), each slot's path and
 // file, playSize (the shorter of the two lengths) and secondFileSize. Fails only for sequence 1,
-// with "Failed to open specified file:"<path>"!": when its path is longer than 255 bytes (the
-// slot cannot hold it), names no regular file (a directory, a FIFO or a device is refused, so
-// opening never blocks) or cannot be read. A second file that does not open for any of these
-// reasons is dropped without a message.
+// with "Failed to open specified file:"<path>"!" when it names no regular file (a directory, a
+// FIFO or a device is refused, so opening never blocks) or cannot be read; a path longer than
+// the system opens (4095 bytes) fails with a message that says so and shows the path's start.
+// A second file that does not open for any of these reasons is dropped without a message.
 SequenceResult OpenSequences(int32_t count, char** entries);
 
 // Settles each slot's format (size, layout, depth: both have sequence 1's), movieType and

@@ -3,6 +3,8 @@
 // is built from the parts of each layer, so that no layer has to reach up for it.
 #pragma once
 
+#include <climits>
+
 #include "platform/types.h"
 #include "sequence/format_rules.h"
 #include "sequence/sequence_format.h"
@@ -17,7 +19,8 @@ enum MovieType : int32_t {
 };
 
 struct SequenceSlot {
-    char path[256] = {};
+    // As long as any path the system opens (PATH_MAX counts the terminating zero).
+    char path[PATH_MAX] = {};
     HANDLE file = nullptr;  // none until OpenSequences opens it
     // The frame as the conversion takes it: luma, then the chroma that ffmpeg's planar layout
     // stores first (U), then the other, whatever the file's layout; one byte a sample, or one

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -111,28 +112,54 @@ INSTANTIATE_TEST_SUITE_P(
                                      [](const TempDirectory& d) {
                                          mkfifo((d / "pipe.cif").c_str(), 0600);
                                          return d / "pipe.cif";
-                                     }},
-                      // An existing file whose path is one byte too long for the slot.
-                      UnopenableCase{"PathLongerThan255Bytes",
-                                     [](const TempDirectory& d) {
-                                         const std::string folder = d / std::string(200, 'd');
-                                         std::filesystem::create_directory(folder);
-                                         const std::string path =
-                                             folder + "/" +
-                                             std::string(256 - folder.size() - 5, 'f') + ".cif";
-                                         d.WriteFile(path.substr(d.path().size() + 1), 10);
-                                         return path;
                                      }}),
     [](const ::testing::TestParamInfo<UnopenableCase>& info) { return info.param.name; });
 
-TEST_F(SequenceFilesTest, PathOf255BytesOpens) {
-    const std::string folder = directory / std::string(200, 'd');
-    std::filesystem::create_directory(folder);
-    const std::string path = folder + "/" + std::string(255 - folder.size() - 5, 'f') + ".cif";
-    ASSERT_EQ(path.size(), 255u);
-    directory.WriteFile(path.substr(directory.path().size() + 1), 10);
-    EXPECT_EQ(Open({path}).status, SequenceOk);
+// A path of exactly `length` bytes below `directory`, in folders of 200-byte names (a name may
+// have at most 255), ending in ".cif"; the file exists when `create` is set.
+std::string PathOfLength(const TempDirectory& directory, size_t length, bool create = true) {
+    std::string path = directory.path();
+    while (length - path.size() > 200 + 1 + 10) {
+        path += "/" + std::string(200, 'd');
+    }
+    if (create) {
+        std::filesystem::create_directories(path);
+    }
+    path += "/" + std::string(length - path.size() - 1 - 4, 'f') + ".cif";
+    if (create) {
+        std::ofstream(path).put('x');
+    }
+    return path;
+}
+
+class LongPathTest : public SequenceFilesTest, public ::testing::WithParamInterface<size_t> {};
+
+// The record once held 256 bytes of path, and refused longer paths to files that open.
+TEST_P(LongPathTest, PathsUpToTheSystemsLimitOpen) {
+    const std::string path = PathOfLength(directory, GetParam());
+    ASSERT_EQ(path.size(), GetParam());
+    const std::string second = PathOfLength(directory, GetParam() - 1);
+    EXPECT_EQ(Open({path, second}).status, SequenceOk);
     EXPECT_EQ(std::string(player.slots[0].path), path);
+    EXPECT_EQ(std::string(player.slots[1].path), second);
+    EXPECT_EQ(player.sequenceCount, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, LongPathTest, ::testing::Values(255, 256, 1000, 4095));
+
+TEST_F(SequenceFilesTest, APathLongerThanTheSystemOpensIsRefusedAsTooLong) {
+    const std::string path = PathOfLength(directory, 4096, false);
+    const SequenceResult result = Open({path});
+    EXPECT_EQ(result.status, SequenceFailed);
+    EXPECT_EQ(result.message,
+              "Failed to open specified file: its path is longer than 4095 "
+              "bytes:\"" +
+                  path.substr(0, 120) + "...\"!");
+    EXPECT_EQ(player.sequenceCount, 0);
+
+    // As sequence 2 it is dropped like any file that does not open.
+    EXPECT_EQ(Open({CifFile("first.cif", 1), path}).status, SequenceOk);
+    EXPECT_EQ(player.sequenceCount, 1);
 }
 
 TEST_F(SequenceFilesTest, ShorterSecondFileSetsThePlaySize) {

@@ -261,6 +261,76 @@ TEST_F(StartupSettingsTest, AFailedStartLoadsTheIntensityButDoesNotStoreIt) {
     EXPECT_EQ(Stored("Intensity"), "\x06");
 }
 
+enum class PathRoute { CommandLine, Wildcard, Chooser };
+
+class LongPathStartupTest : public StartupSettingsTest,
+                            public ::testing::WithParamInterface<PathRoute> {
+  protected:
+    // A CIF sequence whose path has 4095 bytes, the most the system opens: folders of 200-byte
+    // names (a name may have at most 255) and a file name that makes up the rest.
+    std::string LongSequencePath() {
+        std::filesystem::path folders = folder;
+        while (4095 - folders.string().size() > 200 + 1 + 10) {
+            folders /= std::string(200, 'd');
+        }
+        std::filesystem::create_directories(folders);
+        const std::string path = folders.string() + "/" +
+                                 std::string(4095 - folders.string().size() - 1 - 4, 'f') + ".cif";
+        player_testing::WriteFlatSequence(path, 352, 288, 2, 0);
+        return path;
+    }
+};
+
+// The record once held 256 bytes of path, so every one of these failed to open.
+TEST_P(LongPathStartupTest, APathOfTheSystemsFullLengthPlays) {
+    const std::string path = LongSequencePath();
+    ASSERT_EQ(path.size(), 4095u);
+    platform::testing::QueueMessageBoxAnswer(IDOK);  // a refusal's box must not wait forever
+    std::string line = "tovelix ";
+    switch (GetParam()) {
+        case PathRoute::CommandLine:
+            line += path;
+            break;
+        case PathRoute::Wildcard:
+            line += path.substr(0, path.size() - 8) + "*.cif";
+            break;
+        case PathRoute::Chooser:
+            line = "tovelix";
+            platform::testing::WhenDialogShown([&](QWidget* dialog) {
+                auto* combo =
+                    qobject_cast<QComboBox*>(platform::testing::DialogControl(dialog, 1010));
+                ASSERT_NE(combo, nullptr);
+                combo->lineEdit()->setFocus();
+                // The dialog follows what is typed: the last byte is a key press.
+                combo->lineEdit()->setText(QString::fromStdString(path.substr(0, path.size() - 1)));
+                QTest::keyClick(combo->lineEdit(), Qt::Key_F);
+                QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+            });
+            break;
+    }
+    QTimer timer;
+    PressEscapeOnThePlayer(timer);
+    EXPECT_EQ(Run(line), 0);
+    EXPECT_TRUE(platform::testing::ShownMessageBoxes().empty())
+        << platform::testing::ShownMessageBoxes()[0].text;
+    EXPECT_FALSE(timer.isActive()) << "the player never showed its first frame";
+    EXPECT_STREQ(player.slots[0].path, path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, LongPathStartupTest,
+                         ::testing::Values(PathRoute::CommandLine, PathRoute::Wildcard,
+                                           PathRoute::Chooser),
+                         [](const ::testing::TestParamInfo<PathRoute>& info) {
+                             switch (info.param) {
+                                 case PathRoute::CommandLine:
+                                     return "CommandLine";
+                                 case PathRoute::Wildcard:
+                                     return "Wildcard";
+                                 default:
+                                     return "Chooser";
+                             }
+                         });
+
 TEST(MessageLoopTest, EndsWithTheQuitMessagesCode) {
     PostQuitMessage(3);
     EXPECT_EQ(RunMessageLoop(), 3);
