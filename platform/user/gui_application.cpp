@@ -36,6 +36,7 @@ QApplication* GuiApplication() {
     }
     if (QApplication* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         application = existing;
+        FollowKeyPresses(application);
         state = State::ready;
         return application;
     }
@@ -71,6 +72,7 @@ QApplication* GuiApplication() {
         state = State::unavailable;
         return nullptr;
     }
+    FollowKeyPresses(application);
     state = State::ready;
     return application;
 }

@@ -11,4 +11,9 @@ namespace platform {
 // since no box can. Later calls give the same answer without trying again.
 QApplication* GuiApplication();
 
+// Makes every window of the application take only the repeats of keys that went down in it
+// (keyboard.cpp); the repeats of a key held down since before are dropped. Called once the
+// application exists.
+void FollowKeyPresses(QApplication* application);
+
 }  // namespace platform

@@ -2,10 +2,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/user/gui_application_internal.h"
 #include "platform/user/message_box_internal.h"
@@ -103,6 +108,34 @@ void ArmQueuedAnswer(QMessageBox& box, int answer) {
     poll->start();
 }
 
+// Runs the box modally until it is answered. Keys pressed since the owner was shown, before
+// the box came up, wait in the window system's queue for the owner; once the box blocks the
+// owner they would be dropped. So the box first becomes the window with the focus while input
+// is held back, and those keys then reach the box, as they would on the platform the program
+// comes from.
+int RunModally(QMessageBox& box) {
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    box.activateWindow();
+    const QWindow* window = box.windowHandle();
+    QElapsedTimer waited;
+    waited.start();
+    // A window manager may refuse the focus; the box runs without it after a moment.
+    while (window != nullptr && QGuiApplication::focusWindow() != window &&
+           waited.elapsed() < 500) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (QGuiApplication::focusWindow() != window) {
+            QThread::msleep(5);
+        }
+    }
+    QEventLoop loop;
+    QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+    if (box.isVisible()) {
+        loop.exec(QEventLoop::DialogExec);
+    }
+    return box.result();
+}
+
 }  // namespace
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
@@ -136,7 +169,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         ArmQueuedAnswer(box, answer);
     }
     shownBoxes.back().shown = true;
-    const int result = box.exec();
+    const int result = RunModally(box);
     QAbstractButton* clicked = box.clickedButton();
     QMessageBox::StandardButton pressed =
         clicked != nullptr ? box.standardButton(clicked) : QMessageBox::NoButton;

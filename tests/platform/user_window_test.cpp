@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -257,6 +258,33 @@ TEST_F(WindowTest, AutoRepeatedPressesArriveAsFurtherKeyDowns) {
     }
     EXPECT_EQ(taken[0].lParam & (LPARAM{1} << 30), 0);
     EXPECT_NE(taken[2].lParam & (LPARAM{1} << 30), 0);
+}
+
+// Keys come to the window system's window first; a repeat there of a key this window never saw
+// go down (held since before it existed) is no key for it.
+TEST_F(WindowTest, RepeatsOfAKeyHeldSinceBeforeTheWindowAreDropped) {
+    Widget()->winId();
+    QWindow* handle = Widget()->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const auto send = [handle](QEvent::Type type, bool repeat, quint64 time) {
+        QKeyEvent key(type, Qt::Key_Escape, Qt::NoModifier, 9, 0, 0, QString(), repeat);
+        key.setTimestamp(time);
+        QApplication::sendEvent(handle, &key);
+    };
+    send(QEvent::KeyRelease, true, 100);
+    send(QEvent::KeyPress, true, 100);
+    // The same repeat where the release and the press were not paired as one.
+    send(QEvent::KeyRelease, false, 140);
+    send(QEvent::KeyPress, false, 140);
+    EXPECT_TRUE(Drain().empty());
+
+    send(QEvent::KeyRelease, false, 180);
+    send(QEvent::KeyPress, false, 200);
+    send(QEvent::KeyPress, true, 240);
+    const std::vector<MSG> taken = Drain();
+    ASSERT_EQ(taken.size(), 2u) << "a key pressed in the window and its repeat";
+    EXPECT_EQ(taken[0].wParam, static_cast<WPARAM>(VK_ESCAPE));
+    EXPECT_NE(taken[1].lParam & (LPARAM{1} << 30), 0);
 }
 
 TEST(WindowDeathTest, NoDisplayMeansNoWindowAndNoScreen) {
