@@ -254,11 +254,13 @@ class Child {
     int status_ = 0;
 };
 
-// One root-window screenshot.
+// One root-window screenshot, of the whole screen whatever its size.
 class Screenshot {
   public:
     explicit Screenshot(Display* display)
-        : image_(XGetImage(display, DefaultRootWindow(display), 0, 0, screenWidth, screenHeight,
+        : image_(XGetImage(display, DefaultRootWindow(display), 0, 0,
+                           static_cast<unsigned>(DisplayWidth(display, DefaultScreen(display))),
+                           static_cast<unsigned>(DisplayHeight(display, DefaultScreen(display))),
                            AllPlanes, ZPixmap)) {}
     ~Screenshot() {
         if (image_ != nullptr) {
@@ -329,9 +331,10 @@ class ViewerTest : public ::testing::Test {
                 continue;
             }
             displayName_ = ":" + std::to_string(number);
-            if (!server_.Start(
-                    {"Xvfb", displayName_, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {},
-                    folder_ / "xvfb.log")) {
+            const std::string screen =
+                std::to_string(serverWidth_) + "x" + std::to_string(serverHeight_) + "x24";
+            if (!server_.Start({"Xvfb", displayName_, "-screen", "0", screen, "-nolisten", "tcp"},
+                               {}, folder_ / "xvfb.log")) {
                 return;
             }
             // Only once the lock is our server's: a server that lost the number to another
@@ -378,7 +381,7 @@ class ViewerTest : public ::testing::Test {
                                   startFolder.empty() ? folder_ : startFolder,
                                   folder_ / "viewer.out"));
         // Keys go where the pointer is when no window manager hands out the focus.
-        XTestFakeMotionEvent(display_, DefaultScreen(display_), screenWidth / 2, screenHeight / 2,
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), serverWidth_ / 2, serverHeight_ / 2,
                              CurrentTime);
         XSync(display_, False);
     }
@@ -456,6 +459,9 @@ class ViewerTest : public ::testing::Test {
                << "the info line is " << (shown ? "missing" : "still there");
     }
 
+    // The X server's screen; a test fixture may set another size before SetUp.
+    int serverWidth_ = screenWidth;
+    int serverHeight_ = screenHeight;
     std::filesystem::path folder_;
     std::string displayName_;
     Display* display_ = nullptr;
@@ -487,8 +493,9 @@ inline std::vector<XWindowAttributes> SmallWindows(Display* display) {
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-            attributes.map_state == IsViewable && attributes.width < screenWidth &&
-            attributes.height < screenHeight) {
+            attributes.map_state == IsViewable &&
+            attributes.width < DisplayWidth(display, DefaultScreen(display)) &&
+            attributes.height < DisplayHeight(display, DefaultScreen(display))) {
             found.push_back(attributes);
         }
     }

@@ -1,0 +1,152 @@
+// The real viewer on pictures other than CIF: 1080p on a screen of its size, one to one and
+// fitted, a 10-bit pair in the difference view, interleaved chroma. The files are named as
+// test sequences are, so that the viewer finds their size and layout in the name.
+#include "viewer_fixture.h"
+
+namespace {
+
+using namespace e2e;
+
+// Frames of any size, layout and depth: luma from `luma(frame, x, y)`, flat chroma U and V.
+struct FrameSpec {
+    int width;
+    int height;
+    bool interleaved = false;  // nv12: U V pairs after the luma
+    int bitDepth = 8;
+    int u = 128;
+    int v = 128;
+};
+
+template <typename Luma>
+void WriteFrames(const std::filesystem::path& path, const FrameSpec& spec, int frameCount,
+                 Luma luma) {
+    std::ofstream file(path, std::ios::binary);
+    std::vector<char> bytes;
+    auto put = [&](int value) {
+        bytes.push_back(static_cast<char>(value));
+        if (spec.bitDepth > 8) {
+            bytes.push_back(static_cast<char>(value >> 8));
+        }
+    };
+    const int chromaSamples = ((spec.width + 1) / 2) * ((spec.height + 1) / 2);
+    for (int frame = 1; frame <= frameCount; ++frame) {
+        bytes.clear();
+        for (int y = 0; y < spec.height; ++y) {
+            for (int x = 0; x < spec.width; ++x) {
+                put(luma(frame, x, y));
+            }
+        }
+        for (int i = 0; i < chromaSamples; ++i) {
+            put(spec.u);
+            if (spec.interleaved) {
+                put(spec.v);
+            }
+        }
+        for (int i = 0; !spec.interleaved && i < chromaSamples; ++i) {
+            put(spec.v);
+        }
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    ASSERT_TRUE(file.good()) << path;
+}
+
+class LargeScreenTest : public ViewerTest {
+  protected:
+    LargeScreenTest() {
+        serverWidth_ = 1920;
+        serverHeight_ = 1080;
+    }
+};
+
+// A different grey at every pixel, and another in every frame: one pixel out of place shows.
+int FinePattern(int frame, int x, int y) {
+    return (x * 3 + y * 7 + frame * 50) & 255;
+}
+
+TEST_F(LargeScreenTest, OneFullHdPictureAtOneToOneIsShownPixelForPixel) {
+    WriteFrames(folder_ / "still_1920x1080.yuv", {1920, 1080}, 2, FinePattern);
+    StartViewer({Path("still_1920x1080.yuv")});
+    ASSERT_TRUE(Shows(960, 540, Grey(FinePattern(1, 960, 540))));
+    const Screenshot screen(display_);
+    int wrong = 0;
+    std::string first;
+    // Below the info line, every pixel of the screen is the picture's own.
+    for (int y = 24; y < 1080; ++y) {
+        for (int x = 0; x < 1920; ++x) {
+            if (!(screen.At(x, y) == Grey(FinePattern(1, x, y))) && wrong++ == 0) {
+                first =
+                    std::to_string(x) + ", " + std::to_string(y) + ": " + Describe(screen.At(x, y));
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "first at " << first;
+    Press(XK_Right);
+    EXPECT_TRUE(Shows(1919, 1079, Grey(FinePattern(2, 1919, 1079))));
+}
+
+// Flat 4 x 4 blocks: a picture halved by nearest sampling shows each block at 2 x 2.
+int BlockPattern(int x, int y) {
+    return 30 + ((x / 4) * 7 + (y / 4) * 13) % 180;
+}
+
+TEST_F(LargeScreenTest, TwoFullHdPicturesFitTheWidthAtHalfTheirHeight) {
+    WriteFrames(folder_ / "left_1920x1080.yuv", {1920, 1080}, 2,
+                [](int, int x, int y) { return BlockPattern(x, y); });
+    WriteFrames(folder_ / "right_1920x1080.yuv", {1920, 1080}, 2,
+                [](int, int x, int y) { return BlockPattern(x, y) + 20; });
+    StartViewer({Path("left_1920x1080.yuv"), Path("right_1920x1080.yuv")});
+    ASSERT_TRUE(Shows(2 * 100 + 1, 270 + 2 * 60 + 1, Grey(BlockPattern(4 * 100, 4 * 60))));
+    Press(XK_F5);
+    Press(XK_F6);  // luma: the same greys, drawn again after the scale changed
+    ASSERT_TRUE(Shows(960 + 2 * 100 + 1, 270 + 2 * 60 + 1, Grey(BlockPattern(400, 240) + 20)));
+    const Screenshot screen(display_);
+    // 3840 x 1080 fitted to 1920 x 540, centred: rows 270..809.
+    for (int x : {0, 700, 1919}) {
+        EXPECT_EQ(screen.At(x, 269), Grey(0)) << "above, x " << x;
+        EXPECT_EQ(screen.At(x, 810), Grey(0)) << "below, x " << x;
+    }
+    for (int by = 0; by < 270; by += 17) {
+        for (int bx = 0; bx < 480; bx += 23) {
+            const int y = 270 + 2 * by + 1;
+            ASSERT_EQ(screen.At(2 * bx + 1, y), Grey(BlockPattern(4 * bx, 4 * by)))
+                << "left block " << bx << ", " << by;
+            ASSERT_EQ(screen.At(960 + 2 * bx + 1, y), Grey(BlockPattern(4 * bx, 4 * by) + 20))
+                << "right block " << bx << ", " << by;
+        }
+    }
+}
+
+// 600 and 601 both round to 150 in 8 bits: only the full-depth difference tells them apart.
+TEST_F(LargeScreenTest, ATenBitPairOneUnitApartShowsInTheDifferenceView) {
+    const FrameSpec deep{1280, 720, false, 10, 512, 512};
+    WriteFrames(folder_ / "a_1280x720_10bit.yuv", deep, 2, [](int, int, int) { return 600; });
+    WriteFrames(folder_ / "b_1280x720_10bit.yuv", deep, 2, [](int, int, int) { return 601; });
+    StartViewer({Path("a_1280x720_10bit.yuv"), Path("b_1280x720_10bit.yuv")});
+    // 2560 x 720 fitted to 1920 x 540: the halves' centres at 480 and 1440.
+    ASSERT_TRUE(Shows(480, 540, Grey(150)));
+    EXPECT_TRUE(Shows(1440, 540, Grey(150)));
+    SwitchToDifferenceView();
+    EXPECT_TRUE(Shows(480, 540, Grey(150)));
+    EXPECT_TRUE(Shows(1440, 540, Grey(1)));
+    for (int press = 0; press < 7; ++press) {
+        Press(XK_KP_Add);
+    }
+    EXPECT_TRUE(Shows(1440, 540, Grey(128)));
+    EXPECT_EQ(PixelAt(1440, 269), Grey(0));
+}
+
+// U and V differ, so that chroma read in the wrong order shows another colour.
+TEST_F(ViewerTest, AnNv12FileShowsItsColoursAtOneToOne) {
+    const FrameSpec nv12{640, 360, true, 8, 200, 50};
+    WriteFrames(folder_ / "clip_640x360_nv12.yuv", nv12, 2, [](int, int, int) { return 100; });
+    StartViewer({Path("clip_640x360_nv12.yuv")});
+    ASSERT_FALSE(Colour(100, 200, 50) == Colour(100, 50, 200));
+    // The screen's own size as the mode: 640 x 360 in the middle of 800 x 600.
+    ASSERT_TRUE(Shows(400, 300, Colour(100, 200, 50)));
+    EXPECT_EQ(PixelAt(80, 120), Colour(100, 200, 50));
+    EXPECT_EQ(PixelAt(719, 479), Colour(100, 200, 50));
+    EXPECT_EQ(PixelAt(79, 300), Grey(0));
+    EXPECT_EQ(PixelAt(400, 480), Grey(0));
+}
+
+}  // namespace
