@@ -33,18 +33,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 
-# A folder that is no build tree (binaries kept aside from an earlier build) is used as it is.
-if [ -f "$build/CMakeCache.txt" ]; then
-  cmake --build "$build" --target tovelix make_demo >/dev/null
-fi
-work=$(mktemp -d /tmp/tovelix-bench-XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# The build, a work folder, and the processes the run starts, all ended on exit.
+. bench/bench_setup.sh
 
 "$build/make_demo" "$work" 300 >/dev/null
 ffmpeg -loglevel error -f rawvideo -pixel_format yuv420p -video_size 352x288 -i "$work/original.cif" \
@@ -84,16 +74,6 @@ print(f"{size / 1e6:.1f} MB, best {times[0] * 1000:.2f} ms, median {times[100] *
 PYTHON
 }
 
-# mpv's own count of the frames it dropped, printed when it ends.
-cat >"$work/drops.lua" <<'LUA'
-local dropped, delayed = 0, 0
-mp.observe_property("frame-drop-count", "number", function(_, value) dropped = value or dropped end)
-mp.observe_property("vo-delayed-frame-count", "number",
-  function(_, value) delayed = value or delayed end)
-mp.register_event("shutdown", function()
-  io.stderr:write(string.format("mpv: dropped %d frames, %d shown late\n", dropped, delayed))
-end)
-LUA
 
 echo "probe alone (X server): $(probe idle 825 240 960 "$xvfb" "$xvfb")"
 
@@ -142,7 +122,7 @@ compare() {
   [ "$width" -eq 352 ] && raw=$work/original.cif
   local format=(--demuxer=rawvideo --demuxer-rawvideo-w="$width" --demuxer-rawvideo-h=288
     --demuxer-rawvideo-fps=100 --demuxer-rawvideo-mp-format=yuv420p)
-  mpv --no-config --really-quiet --vo=x11 --fs --no-audio --script="$work/drops.lua" \
+  mpv --no-config --really-quiet --vo=x11 --fs --no-audio --script=bench/mpv_drops.lua \
     "${format[@]}" "$raw" >"$work/mpv.log" 2>&1 &
   local peer=$!
   pids+=("$peer")

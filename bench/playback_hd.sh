@@ -21,17 +21,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 
-if [ -f "$build/CMakeCache.txt" ]; then
-  cmake --build "$build" --target tovelix make_demo >/dev/null
-fi
-work=$(mktemp -d /tmp/tovelix-bench-XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# The build, a work folder, and the processes the run starts, all ended on exit.
+. bench/bench_setup.sh
 
 "$build/make_demo" --size 1920x1080 --frames 300 "$work" >/dev/null
 original=$work/original_1920x1080.yuv
@@ -66,17 +57,7 @@ echo "tovelix: $(probe play $row $left $right "$viewer" "$xvfb")"
 xdotool key Escape
 wait "$viewer" || true
 
-# mpv's own count of the frames it dropped, printed when it ends.
-cat >"$work/drops.lua" <<'LUA'
-local dropped, delayed = 0, 0
-mp.observe_property("frame-drop-count", "number", function(_, value) dropped = value or dropped end)
-mp.observe_property("vo-delayed-frame-count", "number",
-  function(_, value) delayed = value or delayed end)
-mp.register_event("shutdown", function()
-  io.stderr:write(string.format("mpv: dropped %d frames, %d shown late\n", dropped, delayed))
-end)
-LUA
-mpv --no-config --really-quiet --vo=x11 --fs --no-audio --script="$work/drops.lua" \
+mpv --no-config --really-quiet --vo=x11 --fs --no-audio --script=bench/mpv_drops.lua \
   --demuxer=rawvideo --demuxer-rawvideo-w=3840 --demuxer-rawvideo-h=1080 \
   --demuxer-rawvideo-fps=60 --demuxer-rawvideo-mp-format=yuv420p \
   "$work/pair.yuv" >"$work/mpv.log" 2>&1 &
