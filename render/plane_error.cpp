@@ -41,7 +41,6 @@ uint64_t SquaredErrorSum8Vector(const uint8_t* a, const uint8_t* b, size_t count
     // A round adds at most 4 * 255^2 to a lane of sum0 (two pairs a call, two calls); 4096
     // rounds keep each accumulator below 2^31 and the two together below 2^32.
     constexpr size_t roundsPerFlush = 4096;
-    uint64_t total = 0;
     size_t i = 0;
     auto total64 = hn::Zero(d64);
     while (i + lanes <= count) {
@@ -63,12 +62,8 @@ uint64_t SquaredErrorSum8Vector(const uint8_t* a, const uint8_t* b, size_t count
         const auto odds = hn::ShiftRight<32>(hn::BitCast(d64, folded));
         total64 = hn::Add(total64, hn::Add(evens, odds));
     }
-    total += hn::GetLane(hn::SumOfLanes(d64, total64));
-    for (; i < count; ++i) {
-        const int diff = int{a[i]} - int{b[i]};
-        total += static_cast<uint64_t>(diff * diff);
-    }
-    return total;
+    const uint64_t total = hn::GetLane(hn::SumOfLanes(d64, total64));
+    return total + SquaredErrorSum8Reference(a + i, b + i, count - i);
 }
 
 uint64_t SquaredErrorSum16Vector(const uint16_t* a, const uint16_t* b, size_t count) {
@@ -93,12 +88,8 @@ uint64_t SquaredErrorSum16Vector(const uint16_t* a, const uint16_t* b, size_t co
         total64 =
             hn::Add(total64, hn::Add(hn::And(squaresHigh, mask), hn::ShiftRight<32>(squaresHigh)));
     }
-    uint64_t total = hn::GetLane(hn::SumOfLanes(d64, total64));
-    for (; i < count; ++i) {
-        const int64_t diff = int64_t{a[i]} - int64_t{b[i]};
-        total += static_cast<uint64_t>(diff * diff);
-    }
-    return total;
+    const uint64_t total = hn::GetLane(hn::SumOfLanes(d64, total64));
+    return total + SquaredErrorSum16Reference(a + i, b + i, count - i);
 }
 
 #endif
@@ -125,7 +116,10 @@ uint64_t SquaredErrorSum16(const uint16_t* a, const uint16_t* b, size_t count) {
     return HWY_DYNAMIC_DISPATCH(tovelix_plane_error::SquaredErrorSum16Vector)(a, b, count);
 }
 
-uint64_t SquaredErrorSum8Reference(const uint8_t* a, const uint8_t* b, size_t count) {
+namespace {
+
+template <typename Sample>
+uint64_t SquaredErrorSumOf(const Sample* a, const Sample* b, size_t count) {
     uint64_t total = 0;
     for (size_t i = 0; i < count; ++i) {
         const int64_t diff = int64_t{a[i]} - int64_t{b[i]};
@@ -134,13 +128,14 @@ uint64_t SquaredErrorSum8Reference(const uint8_t* a, const uint8_t* b, size_t co
     return total;
 }
 
+}  // namespace
+
+uint64_t SquaredErrorSum8Reference(const uint8_t* a, const uint8_t* b, size_t count) {
+    return SquaredErrorSumOf(a, b, count);
+}
+
 uint64_t SquaredErrorSum16Reference(const uint16_t* a, const uint16_t* b, size_t count) {
-    uint64_t total = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const int64_t diff = int64_t{a[i]} - int64_t{b[i]};
-        total += static_cast<uint64_t>(diff * diff);
-    }
-    return total;
+    return SquaredErrorSumOf(a, b, count);
 }
 
 double PsnrOf(double mse, uint32_t peak) {

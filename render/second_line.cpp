@@ -6,6 +6,7 @@
 
 #include "platform/display/ddraw.h"
 #include "platform/gdi/gdi.h"
+#include "render/convert_reference.h"
 #include "render/plane_error.h"
 #include "render/render_state.h"
 
@@ -38,8 +39,7 @@ void FormatPsnrLine(char* text, size_t size) {
         return;
     }
     // Samples deeper than 8 bits are held as 16-bit words, and measured at their own depth.
-    const uint32_t depth =
-        player.slots[0].format.bitDepth > 8 ? player.slots[0].format.bitDepth : 8;
+    const uint32_t depth = static_cast<uint32_t>(ConvertedSampleDepth());
     const auto sum = [depth](const BYTE* x, const BYTE* y, uint32_t count) {
         if (depth > 8) {
             return SquaredErrorSum16(reinterpret_cast<const uint16_t*>(x),
