@@ -33,26 +33,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 
-# The build, a work folder, and the processes the run starts, all ended on exit.
+# The build, a work folder, the X screen, the probe, and the processes the run starts, all
+# ended on exit.
 . bench/bench_setup.sh
 
 "$build/make_demo" "$work" 300 >/dev/null
 ffmpeg -loglevel error -f rawvideo -pixel_format yuv420p -video_size 352x288 -i "$work/original.cif" \
   -f rawvideo -pixel_format yuv420p -video_size 352x288 -i "$work/decoded.cif" \
   -filter_complex hstack -f rawvideo -pix_fmt yuv420p "$work/pair.yuv"
-
-number=90
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-export DISPLAY=":$number"
-Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-pids+=("$xvfb")
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "playback: Xvfb did not start" >&2; exit 1; }
-
-# The probe: arguments mode, row y, first column and end column of the left picture's bar, the
-# player's pid, the X server's pid. Prints one line of figures.
-probe() { python3 bench/screen_probe.py "$@"; }
 
 # The floor: the best and the median of 200 plain copies of WIDTH x HEIGHT pixels of 4 bytes,
 # each from a buffer to another that the copies before have not touched for a while, as a

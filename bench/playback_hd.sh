@@ -21,7 +21,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 
-# The build, a work folder, and the processes the run starts, all ended on exit.
+# The build, a work folder, the X screen, the probe, and the processes the run starts, all
+# ended on exit.
 . bench/bench_setup.sh
 
 "$build/make_demo" --size 1920x1080 --frames 300 "$work" >/dev/null
@@ -31,16 +32,6 @@ ffmpeg -loglevel error -f rawvideo -pixel_format yuv420p -video_size 1920x1080 -
   -f rawvideo -pixel_format yuv420p -video_size 1920x1080 -i "$decoded" \
   -filter_complex hstack -f rawvideo -pix_fmt yuv420p "$work/pair.yuv"
 
-number=90
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-export DISPLAY=":$number"
-Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-pids+=("$xvfb")
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "playback_hd: Xvfb did not start" >&2; exit 1; }
-
-probe() { python3 bench/screen_probe.py "$@"; }
 row=800 left=0 right=960
 
 echo "probe alone (X server): $(probe idle $row $left $right "$xvfb" "$xvfb")"
