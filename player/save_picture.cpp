@@ -15,6 +15,7 @@
 #include "player/player_window.h"
 #include "render/picture_png.h"
 #include "render/present.h"
+#include "resources/caption.h"
 #include "sequence/sequence_files.h"
 
 namespace {
@@ -111,18 +112,15 @@ void SaveShownPicture(HWND window) {
     std::unique_ptr<BYTE[]> pixels(
         new (std::nothrow) BYTE[static_cast<size_t>(pitch) * static_cast<size_t>(height)]);
     if (!pixels) {
-        MessageBoxA(window, "Not enough memory to save the picture!", "Windows Tovelix",
+        MessageBoxA(window, "Not enough memory to save the picture!", programCaption,
                     MB_ICONERROR | MB_OK);
         return;
     }
-    // The buffers hold the frame read ahead; the shown one is read back for the conversion,
-    // and the one ahead afterwards, so that the next step or tick finds what it expects.
-    const uint32_t ahead = player.nextFrame;
+    // The buffers hold the frame read ahead; the shown one is read back for the conversion and
+    // stays, as after any redraw: the next tick shows it once more and goes on from there.
     player.nextFrame = player.shownFrame;
     LoadFrame();
     ConvertLoadedFrame(pixels.get(), pitch, TRUE);
-    player.nextFrame = ahead;
-    LoadFrame();
 
     const std::string name =
         PictureFileName(player.slots[0].path, player.shownFrame, player.viewMode);
@@ -130,7 +128,7 @@ void SaveShownPicture(HWND window) {
     const std::string path = WriteWhereAllowed(name, pixels.get(), pitch, width, height, &failure);
     if (path.empty()) {
         const std::string text = "The picture could not be saved!\r\n" + failure;
-        MessageBoxA(window, text.c_str(), "Windows Tovelix", MB_ICONERROR | MB_OK);
+        MessageBoxA(window, text.c_str(), programCaption, MB_ICONERROR | MB_OK);
         return;
     }
     std::printf("%s\n", path.c_str());
