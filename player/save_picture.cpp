@@ -103,7 +103,7 @@ std::string PictureFileName(const char* sequencePath, uint32_t frame, ViewMode v
 }
 
 void SaveShownPicture(HWND window) {
-    const int width = player.frameWidth * (player.sequenceCount > 1 ? 2 : 1);
+    const int width = PictureWidth();
     const int height = player.frameHeight;
     const LONG pitch = 4 * width;
     if (width == 0 || height == 0) {

@@ -134,7 +134,7 @@ const char* SetUpDisplay(HWND window) {
     frame.dwSize = sizeof(frame);
     frame.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
     frame.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-    frame.dwWidth = player.sequenceCount > 1 ? 2u * player.frameWidth : player.frameWidth;
+    frame.dwWidth = static_cast<DWORD>(PictureWidth());
     frame.dwHeight = player.frameHeight;
     if (player.directDraw->CreateSurface(&frame, &player.frameSurface, nullptr) != DD_OK) {
         player.frameSurface = nullptr;

@@ -19,10 +19,6 @@ void ShowFailure(HWND window, const char* text) {
     MessageBoxA(window, text, programCaption, MB_ICONERROR | MB_OK);
 }
 
-LONG SourceWidth() {
-    return player.sequenceCount > 1 ? 2 * LONG{player.frameWidth} : LONG{player.frameWidth};
-}
-
 int ScaleFactor(DisplayScale scale) {
     switch (scale) {
         case Scale2x:
@@ -37,6 +33,10 @@ int ScaleFactor(DisplayScale scale) {
 }
 
 }  // namespace
+
+LONG PictureWidth() {
+    return player.sequenceCount > 1 ? 2 * LONG{player.frameWidth} : LONG{player.frameWidth};
+}
 
 void ConvertLoadedFrame(BYTE* destination, LONG pitch, BOOL fourBytes) {
     const SequenceSlot& first = player.slots[0];
@@ -144,7 +144,7 @@ void PresentFrame(HWND window) {
         return;
     }
     RECT destination =
-        DestinationRect(player.displayScale, SourceWidth(), LONG{player.frameHeight},
+        DestinationRect(player.displayScale, PictureWidth(), LONG{player.frameHeight},
                         static_cast<LONG>(page.dwWidth), static_cast<LONG>(page.dwHeight));
     DDBLTFX effects{};
     effects.dwSize = sizeof(effects);

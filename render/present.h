@@ -6,8 +6,10 @@
 #include "platform/types.h"
 #include "render/render_state.h"
 
+// The width of the picture of the open sequences: frameWidth per sequence, side by side.
+LONG PictureWidth();
 // Converts the plane buffers, in the current view, into `destination`: the picture's own size
-// (frameWidth per open sequence side by side, frameHeight rows), 4 bytes a pixel when
+// (PictureWidth() x frameHeight), 4 bytes a pixel when
 // `fourBytes`, else 3; byte 0 is blue. What PresentFrame blits, and what a saved picture holds.
 void ConvertLoadedFrame(BYTE* destination, LONG pitch, BOOL fourBytes);
 // Blackens the whole hidden page.
