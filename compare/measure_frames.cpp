@@ -40,9 +40,8 @@ std::vector<StoredPlane> StoredPlanesOf(const SequenceFormat& format) {
     luma.planes[0] = 0;
     const PlaneShape chroma{g.chromaWidth, g.chromaHeight, deep, peak};
     std::vector<StoredPlane> stored{luma};
-    const bool swapped =
-        format.layout == LayoutPlanarSwapped || format.layout == LayoutSemiPlanarSwapped;
-    if (format.layout == LayoutSemiPlanar || format.layout == LayoutSemiPlanarSwapped) {
+    const bool swapped = StoresVFirst(format.layout);
+    if (IsSemiPlanar(format.layout)) {
         StoredPlane pairs;
         pairs.offset = g.lumaBytes;
         pairs.rowBytes = 2 * uint64_t{g.chromaWidth} * g.bytesPerSample;

@@ -22,12 +22,11 @@ void ReadFrame(const SequenceSlot& slot, uint32_t frame) {
     const SequenceFormat& format = player.slots[0].format;
     const FrameGeometry geometry = GeometryOf(format);
     // The conversion takes U as the first chroma plane; the swapped layouts store V first.
-    const bool swapped =
-        format.layout == LayoutPlanarSwapped || format.layout == LayoutSemiPlanarSwapped;
+    const bool swapped = StoresVFirst(format.layout);
     BYTE* storedFirst = swapped ? slot.chromaPlane2 : slot.chromaPlane1;
     BYTE* storedSecond = swapped ? slot.chromaPlane1 : slot.chromaPlane2;
     Read(slot.file, slot.lumaPlane, geometry.lumaBytes);
-    if (format.layout == LayoutSemiPlanar || format.layout == LayoutSemiPlanarSwapped) {
+    if (IsSemiPlanar(format.layout)) {
         Read(slot.file, slot.sampleBuffer, 2 * geometry.chromaBytes);
         SplitPairs(slot.sampleBuffer, storedFirst, storedSecond, geometry.chromaSamples);
         return;

@@ -16,8 +16,7 @@ bool AllocateSlotPlanes(SequenceSlot& slot) {
     slot.chromaPlane2 = static_cast<BYTE*>(LocalAlloc(LPTR, geometry.chromaBytes));
     const bool planes =
         slot.lumaPlane != nullptr && slot.chromaPlane1 != nullptr && slot.chromaPlane2 != nullptr;
-    if (!planes ||
-        (format.layout != LayoutSemiPlanar && format.layout != LayoutSemiPlanarSwapped)) {
+    if (!planes || !IsSemiPlanar(format.layout)) {
         return planes;
     }
     slot.sampleBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, 2 * geometry.chromaBytes));

@@ -14,6 +14,15 @@ enum SampleLayout : int32_t {
     LayoutSemiPlanarSwapped = 3,  // Y, then V U pairs (NV21)
 };
 
+// Chroma stored as one plane of pairs.
+inline bool IsSemiPlanar(SampleLayout layout) {
+    return layout == LayoutSemiPlanar || layout == LayoutSemiPlanarSwapped;
+}
+// V stored before U, in its own plane or first in each pair.
+inline bool StoresVFirst(SampleLayout layout) {
+    return layout == LayoutPlanarSwapped || layout == LayoutSemiPlanarSwapped;
+}
+
 struct SequenceFormat {
     uint32_t width = 0;  // 0: not settled
     uint32_t height = 0;

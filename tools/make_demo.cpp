@@ -190,13 +190,12 @@ class FrameWriter {
     explicit FrameWriter(const SequenceFormat& format) : format(format) {}
 
     bool Write(std::FILE* file, const Frame& picture) {
-        const bool swapped =
-            format.layout == LayoutPlanarSwapped || format.layout == LayoutSemiPlanarSwapped;
+        const bool swapped = StoresVFirst(format.layout);
         const std::vector<uint8_t>& first = swapped ? picture.secondChroma : picture.firstChroma;
         const std::vector<uint8_t>& second = swapped ? picture.firstChroma : picture.secondChroma;
         bytes.clear();
         Append(picture.luma);
-        if (format.layout == LayoutSemiPlanar || format.layout == LayoutSemiPlanarSwapped) {
+        if (IsSemiPlanar(format.layout)) {
             for (size_t i = 0; i < first.size(); ++i) {
                 AppendSample(first[i]);
                 AppendSample(second[i]);
