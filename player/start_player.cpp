@@ -66,9 +66,7 @@ int AbandonStart(HWND window, const char* message) {
 // size, at which 1x is one picture pixel per screen pixel; should the display refuse it, the
 // usual modes still show the picture, scaled.
 bool KeepsTheUsualModes() {
-    const SequenceFormat& format = player.slots[0].format;
-    return (format.width == 352 && format.height == 288) ||
-           (format.width == 176 && format.height == 144);
+    return MovieTypeOf(player.slots[0].format) != MovieOtherSize;
 }
 
 bool TrySetMode(DWORD width, DWORD height, DWORD bitsPerPixel) {

@@ -5,19 +5,15 @@
 
 using sequence::player;
 
-namespace {
-
 MovieType MovieTypeOf(const SequenceFormat& format) {
-    if (format.width == 352 && format.height == 288) {
+    if (format.width == kCifSize.width && format.height == kCifSize.height) {
         return MovieCif;
     }
-    if (format.width == 176 && format.height == 144) {
+    if (format.width == kQcifSize.width && format.height == kQcifSize.height) {
         return MovieQcif;
     }
     return MovieOtherSize;
 }
-
-}  // namespace
 
 SequenceResult DetectMovieType(HWND window) {
     // A format set before (the player runs once; a caller that knows it) is not decided again.
@@ -52,9 +48,9 @@ SequenceResult DetectMovieType(HWND window) {
             }
         }
         if (answer == MovieCif) {
-            resolution = FormatWithSize(resolution, 352, 288);
+            resolution = FormatWithSize(resolution, kCifSize.width, kCifSize.height);
         } else if (answer == MovieQcif) {
-            resolution = FormatWithSize(resolution, 176, 144);
+            resolution = FormatWithSize(resolution, kQcifSize.width, kQcifSize.height);
         } else {
             return {SequenceFailed, "unspecified movie type!"};
         }

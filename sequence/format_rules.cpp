@@ -298,13 +298,13 @@ std::string SizeText(uint32_t width, uint32_t height) {
 // The size the extension gives, as the viewer has always read it.
 bool ExtensionSize(const std::string& foldedPath, uint32_t* width, uint32_t* height) {
     if (EndsWith(foldedPath, ".qcif")) {
-        *width = 176;
-        *height = 144;
+        *width = kQcifSize.width;
+        *height = kQcifSize.height;
         return true;
     }
     if (EndsWith(foldedPath, ".cif")) {
-        *width = 352;
-        *height = 288;
+        *width = kCifSize.width;
+        *height = kCifSize.height;
         return true;
     }
     return false;

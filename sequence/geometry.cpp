@@ -9,11 +9,11 @@ void SetGeometry() {
     const bool sizeSettled =
         player.slots[0].format.width != 0 && player.slots[0].format.height != 0;
     if (!sizeSettled && player.movieType == MovieCif) {
-        player.slots[0].format.width = 352;
-        player.slots[0].format.height = 288;
+        player.slots[0].format.width = kCifSize.width;
+        player.slots[0].format.height = kCifSize.height;
     } else if (!sizeSettled && player.movieType == MovieQcif) {
-        player.slots[0].format.width = 176;
-        player.slots[0].format.height = 144;
+        player.slots[0].format.width = kQcifSize.width;
+        player.slots[0].format.height = kQcifSize.height;
     }
     const FrameGeometry geometry = GeometryOf(player.slots[0].format);
     // The largest picture (16384 x 16384 at 16 bits) is 805306368 bytes a frame: every size

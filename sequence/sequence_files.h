@@ -41,6 +41,8 @@ SequenceResult OpenSequences(int32_t count, char** entries);
 // sequence's own name says another size, one box (MB_ICONWARNING | MB_OK) says so and the second
 // is dropped (DropSecondSequence): the player shows the first alone.
 SequenceResult DetectMovieType(HWND window);
+// MovieCif or MovieQcif for a format of that size, else MovieOtherSize.
+MovieType MovieTypeOf(const SequenceFormat& format);
 
 // Closes sequence 2 and goes on with sequence 1 alone: sequenceCount 1, playSize sequence 1's
 // length again. Does nothing with one sequence.

@@ -38,6 +38,14 @@ inline bool operator!=(const SequenceFormat& a, const SequenceFormat& b) {
     return !(a == b);
 }
 
+// The two sizes the viewer has always known by name.
+struct PictureSize {
+    uint32_t width;
+    uint32_t height;
+};
+constexpr PictureSize kCifSize{352, 288};
+constexpr PictureSize kQcifSize{176, 144};
+
 // The smallest and largest width and height a sequence may have.
 constexpr uint32_t kMinimumPictureSide = 2;
 constexpr uint32_t kMaximumPictureSide = 16384;
