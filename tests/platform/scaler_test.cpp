@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <hwy/targets.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/display/scaler.h"
+#include "tests/vector_targets.h"
 
 namespace {
 
@@ -100,14 +100,7 @@ void ExpectFastRowsMatchTheReference() {
 
 // On every vector target the processor offers.
 TEST(ScalerTest, FastRowsWriteTheReferenceRowsBytes) {
-    const std::vector<int64_t> targets = hwy::SupportedAndGeneratedTargets();
-    ASSERT_FALSE(targets.empty());
-    for (const int64_t target : targets) {
-        SCOPED_TRACE(hwy::TargetName(target));
-        hwy::SetSupportedTargetsForTest(target);
-        ExpectFastRowsMatchTheReference();
-    }
-    hwy::SetSupportedTargetsForTest(0);
+    ForEachVectorTarget([] { ExpectFastRowsMatchTheReference(); });
 }
 
 // Each destination pixel holds the bytes of the source pixel its mapping names, the fourth

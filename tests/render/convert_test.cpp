@@ -15,6 +15,7 @@
 
 #include "player/player_state.h"
 #include "render/convert_reference.h"
+#include "tests/vector_targets.h"
 
 namespace {
 
@@ -440,26 +441,13 @@ class ConvertTargetTest : public ConvertTest {
         ConvertTest::TearDown();
     }
 
-    // Runs `check` once per available target, with the dispatch forced to that target.
-    template <class Check>
-    static void ForEachTarget(const Check& check) {
-        const std::vector<int64_t> targets = hwy::SupportedAndGeneratedTargets();
-        ASSERT_FALSE(targets.empty());
-        for (int64_t target : targets) {
-            SCOPED_TRACE(hwy::TargetName(target));
-            hwy::SetSupportedTargetsForTest(target);
-            check();
-        }
-        hwy::SetSupportedTargetsForTest(0);
-    }
-
     // Converts with the reference path once, then with every target into a surface of the same
     // shape, and compares all their bytes, the untouched ones included.
     static void ExpectEveryTargetMatchesTheReference(const PixelSize& size, const Planes& planes,
                                                      LONG pitch) {
         Surface reference(pitch, planes.height);
         Convert(size.reference, planes, reference);
-        ForEachTarget([&] {
+        ForEachVectorTarget([&] {
             Surface fast(pitch, planes.height);
             Convert(size.convert, planes, fast);
             if (fast.bytes != reference.bytes) {
@@ -512,7 +500,7 @@ TEST_F(ConvertTargetTest, DifferenceViewMatchesTheDefinitionForEveryLumaPairAndS
         planes.luma[0][i] = static_cast<BYTE>(i);
         planes.luma[1][i] = static_cast<BYTE>(i >> 8);
     }
-    ForEachTarget([&] {
+    ForEachVectorTarget([&] {
         for (const PixelSize& size : kPixelSizes) {
             for (int shift = 0; shift < 34; ++shift) {
                 SCOPED_TRACE(std::string(size.name) + " shift " + std::to_string(shift));
@@ -628,7 +616,7 @@ TEST_F(ConvertTargetTest, DeepSamplesAreRoundedToNearestAndClamped) {
     for (uint32_t v = 0; v < 65536; ++v) {
         SetWord(planes.luma[0], v, v);
     }
-    ForEachTarget([&] {
+    ForEachVectorTarget([&] {
         for (const PixelSize& size : kPixelSizes) {
             for (uint32_t depth : {10u, 12u, 16u}) {
                 SCOPED_TRACE(std::string(size.name) + " depth " + std::to_string(depth));

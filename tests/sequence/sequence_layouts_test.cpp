@@ -16,6 +16,7 @@
 #include "sequence/samples.h"
 #include "sequence/sequence_files.h"
 #include "tests/platform/kernel_temp_directory.h"
+#include "tests/vector_targets.h"
 
 using sequence::player;
 
@@ -204,16 +205,6 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SequenceLayoutTest, ::testing::ValuesIn(kLayou
 class SampleTargetTest : public ::testing::Test {
   protected:
     void TearDown() override { hwy::SetSupportedTargetsForTest(0); }
-
-    template <class Check>
-    static void ForEachTarget(const Check& check) {
-        for (int64_t target : hwy::SupportedAndGeneratedTargets()) {
-            SCOPED_TRACE(hwy::TargetName(target));
-            hwy::SetSupportedTargetsForTest(target);
-            check();
-        }
-        hwy::SetSupportedTargetsForTest(0);
-    }
 };
 
 TEST_F(SampleTargetTest, SplittingPairsMatchesTheReferenceAtEveryLength) {
@@ -222,7 +213,7 @@ TEST_F(SampleTargetTest, SplittingPairsMatchesTheReferenceAtEveryLength) {
     for (BYTE& b : pairs) {
         b = static_cast<BYTE>(random());
     }
-    ForEachTarget([&] {
+    ForEachVectorTarget([&] {
         for (size_t count : {size_t{0}, size_t{1}, size_t{31}, size_t{64}, size_t{299}}) {
             std::vector<BYTE> first(count + 1, 0xA5), second(count + 1, 0xA5);
             SplitPairs(pairs.data(), first.data(), second.data(), count);
