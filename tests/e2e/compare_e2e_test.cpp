@@ -21,8 +21,7 @@ std::vector<TextBand> TextBands(Display* display) {
         std::vector<bool> columns(screenWidth, false);
         bool any = false;
         for (int x = 0; x < screenWidth; ++x) {
-            const Rgb colour = shot.At(x, y);
-            columns[x] = colour.red > 200 && colour.green > 200 && colour.blue > 200;
+            columns[x] = shot.At(x, y).Bright();
             any = any || columns[x];
         }
         if (any && !inBand) {

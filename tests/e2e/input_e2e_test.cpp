@@ -6,27 +6,6 @@ namespace {
 
 using namespace e2e;
 
-// The viewable top-level windows, bottom first.
-std::vector<std::pair<Window, XWindowAttributes>> ViewableWindows(Display* display) {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    std::vector<std::pair<Window, XWindowAttributes>> found;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
-        return found;
-    }
-    for (unsigned int i = 0; i < count; ++i) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-            attributes.map_state == IsViewable) {
-            found.emplace_back(children[i], attributes);
-        }
-    }
-    XFree(children);
-    return found;
-}
-
 class InputTest : public ViewerTest {
   protected:
     void TearDown() override {

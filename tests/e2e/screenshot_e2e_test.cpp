@@ -65,11 +65,8 @@ class ScreenshotTest : public ViewerTest {
     int LowestTextRow() {
         const Screenshot screen(display_);
         for (int y = 80; y >= 0; --y) {
-            for (int x = 0; x < screenWidth; ++x) {
-                const Rgb colour = screen.At(x, y);
-                if (colour.red > 200 && colour.green > 200 && colour.blue > 200) {
-                    return y;
-                }
+            if (screen.AnyBright(0, y, screenWidth, y + 1)) {
+                return y;
             }
         }
         return -1;

@@ -32,6 +32,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -62,6 +63,8 @@ struct Rgb {
     bool operator==(const Rgb& other) const {
         return red == other.red && green == other.green && blue == other.blue;
     }
+    // The viewer's white text, not a picture's colours.
+    bool Bright() const { return red > 200 && green > 200 && blue > 200; }
 };
 
 inline std::string Describe(const Rgb& colour) {
@@ -283,8 +286,7 @@ class Screenshot {
     bool AnyBright(int left, int top, int right, int bottom) const {
         for (int y = top; y < bottom; ++y) {
             for (int x = left; x < right; ++x) {
-                const Rgb colour = At(x, y);
-                if (colour.red > 200 && colour.green > 200 && colour.blue > 200) {
+                if (At(x, y).Bright()) {
                     return true;
                 }
             }
@@ -479,27 +481,37 @@ constexpr int leftX = 48 + cifWidth / 2;
 constexpr int rightX = 48 + cifWidth + cifWidth / 2;
 constexpr int middleY = screenHeight / 2;
 
-// Top-level windows on the screen that are smaller than it: a message box or the chooser, not
-// the player. Bottom first, in stacking order.
-inline std::vector<XWindowAttributes> SmallWindows(Display* display) {
+// The viewable top-level windows, bottom first, in stacking order.
+inline std::vector<std::pair<Window, XWindowAttributes>> ViewableWindows(Display* display) {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    std::vector<XWindowAttributes> found;
+    std::vector<std::pair<Window, XWindowAttributes>> found;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
         return found;
     }
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-            attributes.map_state == IsViewable &&
-            attributes.width < DisplayWidth(display, DefaultScreen(display)) &&
+            attributes.map_state == IsViewable) {
+            found.emplace_back(children[i], attributes);
+        }
+    }
+    XFree(children);
+    return found;
+}
+
+// Top-level windows on the screen that are smaller than it: a message box or the chooser, not
+// the player. Bottom first, in stacking order.
+inline std::vector<XWindowAttributes> SmallWindows(Display* display) {
+    std::vector<XWindowAttributes> found;
+    for (const auto& [window, attributes] : ViewableWindows(display)) {
+        if (attributes.width < DisplayWidth(display, DefaultScreen(display)) &&
             attributes.height < DisplayHeight(display, DefaultScreen(display))) {
             found.push_back(attributes);
         }
     }
-    XFree(children);
     return found;
 }
 
