@@ -21,7 +21,7 @@ int RunCompareCommand(const ProgramOptions& options, std::FILE* out, std::FILE* 
         return 2;
     }
     CompareRequest request;
-    request.format = FormatRequestOf(options);
+    request.format = options.formatRequest;
     request.ssim = options.ssim;
     request.summaryOnly = options.summaryOnly;
     request.output = options.compareFormat;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "sequence/sequence_format.h"
+
 ProgramOptions programOptions;
 
 namespace {
@@ -57,20 +59,22 @@ const OptionSpelling* FindOption(const char* argument, const char** value) {
 bool TakeValue(OptionId id, const char* value, ProgramOptions* options, std::string* error) {
     switch (id) {
         case OptionSize:
-            if (!ParseSizeText(value, &options->format.width, &options->format.height)) {
+            if (!ParseSizeText(value, &options->formatRequest.format.width,
+                               &options->formatRequest.format.height)) {
                 *error = std::string("invalid size '") + value + "' (expected WIDTHxHEIGHT)";
                 return false;
             }
-            options->sizeGiven = true;
+            options->formatRequest.sizeGiven = true;
             return true;
         case OptionPixelFormat:
-            if (!ParsePixelFormatName(value, &options->format.layout, &options->format.bitDepth)) {
+            if (!ParsePixelFormatName(value, &options->formatRequest.format.layout,
+                                      &options->formatRequest.format.bitDepth)) {
                 *error = std::string("unknown pixel format '") + value +
                          "' (known: yuv420p, yuv420p10le, yuv420p12le, yuv420p16le, yv12, nv12, "
                          "nv21)";
                 return false;
             }
-            options->pixelFormatGiven = true;
+            options->formatRequest.pixelFormatGiven = true;
             return true;
         case OptionFormat:
             if (std::strcmp(value, "text") == 0) {
@@ -164,12 +168,4 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions* options, std::st
     }
     options->firstPath = i;
     return true;
-}
-
-FormatRequest FormatRequestOf(const ProgramOptions& options) {
-    FormatRequest request;
-    request.sizeGiven = options.sizeGiven;
-    request.pixelFormatGiven = options.pixelFormatGiven;
-    request.format = options.format;
-    return request;
 }

@@ -7,16 +7,13 @@
 
 #include "compare/compare_request.h"
 #include "sequence/format_rules.h"
-#include "sequence/sequence_format.h"
 
 struct ProgramOptions {
     bool showHelp = false;     // -h, --help
     bool showVersion = false;  // --version
     // -s WxH / --size WxH and --pix-fmt FMT / -pix_fmt FMT, spelt as ffmpeg's rawvideo
     // options; they decide the format of both sequences ahead of their names.
-    bool sizeGiven = false;
-    bool pixelFormatGiven = false;
-    SequenceFormat format;  // width and height when sizeGiven; layout and depth when given
+    FormatRequest formatRequest;
     // The headless comparison: --compare, with --ssim, --format text|csv|json, --summary and
     // --plot FILE, which mean nothing without it.
     bool compare = false;
@@ -34,9 +31,6 @@ struct ProgramOptions {
 // `options` unusable, on an unknown option, a missing or malformed value, or a compare option
 // without --compare.
 bool ParseProgramOptions(int argc, char** argv, ProgramOptions* options, std::string* error);
-
-// The format the options ask for, as the sequence rules take it.
-FormatRequest FormatRequestOf(const ProgramOptions& options);
 
 // What main read from the command line, for the start-up steps that follow.
 extern ProgramOptions programOptions;

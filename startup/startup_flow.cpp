@@ -107,7 +107,7 @@ int RunStartup(HINSTANCE instance, int showCommand) {
     if (argumentVector.count <= 1 || dialogResult != IDOK) {
         return exitCode;
     }
-    player.formatRequest = FormatRequestOf(programOptions);
+    player.formatRequest = programOptions.formatRequest;
     if (StartPlayer(instance, showCommand, argumentVector.count, argumentVector.entries) == 0) {
         return EndFailedStart();
     }

@@ -86,12 +86,12 @@ TEST(OptionsTest, KeepTheValuesGiven) {
                "--format=csv", "--plot", "y.svg", "a", "b"},
               &ok, &error);
     ASSERT_TRUE(ok) << error;
-    EXPECT_TRUE(options.sizeGiven);
-    EXPECT_TRUE(options.pixelFormatGiven);
-    EXPECT_EQ(options.format.width, 1280u);
-    EXPECT_EQ(options.format.height, 720u);
-    EXPECT_EQ(options.format.layout, LayoutPlanar);
-    EXPECT_EQ(options.format.bitDepth, 10u);
+    EXPECT_TRUE(options.formatRequest.sizeGiven);
+    EXPECT_TRUE(options.formatRequest.pixelFormatGiven);
+    EXPECT_EQ(options.formatRequest.format.width, 1280u);
+    EXPECT_EQ(options.formatRequest.format.height, 720u);
+    EXPECT_EQ(options.formatRequest.format.layout, LayoutPlanar);
+    EXPECT_EQ(options.formatRequest.format.bitDepth, 10u);
     EXPECT_TRUE(options.compare);
     EXPECT_TRUE(options.summaryOnly);
     EXPECT_FALSE(options.ssim);
