@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "compare/plane_measure.h"
+#include "sequence/samples.h"
 
 namespace {
 
@@ -105,13 +106,10 @@ std::vector<WorkUnit> PlanWork(const SequenceFormat& format, const std::vector<S
                 unit.storedPlane = static_cast<int>(p);
                 unit.rowBegin = row;
                 unit.rowEnd = std::min(plane.height, row + bandRows);
-                if (unit.rowEnd == plane.height) {
-                    unit.windowBegin = std::min(row / 4, windowRows);
-                    unit.windowEnd = windowRows;
-                } else {
-                    unit.windowBegin = std::min(row / 4, windowRows);
-                    unit.windowEnd = std::min(unit.rowEnd / 4, windowRows);
-                }
+                unit.windowBegin = std::min(row / 4, windowRows);
+                unit.windowEnd = unit.rowEnd == plane.height
+                                     ? windowRows
+                                     : std::min(unit.rowEnd / 4, windowRows);
                 units.push_back(unit);
             }
         }
@@ -119,7 +117,8 @@ std::vector<WorkUnit> PlanWork(const SequenceFormat& format, const std::vector<S
     return units;
 }
 
-// Reads exactly `length` bytes at `offset`; false when the file ends first or a read fails.
+}  // namespace
+
 bool ReadFully(int file, uint8_t* buffer, uint64_t length, uint64_t offset, bool* ended) {
     *ended = false;
     while (length > 0) {
@@ -139,6 +138,8 @@ bool ReadFully(int file, uint8_t* buffer, uint64_t length, uint64_t offset, bool
     return true;
 }
 
+namespace {
+
 // One thread's buffers, kept from unit to unit.
 struct Scratch {
     std::vector<uint8_t> a;
@@ -146,19 +147,13 @@ struct Scratch {
     std::vector<uint8_t> split[2][2];  // [file][first or second of the pair]
 };
 
-void Split(const uint8_t* pairs, uint64_t rowBytes, uint32_t rows, bool deep,
-           std::vector<uint8_t>* first, std::vector<uint8_t>* second) {
-    const uint64_t bytes = rowBytes / 2 * rows;
-    first->resize(bytes);
-    second->resize(bytes);
-    const size_t sampleBytes = deep ? 2 : 1;
-    const uint64_t count = bytes / sampleBytes;
-    uint8_t* out1 = first->data();
-    uint8_t* out2 = second->data();
-    for (uint64_t i = 0; i < count; ++i) {
-        std::memcpy(out1 + i * sampleBytes, pairs + 2 * i * sampleBytes, sampleBytes);
-        std::memcpy(out2 + i * sampleBytes, pairs + (2 * i + 1) * sampleBytes, sampleBytes);
-    }
+// Rows of chroma pairs into their two planes. Pairs are only ever of 8-bit samples.
+void Split(const uint8_t* pairs, uint64_t rowBytes, uint32_t rows, std::vector<uint8_t>* first,
+           std::vector<uint8_t>* second) {
+    const uint64_t count = rowBytes / 2 * rows;
+    first->resize(count);
+    second->resize(count);
+    SplitPairs(pairs, first->data(), second->data(), count);
 }
 
 // The figures of rows [readBegin, readEnd) of a stored plane held at `dataA`, `dataB`.
@@ -170,10 +165,8 @@ void MeasurePlane(const StoredPlane& plane, const uint8_t* dataA, const uint8_t*
     PlaneRows viewsB[2];
     const bool pairs = plane.planes[1] >= 0;
     if (pairs) {
-        Split(dataA, plane.rowBytes, rows, plane.shape.deep, &scratch->split[0][0],
-              &scratch->split[0][1]);
-        Split(dataB, plane.rowBytes, rows, plane.shape.deep, &scratch->split[1][0],
-              &scratch->split[1][1]);
+        Split(dataA, plane.rowBytes, rows, &scratch->split[0][0], &scratch->split[0][1]);
+        Split(dataB, plane.rowBytes, rows, &scratch->split[1][0], &scratch->split[1][1]);
         for (int i = 0; i < 2; ++i) {
             viewsA[i] = PlaneRows{scratch->split[0][i].data(), plane.rowBytes / 2, readBegin};
             viewsB[i] = PlaneRows{scratch->split[1][i].data(), plane.rowBytes / 2, readBegin};

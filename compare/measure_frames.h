@@ -37,6 +37,10 @@ struct MeasureJob {
 // that has become shorter than the frames it had) and no figures.
 bool MeasureFrames(const MeasureJob& job, std::vector<FrameFigures>* figures, std::string* error);
 
+// Reads exactly `length` bytes of `file` at `offset` (pread, retried when interrupted); false
+// when the file ends first (`ended` set) or a read fails (errno says why).
+bool ReadFully(int file, uint8_t* buffer, uint64_t length, uint64_t offset, bool* ended);
+
 // The sample count of plane 0 (Y), 1 or 2 (U, V), and its number of SSIM windows.
 uint64_t PlaneSampleCount(const SequenceFormat& format, int plane);
 uint64_t PlaneSsimWindows(const SequenceFormat& format, int plane);

@@ -62,18 +62,10 @@ class OpenFile {
 bool TailsMatch(int a, int b, uint64_t offset, uint64_t length, bool* same, std::string* error) {
     std::vector<uint8_t> bytesA(length), bytesB(length);
     for (auto [file, bytes] : {std::make_pair(a, &bytesA), std::make_pair(b, &bytesB)}) {
-        uint64_t got = 0;
-        while (got < length) {
-            const ssize_t n =
-                pread(file, bytes->data() + got, length - got, static_cast<off_t>(offset + got));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                *error = n == 0 ? "a file became shorter while it was read" : std::strerror(errno);
-                return false;
-            }
-            got += static_cast<uint64_t>(n);
+        bool ended = false;
+        if (!ReadFully(file, bytes->data(), length, offset, &ended)) {
+            *error = ended ? "a file became shorter while it was read" : std::strerror(errno);
+            return false;
         }
     }
     *same = bytesA == bytesB;
