@@ -111,6 +111,18 @@ void PressEscapeOnThePlayer(QTimer& timer) {
     PressOnThePlayer(timer, {{Qt::Key_Escape}});
 }
 
+// When the chooser shows, types `path` into its sequence box and presses Return, as a person
+// would.
+void TypeIntoTheChooser(const std::string& path) {
+    platform::testing::WhenDialogShown([path](QWidget* dialog) {
+        auto* combo = qobject_cast<QComboBox*>(platform::testing::DialogControl(dialog, 1010));
+        ASSERT_NE(combo, nullptr);
+        combo->lineEdit()->setFocus();
+        QTest::keyClicks(combo->lineEdit(), QString::fromStdString(path));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    });
+}
+
 TEST_F(StartupFlowTest, APlayerEndedByEscapeReturnsTheQuitCodeZero) {
     const std::string first = Write("first.cif", 352, 288, 3);
     const std::string second = Write("second.cif", 352, 288, 3);
@@ -214,13 +226,7 @@ TEST_F(StartupSettingsTest, NoPathAndACancelledChooserEndWithZeroAfterLoadingThe
 TEST_F(StartupSettingsTest, TheChosenPathIsPlayedAndTheIntensityStoredAfterThePlayer) {
     StoreIntensity(REG_DWORD, std::string("\x02\0\0\0", 4));
     const std::string path = Write("chosen.cif", 352, 288, 3);
-    platform::testing::WhenDialogShown([&](QWidget* dialog) {
-        auto* combo = qobject_cast<QComboBox*>(platform::testing::DialogControl(dialog, 1010));
-        ASSERT_NE(combo, nullptr);
-        combo->lineEdit()->setFocus();
-        QTest::keyClicks(combo->lineEdit(), QString::fromStdString(path));
-        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
-    });
+    TypeIntoTheChooser(path);
     QTimer timer;
     PressOnThePlayer(timer, {{Qt::Key_Plus, Qt::KeypadModifier}, {Qt::Key_Escape}});
     EXPECT_EQ(Run("tovelix"), 0);
@@ -235,13 +241,7 @@ TEST_F(StartupSettingsTest, TheChosenPathIsPlayedAndTheIntensityStoredAfterThePl
 
 TEST_F(StartupSettingsTest, AChosenPathIsReadByTheSameNameRules) {
     const std::string path = Write("chosen_64x48_30fps.yuv", 64, 48, 3);
-    platform::testing::WhenDialogShown([&](QWidget* dialog) {
-        auto* combo = qobject_cast<QComboBox*>(platform::testing::DialogControl(dialog, 1010));
-        ASSERT_NE(combo, nullptr);
-        combo->lineEdit()->setFocus();
-        QTest::keyClicks(combo->lineEdit(), QString::fromStdString(path));
-        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
-    });
+    TypeIntoTheChooser(path);
     QTimer timer;
     PressEscapeOnThePlayer(timer);
     EXPECT_EQ(Run("tovelix"), 0);
