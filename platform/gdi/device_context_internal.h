@@ -18,10 +18,6 @@ struct HDC__ {
     // never blending with what was there: the display leaves a page's pixels unwritten where a
     // context is going to cover them anyway.
     QRegion drawn;
-    // The memory drawn into, for the calls that write it themselves.
-    uchar* bits = nullptr;
-    int pitch = 0;
-    int bytesPerPixel = 0;
     // Called before a drawing that may set pixels outside what it can report as drawn: the
     // surface brings all of its memory up to date first. May be empty.
     std::function<void()> beforeUnreportedDrawing;
@@ -29,13 +25,13 @@ struct HDC__ {
 
 namespace platform {
 
-// A context drawing straight into `bits` (3 or 4 bytes a pixel: byte 0 blue, 1 green, 2 red).
-// The memory must stay put until DeleteSurfaceDC; a 4-byte pitch must be a multiple of 4.
-// nullptr when the layout cannot be drawn on.
 // The font of every context, and its glyphs for TextOutA.
 const QFont& DefaultFont();
 const GlyphCache& DefaultGlyphs();
 
+// A context drawing straight into `bits` (3 or 4 bytes a pixel: byte 0 blue, 1 green, 2 red).
+// The memory must stay put until DeleteSurfaceDC; a 4-byte pitch must be a multiple of 4.
+// nullptr when the layout cannot be drawn on.
 HDC CreateSurfaceDC(uchar* bits, int width, int height, int pitch, int bytesPerPixel);
 void DeleteSurfaceDC(HDC dc);
 

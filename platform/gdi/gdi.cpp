@@ -65,9 +65,6 @@ HDC CreateSurfaceDC(uchar* bits, int width, int height, int pitch, int bytesPerP
         return nullptr;
     }
     dc->painter.setFont(platform::DefaultFont());
-    dc->bits = bits;
-    dc->pitch = pitch;
-    dc->bytesPerPixel = bytesPerPixel;
     LiveContexts().insert(dc);
     return dc;
 }
@@ -141,9 +138,7 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     }
     const platform::GlyphCache& glyphs = platform::DefaultGlyphs();
     if (glyphs.Draws(text, length)) {
-        live->drawn +=
-            glyphs.Draw(live->bits, live->image.width(), live->image.height(), live->pitch,
-                        live->bytesPerPixel, x, y, text, length, live->background, live->text);
+        live->drawn += glyphs.Draw(live->image, x, y, text, length, live->background, live->text);
         return TRUE;
     }
     // Text is in the system's 8-bit code page, one byte a character. A glyph may reach out of
@@ -151,13 +146,9 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     if (live->beforeUnreportedDrawing) {
         live->beforeUnreportedDrawing();
     }
-    const QString line = QString::fromLatin1(text, length);
-    const QFontMetrics metrics(live->painter.font());
-    const QRect cells(x, y, metrics.horizontalAdvance(line), metrics.height());
-    live->painter.fillRect(cells, ColorOf(live->background));
+    const QRect cells = platform::PaintLine(live->painter, x, y, QString::fromLatin1(text, length),
+                                            ColorOf(live->background), ColorOf(live->text));
     live->drawn |= cells.intersected(live->image.rect());
-    live->painter.setPen(ColorOf(live->text));
-    live->painter.drawText(x, y + metrics.ascent(), line);
     return TRUE;
 }
 

@@ -11,19 +11,25 @@
 namespace platform {
 namespace {
 
-// The painter's way of writing a line on a context, as TextOutA did it before the cache: the
-// cells in the background colour, then the text over them.
-void PaintLine(QImage& image, const QFont& font, int x, int y, const QString& line,
-               const QColor& background, const QColor& foreground) {
+// PaintLine on an image, through a painter of its own.
+void PaintLineOn(QImage& image, const QFont& font, int x, int y, const QString& line,
+                 const QColor& background, const QColor& foreground) {
     QPainter painter(&image);
     painter.setFont(font);
-    const QFontMetrics metrics(font);
-    painter.fillRect(QRect(x, y, metrics.horizontalAdvance(line), metrics.height()), background);
-    painter.setPen(foreground);
-    painter.drawText(x, y + metrics.ascent(), line);
+    PaintLine(painter, x, y, line, background, foreground);
 }
 
 }  // namespace
+
+QRect PaintLine(QPainter& painter, int x, int y, const QString& line, const QColor& background,
+                const QColor& foreground) {
+    const QFontMetrics metrics(painter.font());
+    const QRect cells(x, y, metrics.horizontalAdvance(line), metrics.height());
+    painter.fillRect(cells, background);
+    painter.setPen(foreground);
+    painter.drawText(x, y + metrics.ascent(), line);
+    return cells;
+}
 
 GlyphCache::GlyphCache(const QFont& font) {
     const QFontMetrics metrics(font);
@@ -41,7 +47,7 @@ GlyphCache::GlyphCache(const QFont& font) {
     for (int c = first; c < first + count; ++c) {
         QImage image(cell + 2 * margin, lineHeight + 2 * margin, QImage::Format_RGB32);
         image.fill(Qt::black);
-        PaintLine(image, font, margin, margin, QString(QChar(c)), Qt::black, Qt::white);
+        PaintLineOn(image, font, margin, margin, QString(QChar(c)), Qt::black, Qt::white);
         QRect box;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
@@ -76,10 +82,8 @@ GlyphCache::GlyphCache(const QFont& font) {
         QImage painted(width, lineHeight + 2 * margin, format);
         painted.fill(QColor(0x12, 0x34, 0x56));
         QImage composed = painted.copy();
-        PaintLine(painted, font, 3, 2, QString::fromLatin1(sample.data()), Qt::black, Qt::white);
-        Draw(composed.bits(), composed.width(), composed.height(),
-             static_cast<int>(composed.bytesPerLine()), format == QImage::Format_RGB32 ? 4 : 3, 3,
-             2, sample.data(), static_cast<int>(sample.size()), 0, 0xFFFFFF);
+        PaintLineOn(painted, font, 3, 2, QString::fromLatin1(sample.data()), Qt::black, Qt::white);
+        Draw(composed, 3, 2, sample.data(), static_cast<int>(sample.size()), 0, 0xFFFFFF);
         if (painted != composed) {
             return;
         }
@@ -98,10 +102,13 @@ bool GlyphCache::Draws(const char* text, int length) const {
            });
 }
 
-QRegion GlyphCache::Draw(uint8_t* bits, int width, int height, int pitch, int bytesPerPixel, int x,
-                         int y, const char* text, int length, COLORREF background,
-                         COLORREF foreground) const {
-    const QRect memory(0, 0, width, height);
+QRegion GlyphCache::Draw(QImage& image, int x, int y, const char* text, int length,
+                         COLORREF background, COLORREF foreground) const {
+    // The image's own memory: an image over outside memory is never copied for writing.
+    uint8_t* bits = image.bits();
+    const qsizetype pitch = image.bytesPerLine();
+    const int bytesPerPixel = image.depth() / 8;
+    const QRect memory = image.rect();
     const auto put = [&](int px, int py, COLORREF color) {
         uint8_t* pixel =
             bits + static_cast<ptrdiff_t>(py) * pitch + static_cast<ptrdiff_t>(px) * bytesPerPixel;

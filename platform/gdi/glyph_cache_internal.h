@@ -3,8 +3,12 @@
 // again on every call (the info line is written on every frame). Internal to platform/.
 #pragma once
 
+#include <QColor>
 #include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QRegion>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -12,6 +16,11 @@
 #include "platform/types.h"
 
 namespace platform {
+
+// The painter's way of writing a line, in its font: the cells in the background colour, then
+// the text over them. Answers the cells; a glyph may reach out of them.
+QRect PaintLine(QPainter& painter, int x, int y, const QString& line, const QColor& background,
+                const QColor& foreground);
 
 class GlyphCache {
   public:
@@ -29,12 +38,11 @@ class GlyphCache {
     int Width(int length) const;
     int height() const { return lineHeight; }
 
-    // Writes the line into pixel memory (3 or 4 bytes a pixel: blue, green, red, and 0xFF as
-    // the fourth) as the painter would: its cells, `length` advances wide and one line high,
-    // from (x, y) in `background`, the glyphs' pixels over them in `foreground`, all clipped
-    // to the memory. Answers what it wrote.
-    QRegion Draw(uint8_t* bits, int width, int height, int pitch, int bytesPerPixel, int x, int y,
-                 const char* text, int length, COLORREF background, COLORREF foreground) const;
+    // Writes the line into the memory of `image` (RGB32 or BGR888) as PaintLine would: its
+    // cells, `length` advances wide and one line high, from (x, y) in `background`, the glyphs'
+    // pixels over them in `foreground`, all clipped to the image. Answers what it wrote.
+    QRegion Draw(QImage& image, int x, int y, const char* text, int length, COLORREF background,
+                 COLORREF foreground) const;
 
   private:
     // A glyph's pixels: `box` relative to the top-left corner of its cell, one byte a pixel
