@@ -12,58 +12,34 @@
 
 #include "platform/kernel/command_line.h"
 #include "startup/split_command_line.h"
+#include "tests/fuzz/split_exactly.h"
 
 namespace {
 
 void Fail(const char* what, const std::string& line) {
-    std::fprintf(stderr, "command_line_fuzz: %s\nline: [%s]\n", what, line.c_str());
-    std::abort();
+    fuzz::Fail("command_line_fuzz", what, line);
 }
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-struct Split {
-    std::vector<char> markers;
-    std::vector<std::string> texts;
-};
+std::vector<fuzz::SplitEntry> SplitExactly(const std::string& line) {
+    return fuzz::SplitExactly("command_line_fuzz", line);
+}
 
-Split SplitExactly(const std::string& line) {
-    const SplitCounts counts = SplitCommandLine(line.c_str(), nullptr, nullptr);
-    if (counts.slots < 2) {
-        Fail("fewer than two slots (program name and null slot)", line);
+std::vector<std::string> Texts(const std::vector<fuzz::SplitEntry>& split) {
+    std::vector<std::string> texts;
+    for (const fuzz::SplitEntry& entry : split) {
+        texts.push_back(entry.text);
     }
-    // Blocks of exactly the counted sizes: a write past either is a sanitizer report.
-    std::vector<char*> table(static_cast<size_t>(counts.slots));
-    std::vector<char> text(counts.textBytes);
-    const SplitCounts filled = SplitCommandLine(line.c_str(), table.data(), text.data());
-    if (filled.slots != counts.slots || filled.textBytes != counts.textBytes) {
-        Fail("the fill pass counts differently from the counting pass", line);
-    }
-    if (table.back() != nullptr) {
-        Fail("the last slot is not null", line);
-    }
-    Split split;
-    const char* expected = text.data();
-    for (size_t i = 0; i + 1 < table.size(); ++i) {
-        if (table[i] != expected) {
-            Fail("an entry does not follow the one before it", line);
-        }
-        split.markers.push_back(table[i][0]);
-        split.texts.emplace_back(table[i] + 1);
-        expected = table[i] + 1 + split.texts.back().size() + 1;
-    }
-    if (expected != text.data() + text.size()) {
-        Fail("the texts do not fill the counted area", line);
-    }
-    return split;
+    return texts;
 }
 
 void CheckTypedLine(const std::string& line) {
-    const Split split = SplitExactly(line);
-    for (size_t i = 1; i < split.markers.size(); ++i) {
-        if (split.markers[i] == 0 || IsBlank(split.markers[i])) {
+    const std::vector<fuzz::SplitEntry> split = SplitExactly(line);
+    for (size_t i = 1; i < split.size(); ++i) {
+        if (split[i].marker == 0 || IsBlank(split[i].marker)) {
             Fail("an argument's marker is a blank or the end of the text", line);
         }
     }
@@ -93,7 +69,7 @@ void CheckTypedLine(const std::string& line) {
         }
         words.push_back(line.substr(start, at - start));
     }
-    if (split.texts != words) {
+    if (Texts(split) != words) {
         Fail("a line without quotes is not split at its blanks", line);
     }
 }
@@ -122,19 +98,19 @@ void CheckRoundTrip(const std::vector<std::string>& arguments) {
     argv.push_back(nullptr);
     const std::string line =
         platform::BuildCommandLine(static_cast<int>(arguments.size()), argv.data());
-    const Split split = SplitExactly(line);
-    if (split.texts.size() != arguments.size()) {
+    const std::vector<fuzz::SplitEntry> split = SplitExactly(line);
+    if (split.size() != arguments.size()) {
         Fail("the rebuilt line splits into another number of arguments", line);
     }
-    if (split.texts[0] != ExpectedProgramName(arguments[0])) {
+    if (split[0].text != ExpectedProgramName(arguments[0])) {
         Fail("the program name does not come back", line);
     }
     for (size_t i = 1; i < arguments.size(); ++i) {
-        if (split.texts[i] != arguments[i]) {
+        if (split[i].text != arguments[i]) {
             Fail("an argument does not come back unchanged", line);
         }
         const bool quoted = arguments[i].empty() || IsBlank(arguments[i][0]);
-        if ((split.markers[i] == '"') != quoted) {
+        if ((split[i].marker == '"') != quoted) {
             Fail("an argument's quote marker is wrong", line);
         }
     }

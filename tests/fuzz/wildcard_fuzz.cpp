@@ -28,14 +28,14 @@
 #include "platform/testing/command_line_seam.h"
 #include "startup/argument_vector.h"
 #include "startup/split_command_line.h"
+#include "tests/fuzz/split_exactly.h"
 
 namespace {
 
 std::string folder;
 
 void Fail(const char* what, const std::string& line) {
-    std::fprintf(stderr, "wildcard_fuzz: %s\nline: [%s]\n", what, line.c_str());
-    std::abort();
+    fuzz::Fail("wildcard_fuzz", what, line);
 }
 
 void RemoveFolder() {
@@ -127,22 +127,7 @@ int CompareIgnoringCase(const std::string& a, const std::string& b) {
     }
 }
 
-struct SplitEntry {
-    char marker;
-    std::string text;
-};
-
-std::vector<SplitEntry> SplitLine(const std::string& line) {
-    const SplitCounts counts = SplitCommandLine(line.c_str(), nullptr, nullptr);
-    std::vector<char*> table(static_cast<size_t>(counts.slots));
-    std::vector<char> text(counts.textBytes);
-    SplitCommandLine(line.c_str(), table.data(), text.data());
-    std::vector<SplitEntry> entries;
-    for (size_t i = 0; i + 1 < table.size(); ++i) {
-        entries.push_back({table[i][0], table[i] + 1});
-    }
-    return entries;
-}
+using fuzz::SplitEntry;
 
 bool IsPattern(const SplitEntry& entry) {
     return entry.marker != '"' && entry.text.find_first_of("*?") != std::string::npos;
@@ -276,7 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
         failAt = static_cast<unsigned char>(input[1]);
         input = input.substr(2);
     }
-    const std::vector<SplitEntry> split = SplitLine(input);
+    const std::vector<SplitEntry> split = fuzz::SplitExactly("wildcard_fuzz", input);
     for (const SplitEntry& entry : split) {
         if (IsPattern(entry) && !StaysInside(entry.text)) {
             return -1;  // not added to the corpus
