@@ -16,4 +16,8 @@ void SetRegistryLockWait(int milliseconds) {
     platform::registry::SetLockWait(milliseconds);
 }
 
+void ResetRegistryLockWait() {
+    platform::registry::SetLockWait(platform::registry::kLockWaitMilliseconds);
+}
+
 }  // namespace platform::testing

@@ -31,7 +31,7 @@ constexpr const char* kNewSuffix = ".new";
 // A save waits this long for another program's save to end. A holder that keeps the lock for
 // longer is not saving (it has hung, or someone holds the lock by hand), and waiting for it would
 // freeze the viewer with nothing on the screen.
-std::atomic<int> lockWaitMilliseconds{3000};
+std::atomic<int> lockWaitMilliseconds{kLockWaitMilliseconds};
 
 // Closes a descriptor when it goes out of scope; closing the lock file releases the lock.
 class Descriptor {

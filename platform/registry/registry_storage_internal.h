@@ -36,7 +36,9 @@ LONG ReadRegistry(ParsedRegistry* registry);
 // read is never overwritten: its values would be lost).
 LONG UpdateRegistry(const std::function<void(KeyMap&)>& change);
 
-// How long UpdateRegistry waits for the lock: 3000 ms unless a test sets another bound.
+// How long UpdateRegistry waits for the lock: kLockWaitMilliseconds unless a test sets another
+// bound.
+constexpr int kLockWaitMilliseconds = 3000;
 void SetLockWait(int milliseconds);
 
 }  // namespace platform::registry

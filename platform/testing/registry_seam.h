@@ -10,7 +10,9 @@ namespace platform::testing {
 std::string RegistryDirectory();
 std::string RegistryFilePath();
 
-// How long a save waits for another program's lock before it gives up (3000 ms by default).
+// How long a save waits for another program's lock before it gives up; and back to the
+// program's own bound (3000 ms).
 void SetRegistryLockWait(int milliseconds);
+void ResetRegistryLockWait();
 
 }  // namespace platform::testing

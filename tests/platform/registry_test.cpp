@@ -309,7 +309,7 @@ class RegistryLockTest : public RegistryFixture {
     }
     void TearDown() override {
         Release();
-        platform::testing::SetRegistryLockWait(3000);
+        platform::testing::ResetRegistryLockWait();
         RegistryFixture::TearDown();
     }
     void Release() {
