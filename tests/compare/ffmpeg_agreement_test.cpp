@@ -12,6 +12,7 @@
 
 namespace {
 
+using compare_testing::Cells;
 using compare_testing::CompareFixture;
 using compare_testing::Lines;
 using compare_testing::ReadFile;
@@ -51,18 +52,9 @@ std::vector<Fields> CsvRows(const std::string& text) {
     if (lines.empty()) {
         return rows;
     }
-    const auto split = [](const std::string& line) {
-        std::vector<std::string> cells;
-        std::istringstream in(line);
-        std::string cell;
-        while (std::getline(in, cell, ',')) {
-            cells.push_back(cell);
-        }
-        return cells;
-    };
-    const std::vector<std::string> header = split(lines[0]);
+    const std::vector<std::string> header = Cells(lines[0]);
     for (size_t i = 1; i < lines.size(); ++i) {
-        const std::vector<std::string> cells = split(lines[i]);
+        const std::vector<std::string> cells = Cells(lines[i]);
         EXPECT_EQ(cells.size(), header.size()) << lines[i];
         Fields row;
         for (size_t k = 0; k < header.size() && k < cells.size(); ++k) {

@@ -19,6 +19,7 @@
 
 namespace {
 
+using compare_testing::Cells;
 using compare_testing::CompareFixture;
 using compare_testing::CompareResult;
 using compare_testing::Lines;
@@ -37,19 +38,6 @@ std::vector<uint8_t> Sequence(int frames) {
         bytes[i] = static_cast<uint8_t>((i * 7 + i / kFrame * 13) & 0xff);
     }
     return bytes;
-}
-
-std::vector<std::string> Cells(const std::string& line) {
-    std::vector<std::string> cells;
-    std::istringstream in(line);
-    std::string cell;
-    while (std::getline(in, cell, ',')) {
-        cells.push_back(cell);
-    }
-    if (!line.empty() && line.back() == ',') {
-        cells.emplace_back();
-    }
-    return cells;
 }
 
 // The one line on standard error that an error gives, and nothing on standard output.
