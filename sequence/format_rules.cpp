@@ -112,6 +112,24 @@ size_t ReadRate(const std::string& text, size_t at, uint32_t* rate) {
     return end;
 }
 
+// Test sets write rates a hundredfold, without the point: "_5994" is 59.94 frames a second,
+// "_2398" 23.98. Only the usual rates are read so; any other number is taken as written. The
+// result is rounded to the nearest whole number.
+uint32_t HundredfoldRate(const std::string& number, uint32_t value) {
+    constexpr uint32_t kHundredfoldRates[] = {2398, 2400, 2500, 2997,  3000,
+                                              5000, 5994, 6000, 11988, 12000};
+    if (number.size() < 4 || number.size() > 5 || number[0] == '0' ||
+        number.find('.') != std::string::npos) {
+        return value;
+    }
+    for (uint32_t hundredfold : kHundredfoldRates) {
+        if (value == hundredfold) {
+            return (value + 50) / 100;
+        }
+    }
+    return value;
+}
+
 // A number read as a rate where the names of test sequences put one, unless it is really a
 // depth ("_10bit") or the chroma format ("_420", which no rate is written as).
 bool ReadPlainRateAt(const std::string& text, size_t at, uint32_t* rate) {
@@ -130,7 +148,7 @@ bool ReadPlainRateAt(const std::string& text, size_t at, uint32_t* rate) {
     if (number == "420" || number == "422" || number == "444") {
         return false;
     }
-    *rate = value;
+    *rate = HundredfoldRate(number, value);
     return true;
 }
 

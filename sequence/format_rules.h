@@ -41,7 +41,9 @@ struct NameFormat {
     // A rate: NNfps / NNHz (a fraction rounded: 29.97fps is 30), else a number after the size
     // token and one '_' or '-' ("_1920x1080_50_"), else digits right after a named size
     // ("1080p50"); a depth token ("_10bit") or a chroma format (420, 422, 444) in those places
-    // is no rate. Clamped to 1..100; 0 when the name gives none.
+    // is no rate. Those two places also take a usual rate written a hundredfold ("_5994" is
+    // 59.94, "1080p2398" 23.98; 2398, 2400, 2500, 2997, 3000, 5000, 5994, 6000, 11988, 12000).
+    // Rounded to the nearest whole number, clamped to 1..100; 0 when the name gives none.
     uint32_t framesPerSecond = 0;
 };
 

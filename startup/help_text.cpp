@@ -38,9 +38,10 @@ const char namingSection[] =
     "       (3840x2160) only as whole words;\n"
     "     - a depth: 8bit, 10bit, 12bit, 16bit (10-bit too) or 10b, or a layout named as\n"
     "       for --pix-fmt (foreman_cif_yuv420p10le.yuv);\n"
-    "     - a rate: a number right after the size (_1920x1080_50_, 1080p50) or one with fps\n"
-    "       or Hz (_60fps): playback starts at that many frames a second (1 to 100)\n"
-    "       instead of 10;\n"
+    "     - a rate: a number right after the size (_1920x1080_50_, 1080p50; a usual rate\n"
+    "       a hundredfold too: _5994 is 59.94, 1080p2398 23.98) or one with fps or Hz\n"
+    "       (_60fps, 59.94fps): playback starts at that many frames a second, rounded\n"
+    "       (1 to 100), instead of 10;\n"
     "  4. otherwise tovelix asks: CIF or QCIF.\n"
     "  The second sequence takes the size and layout of the first.\n";
 

@@ -114,7 +114,26 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"/v/a_720p_23.976Hz.yuv", Ok, 1280, 720, P, 8, 24},
         NameCase{"/v/a_720p_0fps.yuv", Ok, 1280, 720, P, 8, 1},
         NameCase{"/v/a_720p_240fps.yuv", Ok, 1280, 720, P, 8, 100},
-        NameCase{"/v/a_25fps.yuv", Ask, 0, 0, P, 8, 25}));
+        NameCase{"/v/a_25fps.yuv", Ask, 0, 0, P, 8, 25},
+        NameCase{"/v/a_720p_59.94fps.yuv", Ok, 1280, 720, P, 8, 60},
+        // Rates written a hundredfold, as test sets do; other long numbers as written.
+        NameCase{"/v/Aerial_1920x1080_5994_10bit_420.yuv", Ok, 1920, 1080, P, 10, 60},
+        NameCase{"/v/Dinner_1920x1080_2398.yuv", Ok, 1920, 1080, P, 8, 24},
+        NameCase{"/v/a_1920x1080_2400.yuv", Ok, 1920, 1080, P, 8, 24},
+        NameCase{"/v/a_1920x1080_2500.yuv", Ok, 1920, 1080, P, 8, 25},
+        NameCase{"/v/a_1920x1080_2997.yuv", Ok, 1920, 1080, P, 8, 30},
+        NameCase{"/v/a_1920x1080_3000.yuv", Ok, 1920, 1080, P, 8, 30},
+        NameCase{"/v/a_1920x1080_5000.yuv", Ok, 1920, 1080, P, 8, 50},
+        NameCase{"/v/a_1920x1080-6000.yuv", Ok, 1920, 1080, P, 8, 60},
+        NameCase{"/v/a_1920x1080_11988.yuv", Ok, 1920, 1080, P, 8, 100},
+        NameCase{"/v/a_1920x1080_12000.yuv", Ok, 1920, 1080, P, 8, 100},
+        NameCase{"/v/Crowd1080p5994.yuv", Ok, 1920, 1080, P, 8, 60},
+        NameCase{"/v/Crowd_720p2398_10bit.yuv", Ok, 1280, 720, P, 10, 24},
+        NameCase{"/v/a_1920x1080_2399.yuv", Ok, 1920, 1080, P, 8, 100},
+        NameCase{"/v/a_1920x1080_5994.5.yuv", Ok, 1920, 1080, P, 8, 100},
+        NameCase{"/v/a_1920x1080_059.yuv", Ok, 1920, 1080, P, 8, 59},
+        NameCase{"/v/a_1920x1080_05994.yuv", Ok, 1920, 1080, P, 8, 100},
+        NameCase{"/v/a_1920x1080_599400.yuv", Ok, 1920, 1080, P, 8, 100}));
 
 TEST(FormatRulesTest, OptionsWinOverTheNameAndTheExtension) {
     FormatRequest request;
