@@ -73,14 +73,25 @@ struct DeepBlock {
     int64_t products = 0;
 };
 
+// 128 bits for the products of whole-plane sums: a plane less than 8 samples high or wide still
+// holds up to 16384 * 7 deep samples, whose sum reaches 2^33 and whose squared sum, times the
+// count, 2^67.
+__extension__ typedef __int128 Int128;
+
 // The SSIM of one window from the sums over its `count` sample pairs: the means and variances
-// multiplied through by count^2, so that everything is integral up to the last division.
+// multiplied through by count^2, so that everything is integral up to the last division. The
+// variances are small differences of large products, so those products are taken exactly in
+// `Wide` (64 bits hold them for a window of 64 deep samples) and only the differences rounded.
+template <typename Wide>
 double WindowSsim(int64_t sumA, int64_t sumB, int64_t squares, int64_t products, int64_t count,
                   double c1, double c2) {
-    const double meanProduct = static_cast<double>(sumA * sumB);
-    const double meanSquares = static_cast<double>(sumA * sumA + sumB * sumB);
-    const double variances = static_cast<double>(squares * count - sumA * sumA - sumB * sumB);
-    const double covariance = static_cast<double>(products * count - sumA * sumB);
+    const Wide a = sumA;
+    const Wide b = sumB;
+    const Wide n = count;
+    const double meanProduct = static_cast<double>(a * b);
+    const double meanSquares = static_cast<double>(a * a + b * b);
+    const double variances = static_cast<double>(Wide{squares} * n - a * a - b * b);
+    const double covariance = static_cast<double>(Wide{products} * n - a * b);
     return (2 * meanProduct + c1) * (2 * covariance + c2) / ((meanSquares + c1) * (variances + c2));
 }
 
@@ -118,10 +129,10 @@ double SsimSumDeep(const PlaneRows& a, const PlaneRows& b, const PlaneShape& sha
             const DeepBlock& q = above[x + 1];
             const DeepBlock& r = below[x];
             const DeepBlock& t = below[x + 1];
-            total +=
-                WindowSsim(p.sumA + q.sumA + r.sumA + t.sumA, p.sumB + q.sumB + r.sumB + t.sumB,
-                           p.squares + q.squares + r.squares + t.squares,
-                           p.products + q.products + r.products + t.products, 64, c1, c2);
+            total += WindowSsim<int64_t>(
+                p.sumA + q.sumA + r.sumA + t.sumA, p.sumB + q.sumB + r.sumB + t.sumB,
+                p.squares + q.squares + r.squares + t.squares,
+                p.products + q.products + r.products + t.products, 64, c1, c2);
         }
         above.swap(below);
     }
@@ -197,6 +208,7 @@ double SmallPlaneSsim(const PlaneRows& a, const PlaneRows& b, const PlaneShape& 
     const int64_t count = static_cast<int64_t>(shape.width) * shape.height;
     const double n = static_cast<double>(count);
     // The constants scaled to the count as the windows' are to 64.
-    return WindowSsim(sumA, sumB, sumSquares, sumProducts, count, FormC1(shape.peak) / 64 * n,
-                      FormC2(shape.peak) / (64 * 63) * n * (n > 1 ? n - 1 : 1));
+    return WindowSsim<Int128>(sumA, sumB, sumSquares, sumProducts, count,
+                              FormC1(shape.peak) / 64 * n,
+                              FormC2(shape.peak) / (64 * 63) * n * (n > 1 ? n - 1 : 1));
 }
