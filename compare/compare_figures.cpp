@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "render/plane_error.h"
+#include "dsp/squared_error.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "compare/ssim_sums.h"
-#include "render/plane_error.h"
+#include "dsp/squared_error.h"
 
 namespace {
 

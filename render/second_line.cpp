@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dsp/squared_error.h"
 #include "platform/display/ddraw.h"
 #include "platform/gdi/gdi.h"
 #include "render/convert_reference.h"
-#include "render/plane_error.h"
 #include "render/render_state.h"
 
 using render::player;

@@ -1,4 +1,4 @@
-#include "render/plane_error.h"
+#include "dsp/squared_error.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/vector_targets.h"
 
 namespace {
 
@@ -30,10 +32,12 @@ TEST_P(SquaredErrorSumTest, TheVectorSumsEqualThePlainOnesOnRandomSamples) {
         a16[i] = static_cast<uint16_t>(random());
         b16[i] = static_cast<uint16_t>(random());
     }
-    EXPECT_EQ(SquaredErrorSum8(a8.data(), b8.data(), count),
-              SquaredErrorSum8Reference(a8.data(), b8.data(), count));
-    EXPECT_EQ(SquaredErrorSum16(a16.data(), b16.data(), count),
-              SquaredErrorSum16Reference(a16.data(), b16.data(), count));
+    ForEachVectorTarget([&] {
+        EXPECT_EQ(SquaredErrorSum8(a8.data(), b8.data(), count),
+                  SquaredErrorSum8Reference(a8.data(), b8.data(), count));
+        EXPECT_EQ(SquaredErrorSum16(a16.data(), b16.data(), count),
+                  SquaredErrorSum16Reference(a16.data(), b16.data(), count));
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, SquaredErrorSumTest,
@@ -51,12 +55,16 @@ TEST(SquaredErrorSum, LargestDifferencesSumExactlyBeyondThirtyTwoBits) {
     const size_t count = (1u << 20) + 3;
     const std::vector<uint8_t> black8(count, 0), white8(count, 255);
     const std::vector<uint16_t> black16(count, 0), white16(count, 65535);
-    EXPECT_EQ(SquaredErrorSum8(black8.data(), white8.data(), count), uint64_t{count} * 255 * 255);
-    EXPECT_EQ(SquaredErrorSum8(white8.data(), black8.data(), count), uint64_t{count} * 255 * 255);
-    EXPECT_EQ(SquaredErrorSum16(black16.data(), white16.data(), count),
-              uint64_t{count} * 65535 * 65535);
-    EXPECT_EQ(SquaredErrorSum16(white16.data(), black16.data(), count),
-              uint64_t{count} * 65535 * 65535);
+    ForEachVectorTarget([&] {
+        EXPECT_EQ(SquaredErrorSum8(black8.data(), white8.data(), count),
+                  uint64_t{count} * 255 * 255);
+        EXPECT_EQ(SquaredErrorSum8(white8.data(), black8.data(), count),
+                  uint64_t{count} * 255 * 255);
+        EXPECT_EQ(SquaredErrorSum16(black16.data(), white16.data(), count),
+                  uint64_t{count} * 65535 * 65535);
+        EXPECT_EQ(SquaredErrorSum16(white16.data(), black16.data(), count),
+                  uint64_t{count} * 65535 * 65535);
+    });
 }
 
 TEST(PsnrOf, PeakOverMeanSquareInDecibelsAndInfinityForNoError) {

@@ -6,15 +6,15 @@
 // could wrap. A 16-bit difference squared needs all of 32 bits (65535^2 < 2^32), so each square
 // goes into a 64-bit lane at once.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "render/plane_error.cpp"
+#define HWY_TARGET_INCLUDE "dsp/squared_error.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 
 #include "hwy/highway.h"
 
-#include "render/plane_error.h"
+#include "dsp/squared_error.h"
 
 HWY_BEFORE_NAMESPACE();
-namespace tovelix_plane_error {
+namespace tovelix_squared_error {
 namespace HWY_NAMESPACE {
 
 #if HWY_TARGET == HWY_SCALAR
@@ -95,7 +95,7 @@ uint64_t SquaredErrorSum16Vector(const uint16_t* a, const uint16_t* b, size_t co
 #endif
 
 }  // namespace HWY_NAMESPACE
-}  // namespace tovelix_plane_error
+}  // namespace tovelix_squared_error
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
@@ -103,17 +103,17 @@ HWY_AFTER_NAMESPACE();
 #include <cmath>
 #include <limits>
 
-namespace tovelix_plane_error {
+namespace tovelix_squared_error {
 HWY_EXPORT(SquaredErrorSum8Vector);
 HWY_EXPORT(SquaredErrorSum16Vector);
-}  // namespace tovelix_plane_error
+}  // namespace tovelix_squared_error
 
 uint64_t SquaredErrorSum8(const uint8_t* a, const uint8_t* b, size_t count) {
-    return HWY_DYNAMIC_DISPATCH(tovelix_plane_error::SquaredErrorSum8Vector)(a, b, count);
+    return HWY_DYNAMIC_DISPATCH(tovelix_squared_error::SquaredErrorSum8Vector)(a, b, count);
 }
 
 uint64_t SquaredErrorSum16(const uint16_t* a, const uint16_t* b, size_t count) {
-    return HWY_DYNAMIC_DISPATCH(tovelix_plane_error::SquaredErrorSum16Vector)(a, b, count);
+    return HWY_DYNAMIC_DISPATCH(tovelix_squared_error::SquaredErrorSum16Vector)(a, b, count);
 }
 
 namespace {
