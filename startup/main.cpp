@@ -1,5 +1,6 @@
 // The tovelix program: a full-screen viewer for raw YUV 4:2:0 sequences named on the command
 // line.
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "startup/compare_command.h"
 #include "startup/help_text.h"
 #include "startup/options.h"
+#include "startup/standard_output.h"
 #include "startup/startup_flow.h"
 
 int main(int argc, char** argv) {
@@ -20,13 +22,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (programOptions.showHelp) {
-        std::fputs(HelpText().c_str(), stdout);
         // A help that did not arrive (a full disk, a closed pipe) is no success.
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        const bool written = std::fputs(HelpText().c_str(), stdout) >= 0;
+        return CloseStandardOutput(stderr, true, written ? 0 : errno) ? 0 : 1;
     }
     if (programOptions.showVersion) {
-        std::printf("tovelix %s\n", TOVELIX_VERSION);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        const bool written = std::printf("tovelix %s\n", TOVELIX_VERSION) >= 0;
+        return CloseStandardOutput(stderr, true, written ? 0 : errno) ? 0 : 1;
     }
     // The rest of start-up sees the program name and the paths only; the vector must outlive
     // the process's use of it, as argv does.
@@ -41,10 +43,14 @@ int main(int argc, char** argv) {
     // The comparison needs no display and no resources: only the paths, expanded as the
     // viewer expands them.
     if (programOptions.compare) {
-        return RunCompareCommand(programOptions, stdout, stderr);
+        const int status = RunCompareCommand(programOptions, stdout, stderr);
+        // A comparison that failed has said why, a failed write of its figures included.
+        return CloseStandardOutput(stderr, status != 2) ? status : 2;
     }
     size_t resourceCount = 0;
     const platform::ProgramResource* resources = ProgramResources(&resourceCount);
     platform::RegisterProgramResources(resources, resourceCount);
-    return RunStartup(GetModuleHandleA(nullptr), SW_SHOWDEFAULT);
+    const int status = RunStartup(GetModuleHandleA(nullptr), SW_SHOWDEFAULT);
+    // The paths of saved pictures go to standard output while the viewer runs.
+    return CloseStandardOutput(stderr) ? status : 1;
 }

@@ -159,3 +159,65 @@ TEST_F(ViewerTest, TheDesktopEntryOpensTheFilesItIsGiven) {
     Press(XK_Escape);
     EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
 }
+
+namespace {
+
+// Standard output on /dev/full: every write fails, and most only when the buffer goes out.
+struct FullOutputCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitCode;
+};
+
+void PrintTo(const FullOutputCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FullOutputTest : public ViewerTest, public ::testing::WithParamInterface<FullOutputCase> {
+  protected:
+    // The viewer's standard output goes where the fixture's file leads.
+    void SendOutputToFullDevice() {
+        std::filesystem::create_symlink("/dev/full", folder_ / "viewer.out");
+    }
+};
+
+TEST_P(FullOutputTest, AWriteThatFailsIsOneLineAndAFailingExit) {
+    const FullOutputCase& c = GetParam();
+    SendOutputToFullDevice();
+    StartViewer(c.arguments, std::string(":4711"));
+    EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(c.exitCode)) << ViewerOutput();
+    const std::string errors = ViewerErrors();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("No space left on device"), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FullOutputTest,
+    ::testing::Values(
+        FullOutputCase{"Help", {"--help"}, 1}, FullOutputCase{"Version", {"--version"}, 1},
+        FullOutputCase{"Comparison", {"--compare", "one.cif", "two.cif"}, 2},
+        FullOutputCase{"IdenticalComparison", {"--compare", "one.cif", "one.cif"}, 2},
+        FullOutputCase{
+            "CsvSummary", {"--compare", "--format", "csv", "--summary", "one.cif", "two.cif"}, 2}),
+    [](const ::testing::TestParamInfo<FullOutputCase>& info) { return info.param.name; });
+
+// The path that key S prints cannot arrive: the picture is saved, and the exit says the rest
+// failed.
+TEST_F(FullOutputTest, APicturePathThatCannotBePrintedMakesTheExitFail) {
+    SendOutputToFullDevice();
+    StartViewer({Path("one.cif")});
+    ASSERT_TRUE(Shows(400, 300, NormalColour(1)));
+    const std::filesystem::path path = folder_ / "one_f0001_colour.png";
+    for (int attempt = 0; attempt < 3 && !std::filesystem::exists(path); ++attempt) {
+        Press(XK_s);
+        WaitUntil([&] { return std::filesystem::exists(path); }, milliseconds(5000));
+    }
+    ASSERT_TRUE(std::filesystem::exists(path)) << ViewerOutput();
+    Press(XK_Escape);
+    EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(1)) << ViewerOutput();
+    const std::string errors = ViewerErrors();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("standard output"), std::string::npos) << errors;
+}
+
+}  // namespace
