@@ -20,6 +20,17 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/packaging/changelog)
 
 install(TARGETS tovelix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# strip keeps the .comment section (the compiler versions that built each object); a stripped
+# install, as the package is, drops it too: nothing reads it, and lintian asks for it gone.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tovelix\"
+      RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR \"could not remove the .comment section of tovelix\")
+    endif()
+  endif()")
 install(FILES ${TOVELIX_PACKAGE_FILES}/tovelix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES packaging/tovelix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/tovelix-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages

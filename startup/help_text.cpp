@@ -6,6 +6,12 @@ const char usageText[] =
     "               [-s WxH] [--pix-fmt FMT] [--] SEQUENCE1 SEQUENCE2\n"
     "       tovelix --help | --version\n";
 
+const char licenceText[] =
+    "Copyright (C) 2026-2027 the Tovelix developers.\n"
+    "License Apache-2.0: <https://www.apache.org/licenses/LICENSE-2.0>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 namespace {
 
 const char aboutSection[] =

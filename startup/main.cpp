@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
         return CloseStandardOutput(stderr, true, written ? 0 : errno) ? 0 : 1;
     }
     if (programOptions.showVersion) {
-        const bool written = std::printf("tovelix %s\n", TOVELIX_VERSION) >= 0;
+        const bool written = std::printf("tovelix %s\n%s", TOVELIX_VERSION, licenceText) >= 0;
         return CloseStandardOutput(stderr, true, written ? 0 : errno) ? 0 : 1;
     }
     // The rest of start-up sees the program name and the paths only; the vector must outlive

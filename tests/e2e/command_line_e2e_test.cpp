@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                         OutcomeExits,
                         0,
                         false,
-                        {"tovelix " TOVELIX_VERSION "\n"}},
+                        {"tovelix " TOVELIX_VERSION "\nCopyright (C) ", "\nLicense Apache-2.0: "}},
         CommandLineCase{"UnknownOption",
                         {"--bogus", "one.cif"},
                         OutcomeExits,
