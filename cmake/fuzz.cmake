@@ -37,6 +37,9 @@ if(TOVELIX_FUZZ)
     ${CMAKE_SOURCE_DIR}/platform/kernel/last_error.cpp
     ${CMAKE_SOURCE_DIR}/platform/kernel/memory.cpp
     ${CMAKE_SOURCE_DIR}/platform/kernel/allocation_seam.cpp)
+  tovelix_fuzz_target(y4m_fuzz
+    ${CMAKE_SOURCE_DIR}/sequence/y4m_header.cpp
+    ${CMAKE_SOURCE_DIR}/sequence/y4m_index.cpp)
   # The search folds case with Qt's character tables.
   target_link_libraries(wildcard_fuzz PRIVATE Qt6::Core)
 endif()
