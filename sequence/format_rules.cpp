@@ -461,7 +461,8 @@ FormatResolution FormatWithSize(const FormatResolution& pending, uint32_t width,
 
 std::string SecondSequenceSizeConflict(const FormatResolution& first, const char* firstPath,
                                        const char* secondPath) {
-    if (first.sizeSource != SizeFromName || secondPath == nullptr) {
+    // Options hold for both sequences: what the second's name says is overruled, as intended.
+    if (first.sizeSource == SizeFromOptions || secondPath == nullptr) {
         return {};
     }
     uint32_t width = 0;

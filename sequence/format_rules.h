@@ -89,10 +89,10 @@ FormatResolution ResolveSequenceFormat(const FormatRequest& request, const char*
 // with a message, only for a size outside the limits).
 FormatResolution FormatWithSize(const FormatResolution& pending, uint32_t width, uint32_t height);
 
-// A second sequence is read with the first's format. When the first's size came from its name,
-// the second's own extension or name (not the options, which hold for both) may say another
-// size: then this returns the text of the one box that says so, naming both sizes and both
-// paths; empty when the second can be shown beside the first. A size that came from the options,
-// the extension or the question holds for the second sequence whatever its name.
+// A second sequence is read with the first's format (settled: from its extension, its name or
+// the answer to the question). When the second's own extension or name says another size, this
+// returns the text of the one box that says so, naming both sizes and both paths; empty when the
+// second can be shown beside the first. A size given by the options holds for the second
+// sequence whatever its name. The viewer shows the first alone then; the comparison refuses.
 std::string SecondSequenceSizeConflict(const FormatResolution& first, const char* firstPath,
                                        const char* secondPath);

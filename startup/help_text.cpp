@@ -49,7 +49,8 @@ const char namingSection[] =
     "       (_60fps, 59.94fps): playback starts at that many frames a second, rounded\n"
     "       (1 to 100), instead of 10;\n"
     "  4. otherwise tovelix asks: CIF or QCIF.\n"
-    "  The second sequence takes the size and layout of the first.\n";
+    "  The second sequence takes the size and layout of the first; when its own name or\n"
+    "  extension says another size (unless -s gives it), the first is shown alone.\n";
 
 const char keysSection[] =
     "Keys:\n"

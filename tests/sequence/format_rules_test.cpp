@@ -214,7 +214,7 @@ void PrintTo(const PairCase& c, std::ostream* out) {
 
 class SecondSequenceTest : public ::testing::TestWithParam<PairCase> {};
 
-TEST_P(SecondSequenceTest, ConflictsOnlyWhenBothNamesSaySizesThatDiffer) {
+TEST_P(SecondSequenceTest, ConflictsWhenTheSecondSaysAnotherSizeThanTheFirstHas) {
     const PairCase& c = GetParam();
     FormatResolution first = ResolveSequenceFormat(FormatRequest{}, c.first);
     if (first.status == FormatNeedsQuestion) {
@@ -235,16 +235,18 @@ TEST_P(SecondSequenceTest, ConflictsOnlyWhenBothNamesSaySizesThatDiffer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, SecondSequenceTest,
-    ::testing::Values(PairCase{"/v/o_1920x1080.yuv", "/v/d_1920x1080_10bit.yuv", false},
-                      PairCase{"/v/o_1920x1080.yuv", "/v/d_1080p.yuv", false},
-                      PairCase{"/v/o_1920x1080.yuv", "/v/decoded.yuv", false},
-                      PairCase{"/v/o_1920x1080.yuv", "/v/d_1280x720.yuv", true},
-                      PairCase{"/v/o_720p.yuv", "/v/d.cif", true},
-                      PairCase{"/v/o_cif.yuv", "/v/d.cif", false},
-                      // Sizes from the extension or the question hold for both, as ever.
-                      PairCase{"/v/o.cif", "/v/d.qcif", false},
-                      PairCase{"/v/o.cif", "/v/d_1920x1080.yuv", false},
-                      PairCase{"/v/o.yuv", "/v/d_1920x1080.yuv", false}));
+    ::testing::Values(
+        PairCase{"/v/o_1920x1080.yuv", "/v/d_1920x1080_10bit.yuv", false},
+        PairCase{"/v/o_1920x1080.yuv", "/v/d_1080p.yuv", false},
+        PairCase{"/v/o_1920x1080.yuv", "/v/decoded.yuv", false},
+        PairCase{"/v/o_1920x1080.yuv", "/v/d_1280x720.yuv", true},
+        PairCase{"/v/o_720p.yuv", "/v/d.cif", true}, PairCase{"/v/o_cif.yuv", "/v/d.cif", false},
+        // The first's size from the extension or the answer (CIF) as well.
+        PairCase{"/v/o.cif", "/v/d.qcif", true}, PairCase{"/v/o.cif", "/v/d_1920x1080.yuv", true},
+        PairCase{"/v/o.yuv", "/v/d_1920x1080.yuv", true},
+        PairCase{"/v/o.qcif", "/v/d_cif.yuv", true},
+        PairCase{"/v/o.cif", "/v/d_352x288.yuv", false}, PairCase{"/v/o.yuv", "/v/d.cif", false},
+        PairCase{"/v/o.yuv", "/v/d.yuv", false}));
 
 TEST(FormatRulesTest, ConflictBoxNamesBothSizes) {
     const FormatResolution first = ResolveSequenceFormat(FormatRequest{}, "/v/o_1920x1080.yuv");
