@@ -47,57 +47,39 @@ std::string SourceText(SizeSource source, const std::string& path) {
 bool ChooseCompareFormat(const FormatRequest& request, const std::string& pathA,
                          const std::string& pathB, CompareFormatChoice* choice,
                          std::string* error) {
+    // Sequence 1 decides, as in the viewer; sequence 2 is read in its format.
     const FormatResolution a = ResolveSequenceFormat(request, pathA.c_str());
     if (a.status == FormatRefused) {
         *error = OneLine(a.message);
         return false;
     }
+    if (a.status != FormatSettled) {
+        *error = "the frame size of " + pathA +
+                 " is not known: give it with -s WIDTHxHEIGHT or in its name (such as "
+                 "name_1920x1080.yuv)";
+        return false;
+    }
+    // The viewer shows a second sequence that its own name refuses, or says is of another size
+    // or sample format, beside the first only in the first's format, if at all; figures over
+    // frames misread so would be worthless.
     const FormatResolution b = ResolveSequenceFormat(request, pathB.c_str());
     if (b.status == FormatRefused) {
         *error = OneLine(b.message);
         return false;
     }
-    if (a.status != FormatSettled && b.status != FormatSettled) {
-        *error = "the frame size of " + pathA + " and " + pathB +
-                 " is not known: give it with -s WIDTHxHEIGHT or in a file name (such as "
-                 "name_1920x1080.yuv)";
-        return false;
-    }
-    // The samples: the options', else what a name says; two names must say the same.
-    SequenceFormat samples = a.format;
-    if (!request.pixelFormatGiven) {
-        const bool aSays = NameGivesSamples(pathA);
-        const bool bSays = NameGivesSamples(pathB);
-        if (aSays && bSays &&
-            (a.format.layout != b.format.layout || a.format.bitDepth != b.format.bitDepth)) {
-            *error = pathA + " is " + SampleFormatText(a.format) + " but " + pathB + " is " +
-                     SampleFormatText(b.format) + ": give the one to read both as with --pix-fmt";
-            return false;
-        }
-        if (!aSays && bSays) {
-            samples = b.format;
-        }
-    }
-    // The size: sequence 1's when it has one, as in the viewer. Unless the options settle it,
-    // a size that sequence 2's own name or extension gives must be the same: the viewer would
-    // show it beside the first anyway, but figures over misread frames would be worthless.
-    const FormatResolution& sized = a.status == FormatSettled ? a : b;
-    const std::string& sizedPath = a.status == FormatSettled ? pathA : pathB;
-    if (a.status == FormatSettled && b.status == FormatSettled && !request.sizeGiven &&
-        (a.format.width != b.format.width || a.format.height != b.format.height)) {
+    if (const std::string conflict = SecondSequenceSizeConflict(a, pathA.c_str(), pathB.c_str());
+        !conflict.empty()) {
         *error = "the sizes differ: " + pathA + " is " + SizeText(a.format) + ", " + pathB +
                  " is " + SizeText(b.format) + " (give the one to read both as with -s)";
         return false;
     }
-    choice->format = samples;
-    choice->format.width = sized.format.width;
-    choice->format.height = sized.format.height;
-    if (!FormatIsValid(choice->format)) {
-        *error = "cannot read " + pathA + " and " + pathB + " as " +
-                 std::to_string(choice->format.width) + "x" +
-                 std::to_string(choice->format.height) + " " + SampleFormatText(choice->format);
+    if (!request.pixelFormatGiven && NameGivesSamples(pathA) && NameGivesSamples(pathB) &&
+        (a.format.layout != b.format.layout || a.format.bitDepth != b.format.bitDepth)) {
+        *error = pathA + " is " + SampleFormatText(a.format) + " but " + pathB + " is " +
+                 SampleFormatText(b.format) + ": give the one to read both as with --pix-fmt";
         return false;
     }
-    choice->source = SourceText(sized.sizeSource, sizedPath);
+    choice->format = a.format;
+    choice->source = SourceText(a.sizeSource, pathA);
     return true;
 }

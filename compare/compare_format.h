@@ -1,5 +1,6 @@
-// The one format two sequences are compared in, decided by the same rules as the viewer's: the
-// options, then each file's extension and name. Where the viewer would ask, this fails instead.
+// The one format two sequences are compared in, decided as the viewer decides it: sequence A's
+// options, extension and then name (ResolveSequenceFormat), and B read in A's format. Where the
+// viewer would ask, this fails instead; where it would show A alone, this refuses the pair.
 #pragma once
 
 #include <string>
@@ -11,8 +12,9 @@ struct CompareFormatChoice {
     std::string source;  // where the size came from, for the summary: "the name of a.yuv"
 };
 
-// Fails, with a one-line reason, when neither the options nor either name give the size, when a
-// name gives a size or a sample format outside what can be read, or when the two names (or
-// extensions) say different sizes or sample formats that the options do not settle.
+// Fails, with a one-line reason, when the options and A's extension and name do not give the
+// size, when either name gives a size or a sample format outside what can be read, when B's own
+// extension or name says another size than A's (SecondSequenceSizeConflict) unless the options
+// give it, or when both names say sample formats that differ and --pix-fmt does not settle them.
 bool ChooseCompareFormat(const FormatRequest& request, const std::string& pathA,
                          const std::string& pathB, CompareFormatChoice* choice, std::string* error);
