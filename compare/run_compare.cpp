@@ -80,20 +80,73 @@ bool SameFile(const std::string& path, int fd) {
            named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
-bool WritePlot(const std::string& path, const std::string& svg, std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        *error = path + ": " + std::strerror(errno);
+// The chart's file, opened before the measuring so that a path it cannot have fails at once
+// rather than after it. Its first bytes go out at once too, so that a device that takes nothing
+// (/dev/full) is found then as well.
+class PlotFile {
+  public:
+    PlotFile() = default;
+    ~PlotFile() { Discard(); }
+    PlotFile(const PlotFile&) = delete;
+    PlotFile& operator=(const PlotFile&) = delete;
+
+    bool Open(const std::string& path, std::string* error) {
+        path_ = path;
+        file_ = std::fopen(path.c_str(), "wb");
+        if (file_ == nullptr) {
+            *error = path + ": " + std::strerror(errno);
+            return false;
+        }
+        if (std::fputs(kProlog, file_) < 0 || std::fflush(file_) != 0) {
+            *error = path + ": " + std::strerror(errno);
+            Discard();
+            return false;
+        }
+        return true;
+    }
+
+    // Writes the chart after the prolog already written; false, with the file left out.
+    bool Finish(const std::string& svg, std::string* error) {
+        const size_t prolog = svg.rfind(kProlog, 0) == 0 ? std::strlen(kProlog) : 0;
+        const size_t rest = svg.size() - prolog;
+        errno = 0;
+        const bool written =
+            std::fwrite(svg.data() + prolog, 1, rest, file_) == rest && std::fflush(file_) == 0;
+        const int reason = errno;
+        std::FILE* file = file_;
+        file_ = nullptr;
+        const bool closed = std::fclose(file) == 0;
+        if (written && closed) {
+            return true;
+        }
+        *error = path_ + ": " + std::strerror(!written && reason != 0 ? reason : errno);
+        RemoveIfRegular();
         return false;
     }
-    const bool written = std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
-    const int reason = errno;
-    if (std::fclose(file) != 0 || !written) {
-        *error = path + ": " + std::strerror(written ? errno : reason);
-        return false;
+
+  private:
+    static constexpr const char* kProlog = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+    // A run that does not finish its chart leaves no part of one behind.
+    void Discard() {
+        if (file_ != nullptr) {
+            std::fclose(file_);
+            file_ = nullptr;
+            RemoveIfRegular();
+        }
     }
-    return true;
-}
+
+    // Only a file of our own making goes: a device or a pipe named as the chart stays.
+    void RemoveIfRegular() const {
+        struct stat info {};
+        if (lstat(path_.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            unlink(path_.c_str());
+        }
+    }
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
+};
 
 }  // namespace
 
@@ -124,6 +177,10 @@ int RunCompare(const CompareRequest& request, std::FILE* out, std::FILE* err) {
     if (compared > UINT32_MAX) {
         return Fail(err, "more than 4294967295 frames to compare");
     }
+    PlotFile plot;
+    if (!request.plotPath.empty() && !plot.Open(request.plotPath, &error)) {
+        return Fail(err, error);
+    }
 
     MeasureJob job;
     job.fileA = fileA.fd;
@@ -153,13 +210,16 @@ int RunCompare(const CompareRequest& request, std::FILE* out, std::FILE* err) {
         }
         summary.lengthsAgree = same;
     }
-    if (!request.plotPath.empty() &&
-        !WritePlot(request.plotPath, PsnrPlotSvg(rows, summary), &error)) {
-        return Fail(err, error);
-    }
+    // The figures are worth having even when the chart could not be finished.
+    std::string plotError;
+    const bool plotted =
+        request.plotPath.empty() || plot.Finish(PsnrPlotSvg(rows, summary), &plotError);
     WriteComparison(out, request.output, request.summaryOnly, rows, summary);
     if (std::fflush(out) != 0 || std::ferror(out)) {
         return Fail(err, std::string("cannot write the figures: ") + std::strerror(errno));
+    }
+    if (!plotted) {
+        return Fail(err, plotError);
     }
     return AllIdentical(summary) ? 0 : 1;
 }

@@ -10,5 +10,7 @@
 // long, 1 when they differ, 2 on an error (a file that cannot be read or that shrinks while it
 // is read, a format that cannot be decided, a chart that cannot be written or that would
 // replace one of the sequences, output that cannot be written), told in one line on `err`
-// ("tovelix: ..."), with nothing on `out`.
+// ("tovelix: ..."), with nothing on `out`. A chart is opened before the frames are read, so that
+// a path it cannot have fails at once; one whose writing fails at the end leaves no file, and
+// the figures are still printed before the line and the 2.
 int RunCompare(const CompareRequest& request, std::FILE* out, std::FILE* err);

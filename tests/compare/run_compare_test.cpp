@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QJsonArray>
@@ -9,6 +11,7 @@
 #include <QJsonObject>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -265,6 +268,63 @@ TEST_F(RunCompareTest, AChartIsNeverWrittenOverASequence) {
     }
     EXPECT_EQ(ReadFile(a).size(), bytes.size());
     EXPECT_EQ(ReadFile(b).size(), bytes.size());
+}
+
+// A chart path that cannot be written fails before a frame is read. The sequences show it: a
+// kernel attribute file says it holds 4096 bytes but reads as a few, so measuring it would
+// fail with a shrunken file, after the chart's failure only.
+class ChartPathTest : public CompareFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ChartPathTest, FailsBeforeTheFramesAreRead) {
+    const std::string attribute = "/sys/devices/system/cpu/online";
+    struct stat info {};
+    if (stat(attribute.c_str(), &info) != 0 || info.st_size < 64) {
+        GTEST_SKIP() << "no " << attribute;
+    }
+    std::filesystem::create_directory(PathOf("folder"));
+    CompareRequest request = Request(attribute, attribute);
+    request.format.sizeGiven = true;
+    request.format.format.width = 2;
+    request.format.format.height = 2;
+    request.plotPath =
+        std::string(GetParam()).rfind("/dev/", 0) == 0 ? GetParam() : PathOf(GetParam());
+    ExpectOneErrorLine(Run(request), request.plotPath + ": ");
+    EXPECT_FALSE(std::filesystem::is_regular_file(request.plotPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ChartPathTest,
+                         ::testing::Values("missing/chart.svg", "folder", "/dev/full"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             const std::string path = info.param;
+                             return path == "folder"      ? std::string("ADirectory")
+                                    : path == "/dev/full" ? std::string("AFullDevice")
+                                                          : std::string("AMissingFolder");
+                         });
+
+// The chart's writing fails at the end (here the file size limit stands for a disk that fills
+// up during the run): the figures are printed all the same, and the run is a failure.
+TEST_F(RunCompareTest, AChartThatFailsAtTheEndStillGivesTheFigures) {
+    std::vector<uint8_t> bytes = Sequence(50);
+    const std::string a = WriteSequence("a", bytes);
+    bytes[3 * kFrame + 5] ^= 1;
+    const std::string b = WriteSequence("b", bytes);
+    CompareRequest request = Request(a, b, CompareFormatCsv, true);
+    request.plotPath = PathOf("chart.svg");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 2048;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const CompareResult result = Run(request);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+    EXPECT_EQ(result.status, 2);
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 2u) << result.out;
+    EXPECT_EQ(Cells(lines[1])[11], "50") << "compared";
+    EXPECT_EQ(result.err, "tovelix: " + request.plotPath + ": File too large\n");
+    EXPECT_FALSE(std::filesystem::exists(request.plotPath)) << "half a chart was left";
 }
 
 struct RefusalCase {
