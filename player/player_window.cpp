@@ -164,8 +164,10 @@ void TogglePsnrLine(HWND window) {
     RedrawShownFrame(window);
 }
 
+// A scale key starts from its own size, centred: the zoom and pan of before are dropped.
 void RescaleTo(HWND window, DisplayScale scale) {
     player.displayScale = scale;
+    player.placement = Placement{};
     RedrawShownFrame(window);
 }
 

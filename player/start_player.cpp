@@ -62,11 +62,12 @@ int AbandonStart(HWND window, const char* message) {
     return 0;
 }
 
-// CIF and QCIF keep the modes they were made for. Any other size asks for the screen's own
-// size, at which 1x is one picture pixel per screen pixel; should the display refuse it, the
-// usual modes still show the picture, scaled.
+// CIF and QCIF known by the .cif or .qcif extension or by the user's answer keep the modes they
+// were made for. Every size an option or the name gives asks for the screen's own size, CIF and
+// QCIF included, at which 1x is one picture pixel per screen pixel; should the display refuse
+// it, the usual modes still show the picture.
 bool KeepsTheUsualModes() {
-    return MovieTypeOf(player.slots[0].format) != MovieOtherSize;
+    return player.sizeSource == SizeFromExtension || player.sizeSource == SizeFromQuestion;
 }
 
 bool TrySetMode(DWORD width, DWORD height, DWORD bitsPerPixel) {
@@ -155,6 +156,7 @@ void ShowFirstFrame(HWND window) {
     player.pageToggle = 0;
     player.nextFrame = 1;
     player.displayScale = Scale1x;
+    player.placement = Placement{};
     LoadFrame();
     PresentFrame(window);
     if (player.infoLineOn) {
@@ -207,6 +209,7 @@ int StartPlayer(HINSTANCE instance, int showCommand, int32_t count, char** entri
         return AbandonStart(window, result.message.c_str());
     }
 
+    player.fittedScaleKeys = KeepsTheUsualModes() ? TRUE : FALSE;
     if (const char* failure = SetUpDisplay(window)) {
         return AbandonStart(window, failure);
     }

@@ -19,19 +19,6 @@ void ShowFailure(HWND window, const char* text) {
     MessageBoxA(window, text, programCaption, MB_ICONERROR | MB_OK);
 }
 
-int ScaleFactor(DisplayScale scale) {
-    switch (scale) {
-        case Scale2x:
-            return 2;
-        case Scale3x:
-            return 3;
-        case Scale4x:
-            return 4;
-        default:
-            return 1;
-    }
-}
-
 }  // namespace
 
 LONG PictureWidth() {
@@ -48,36 +35,28 @@ void ConvertLoadedFrame(BYTE* destination, LONG pitch, BOOL fourBytes) {
             second != nullptr ? second->chromaPlane1 : nullptr, destination, pitch);
 }
 
-RECT DestinationRect(DisplayScale scale, LONG sourceWidth, LONG sourceHeight, LONG backWidth,
-                     LONG backHeight) {
-    if (sourceWidth <= 0 || sourceHeight <= 0) {
-        return RECT{0, 0, 0, 0};
+namespace {
+
+PlacementSizes SizesOnPage(const DDSURFACEDESC& page) {
+    return PlacementSizes{PictureWidth(), LONG{player.frameHeight}, static_cast<LONG>(page.dwWidth),
+                          static_cast<LONG>(page.dwHeight)};
+}
+
+}  // namespace
+
+PlacementSizes CurrentPlacementSizes() {
+    DDSURFACEDESC page{};
+    page.dwSize = sizeof(page);
+    page.dwFlags = DDSD_HEIGHT | DDSD_WIDTH;
+    if (player.backSurface == nullptr || player.backSurface->GetSurfaceDesc(&page) != DD_OK) {
+        page.dwWidth = page.dwHeight = 0;
     }
-    LONG width = backWidth;
-    LONG height = backHeight;
-    if (scale != ScaleFit) {
-        width = ScaleFactor(scale) * sourceWidth;
-        height = ScaleFactor(scale) * sourceHeight;
-    }
-    RECT rect{(backWidth - width) / 2, (backHeight - height) / 2, 0, 0};
-    rect.right = rect.left + width;
-    rect.bottom = rect.top + height;
-    // Products in 64 bits: a page or picture of any size the display allows cannot overflow.
-    if (rect.left < 1 || rect.right >= backWidth) {
-        height = static_cast<LONG>(int64_t{sourceHeight} * backWidth / sourceWidth);
-        rect.left = 0;
-        rect.right = backWidth;
-        rect.top = (backHeight - height) / 2;
-        rect.bottom = rect.top + height;
-    }
-    if (rect.top < 1 || rect.bottom >= backHeight) {
-        width = static_cast<LONG>(int64_t{sourceWidth} * backHeight / sourceHeight);
-        rect.top = 0;
-        rect.bottom = backHeight;
-        rect.left = (backWidth - width) / 2;
-        rect.right = rect.left + width;
-    }
-    return rect;
+    return SizesOnPage(page);
+}
+
+PictureOnPage PlacementOnPage() {
+    return PlacePicture(player.placement, player.displayScale, player.fittedScaleKeys != FALSE,
+                        CurrentPlacementSizes());
 }
 
 void ClearBackBuffer(HWND window) {
@@ -143,13 +122,25 @@ void PresentFrame(HWND window) {
         ShowFailure(window, "GetSurfaceDesc() failed!");
         return;
     }
-    RECT destination =
-        DestinationRect(player.displayScale, PictureWidth(), LONG{player.frameHeight},
-                        static_cast<LONG>(page.dwWidth), static_cast<LONG>(page.dwHeight));
+    const PlacementSizes sizes = SizesOnPage(page);
+    // Only the samples that reach the page are blitted: a picture many times the page's size,
+    // panned or zoomed, costs no more to draw than the page holds.
+    const VisiblePart part = VisiblePartOf(
+        PlacePicture(player.placement, player.displayScale, player.fittedScaleKeys != FALSE, sizes),
+        sizes);
+    if (part.source.right <= part.source.left || part.source.bottom <= part.source.top) {
+        return;
+    }
     DDBLTFX effects{};
     effects.dwSize = sizeof(effects);
-    const HRESULT blitted =
-        back->Blt(&destination, player.frameSurface, nullptr, DDBLT_WAIT, &effects);
+    // The whole picture goes without a source rectangle, as it always went.
+    const bool whole = part.source.left == 0 && part.source.top == 0 &&
+                       part.source.right == sizes.pictureWidth &&
+                       part.source.bottom == sizes.pictureHeight;
+    RECT destination = part.destination;
+    RECT source = part.source;
+    const HRESULT blitted = back->Blt(&destination, player.frameSurface, whole ? nullptr : &source,
+                                      DDBLT_WAIT, &effects);
     if (blitted != DD_OK) {
         // The low word of the code, in decimal (DDERR_SURFACELOST shows as 00000450), as the
         // viewer has always written it; ddraw.h here lists the whole codes in hex.

@@ -12,20 +12,17 @@ LONG PictureWidth();
 // (PictureWidth() x frameHeight), 4 bytes a pixel when
 // `fourBytes`, else 3; byte 0 is blue. What PresentFrame blits, and what a saved picture holds.
 void ConvertLoadedFrame(BYTE* destination, LONG pitch, BOOL fourBytes);
+// The sizes the picture is placed with: the picture's and the hidden page's (0 x 0 when the
+// page will not tell its size).
+PlacementSizes CurrentPlacementSizes();
+// Where the picture lies on the hidden page now.
+PictureOnPage PlacementOnPage();
 // Blackens the whole hidden page.
 void ClearBackBuffer(HWND window);
-// Converts the plane buffers into the frame surface and blits it, scaled by
-// player.displayScale and centred, onto the hidden page.
+// Converts the plane buffers into the frame surface and blits the part of it that reaches the
+// hidden page there, placed by player.displayScale and player.placement (PlacementOnPage).
 void PresentFrame(HWND window);
 // backPage TRUE: the hidden page with loadedFrame; FALSE: the visible page with shownFrame.
 void DrawInfoLine(BOOL backPage);
 // Makes the hidden page visible: on success shownFrame = loadedFrame and pageToggle flips.
 void FlipPages();
-
-// Where PresentFrame puts a picture of sourceWidth x sourceHeight on a back page of
-// backWidth x backHeight: the picture at its scale, centred; a picture that does not fit
-// strictly inside a dimension is fitted to the width, then to the height, its aspect kept.
-// Integer arithmetic truncating toward zero; right and bottom are exclusive. A scale other
-// than the five counts as 1x. An empty source gives an empty rectangle.
-RECT DestinationRect(DisplayScale scale, LONG sourceWidth, LONG sourceHeight, LONG backWidth,
-                     LONG backHeight);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "render/placement.h"
 #include "sequence/sequence_state.h"
 
 struct IDirectDraw;
@@ -19,21 +20,18 @@ enum ViewMode : int32_t {
     ModeChroma = 3,
 };
 
-// The on-screen size, stored as the character of its key: the digits 1 to 4, or f for fit.
-enum DisplayScale : char {
-    ScaleUnset = 0,
-    Scale1x = '1',
-    Scale2x = '2',
-    Scale3x = '3',
-    Scale4x = '4',
-    ScaleFit = 'f',
-};
-
 struct RenderState : SequenceState {
     // View settings.
     ViewMode viewMode = ModeLumaDifference;
     uint16_t intensityShift = 0;
     DisplayScale displayScale = ScaleUnset;
+    // The zoom and pan the wheel, the zoom keys and the pan keys and drags left
+    // (render/placement.h); a scale key starts it again from its own size, centred.
+    Placement placement;
+    // The scale keys give the rectangles they always gave, F1 to F4 fitted like F5 when too
+    // large: for a size that the .cif or .qcif extension or the CIF/QCIF question settled, shown
+    // in the usual modes. Otherwise F1 to F4 are true zooms on a page of the screen's size.
+    BOOL fittedScaleKeys = TRUE;
     BOOL infoLineOn = FALSE;
 
     // Playback, as far as the info line shows it; the player keeps it.

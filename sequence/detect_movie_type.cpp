@@ -67,6 +67,7 @@ SequenceResult DetectMovieType(HWND window) {
         }
     }
     player.movieType = MovieTypeOf(resolution.format);
+    player.sizeSource = resolution.sizeSource;
     player.namedFramesPerSecond = resolution.framesPerSecond;
     for (SequenceSlot& slot : player.slots) {
         slot.format = resolution.format;

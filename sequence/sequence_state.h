@@ -46,6 +46,8 @@ struct SequenceState {
     uint64_t playSize = 0;
     uint64_t secondFileSize = 0;
     MovieType movieType = MovieUnsettled;
+    // Where sequence 1's size came from; nothing when a caller settled the format beforehand.
+    SizeSource sizeSource = SizeFromNothing;
     // The rate sequence 1's name gives (1..100), which playback starts at; 0 when it gives none.
     uint32_t namedFramesPerSecond = 0;
     uint16_t frameWidth = 0;

@@ -7,57 +7,6 @@ namespace {
 
 using namespace e2e;
 
-// Frames of any size, layout and depth: luma from `luma(frame, x, y)`, flat chroma U and V.
-struct FrameSpec {
-    int width;
-    int height;
-    bool interleaved = false;  // nv12: U V pairs after the luma
-    int bitDepth = 8;
-    int u = 128;
-    int v = 128;
-};
-
-template <typename Luma>
-void WriteFrames(const std::filesystem::path& path, const FrameSpec& spec, int frameCount,
-                 Luma luma) {
-    std::ofstream file(path, std::ios::binary);
-    std::vector<char> bytes;
-    auto put = [&](int value) {
-        bytes.push_back(static_cast<char>(value));
-        if (spec.bitDepth > 8) {
-            bytes.push_back(static_cast<char>(value >> 8));
-        }
-    };
-    const int chromaSamples = ((spec.width + 1) / 2) * ((spec.height + 1) / 2);
-    for (int frame = 1; frame <= frameCount; ++frame) {
-        bytes.clear();
-        for (int y = 0; y < spec.height; ++y) {
-            for (int x = 0; x < spec.width; ++x) {
-                put(luma(frame, x, y));
-            }
-        }
-        for (int i = 0; i < chromaSamples; ++i) {
-            put(spec.u);
-            if (spec.interleaved) {
-                put(spec.v);
-            }
-        }
-        for (int i = 0; !spec.interleaved && i < chromaSamples; ++i) {
-            put(spec.v);
-        }
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    ASSERT_TRUE(file.good()) << path;
-}
-
-class LargeScreenTest : public ViewerTest {
-  protected:
-    LargeScreenTest() {
-        serverWidth_ = 1920;
-        serverHeight_ = 1080;
-    }
-};
-
 // A different grey at every pixel, and another in every frame: one pixel out of place shows.
 int FinePattern(int frame, int x, int y) {
     return (x * 3 + y * 7 + frame * 50) & 255;
@@ -95,8 +44,10 @@ TEST_F(LargeScreenTest, TwoFullHdPicturesFitTheWidthAtHalfTheirHeight) {
     WriteFrames(folder_ / "right_1920x1080.yuv", {1920, 1080}, 2,
                 [](int, int x, int y) { return BlockPattern(x, y) + 20; });
     StartViewer({Path("left_1920x1080.yuv"), Path("right_1920x1080.yuv")});
-    ASSERT_TRUE(Shows(2 * 100 + 1, 270 + 2 * 60 + 1, Grey(BlockPattern(4 * 100, 4 * 60))));
+    // At 1x the pair is 1:1, its middle at the screen's: sequence 2 begins at column 960.
+    ASSERT_TRUE(Shows(960, 540, Grey(BlockPattern(0, 540) + 20)));
     Press(XK_F5);
+    ASSERT_TRUE(Shows(2 * 100 + 1, 270 + 2 * 60 + 1, Grey(BlockPattern(4 * 100, 4 * 60))));
     Press(XK_F6);  // luma: the same greys, drawn again after the scale changed
     ASSERT_TRUE(Shows(960 + 2 * 100 + 1, 270 + 2 * 60 + 1, Grey(BlockPattern(400, 240) + 20)));
     const Screenshot screen(display_);
@@ -122,6 +73,8 @@ TEST_F(LargeScreenTest, ATenBitPairOneUnitApartShowsInTheDifferenceView) {
     WriteFrames(folder_ / "a_1280x720_10bit.yuv", deep, 2, [](int, int, int) { return 600; });
     WriteFrames(folder_ / "b_1280x720_10bit.yuv", deep, 2, [](int, int, int) { return 601; });
     StartViewer({Path("a_1280x720_10bit.yuv"), Path("b_1280x720_10bit.yuv")});
+    ASSERT_TRUE(Shows(960, 540, Grey(150)));
+    Press(XK_F5);
     // 2560 x 720 fitted to 1920 x 540: the halves' centres at 480 and 1440.
     ASSERT_TRUE(Shows(480, 540, Grey(150)));
     EXPECT_TRUE(Shows(1440, 540, Grey(150)));

@@ -519,4 +519,56 @@ inline int ViewableSmallWindows(Display* display) {
     return static_cast<int>(SmallWindows(display).size());
 }
 
+// Frames of any size, layout and depth: luma from `luma(frame, x, y)`, flat chroma U and V.
+struct FrameSpec {
+    int width;
+    int height;
+    bool interleaved = false;  // nv12: U V pairs after the luma
+    int bitDepth = 8;
+    int u = 128;
+    int v = 128;
+};
+
+template <typename Luma>
+void WriteFrames(const std::filesystem::path& path, const FrameSpec& spec, int frameCount,
+                 Luma luma) {
+    std::ofstream file(path, std::ios::binary);
+    std::vector<char> bytes;
+    auto put = [&](int value) {
+        bytes.push_back(static_cast<char>(value));
+        if (spec.bitDepth > 8) {
+            bytes.push_back(static_cast<char>(value >> 8));
+        }
+    };
+    const int chromaSamples = ((spec.width + 1) / 2) * ((spec.height + 1) / 2);
+    for (int frame = 1; frame <= frameCount; ++frame) {
+        bytes.clear();
+        for (int y = 0; y < spec.height; ++y) {
+            for (int x = 0; x < spec.width; ++x) {
+                put(luma(frame, x, y));
+            }
+        }
+        for (int i = 0; i < chromaSamples; ++i) {
+            put(spec.u);
+            if (spec.interleaved) {
+                put(spec.v);
+            }
+        }
+        for (int i = 0; !spec.interleaved && i < chromaSamples; ++i) {
+            put(spec.v);
+        }
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    ASSERT_TRUE(file.good()) << path;
+}
+
+// The viewer on a full-HD screen of its own.
+class LargeScreenTest : public ViewerTest {
+  protected:
+    LargeScreenTest() {
+        serverWidth_ = 1920;
+        serverHeight_ = 1080;
+    }
+};
+
 }  // namespace e2e

@@ -320,13 +320,25 @@ TEST_F(StartPlayerOtherSizeTest, TakesTheScreensOwnSizeWithoutAQuestion) {
     EXPECT_EQ(VisibleFrame(), 1);
 }
 
-TEST_F(StartPlayerOtherSizeTest, CifGivenAsASizeKeepsTheUsualModes) {
+// Only the extension and the question keep the usual modes: CIF given as a size takes the
+// screen's own, where F1 to F4 are true zooms.
+TEST_F(StartPlayerOtherSizeTest, CifGivenAsASizeTakesTheScreensOwnMode) {
     player.slots[0].format = SequenceFormat{352, 288, LayoutPlanar, 8};
+    player.sizeSource = SizeFromOptions;
     platform::testing::AcceptDisplayModes({{ScreenWidth(), ScreenHeight(), 32}, {640, 480, 32}});
     ASSERT_EQ(Start({Write("clip.yuv", 352, 288, 2)}), 1);
     EXPECT_TRUE(platform::testing::ShownMessageBoxes().empty());
+    EXPECT_EQ(platform::testing::DisplayCallCount("SetDisplayMode"), 2) << "24 bits, then 32";
+    EXPECT_EQ(SizeOf(player.backSurface).dwWidth, ScreenWidth());
+    EXPECT_FALSE(player.fittedScaleKeys);
+}
+
+TEST_F(StartPlayerOtherSizeTest, CifByItsExtensionKeepsTheUsualModes) {
+    platform::testing::AcceptDisplayModes({{ScreenWidth(), ScreenHeight(), 32}, {640, 480, 32}});
+    ASSERT_EQ(Start({Write("clip.cif", 352, 288, 2)}), 1);
     EXPECT_EQ(platform::testing::DisplayCallCount("SetDisplayMode"), 4) << "800x600 is not asked";
     EXPECT_EQ(SizeOf(player.backSurface).dwWidth, 640u);
+    EXPECT_TRUE(player.fittedScaleKeys);
 }
 
 TEST_F(StartPlayerOtherSizeTest, AScreenSizeRefusedFallsBackToTheUsualModes) {

@@ -1,0 +1,133 @@
+// True pixels on a full-HD screen: the screen's own mode for sizes from a name, exact zooms,
+// the part of a large picture that the screen holds, and the usual modes kept for .cif files.
+#include "viewer_fixture.h"
+
+namespace {
+
+using namespace e2e;
+
+// A different grey at every pixel: one pixel out of place shows.
+int Fine(int x, int y) {
+    return (x * 3 + y * 7) & 255;
+}
+
+// Below the info line and the line under it.
+constexpr int firstCheckedRow = 40;
+
+class TruePixelsTest : public LargeScreenTest {
+  protected:
+    // Whether every screen pixel from firstCheckedRow down shows `expected(x, y)`.
+    template <typename Expected>
+    ::testing::AssertionResult ScreenIs(Expected expected) {
+        const Screenshot screen(display_);
+        int wrong = 0;
+        std::string first;
+        for (int y = firstCheckedRow; y < 1080; ++y) {
+            for (int x = 0; x < 1920; ++x) {
+                if (!(screen.At(x, y) == expected(x, y)) && wrong++ == 0) {
+                    first = std::to_string(x) + ", " + std::to_string(y) + ": saw " +
+                            Describe(screen.At(x, y)) + ", expected " + Describe(expected(x, y));
+                }
+            }
+        }
+        if (wrong == 0) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << wrong << " pixels wrong, first at " << first;
+    }
+
+    void Start4k() {
+        WriteFrames(folder_ / "still_3840x2160.yuv", {3840, 2160}, 2,
+                    [](int, int x, int y) { return Fine(x, y); });
+        StartViewer({Path("still_3840x2160.yuv")});
+    }
+};
+
+TEST_F(TruePixelsTest, A4kFrameAtF1IsOneToOneAtTheCentre) {
+    Start4k();
+    ASSERT_TRUE(Shows(960, 540, Grey(Fine(960 + 960, 540 + 540))));
+    EXPECT_TRUE(ScreenIs([](int x, int y) { return Grey(Fine(x + 960, y + 540)); }));
+    // F5 still fits: the whole picture at half size.
+    Press(XK_F5);
+    ASSERT_TRUE(Shows(1001, 601, Grey(Fine(2002, 1202))));
+    Press(XK_F1);
+    ASSERT_TRUE(Shows(1001, 601, Grey(Fine(1001 + 960, 601 + 540))));
+}
+
+TEST_F(TruePixelsTest, ACifNamedByItsSizeIsExactlyTwiceAtF2) {
+    WriteFrames(folder_ / "foreman_cif.yuv", {352, 288}, 2,
+                [](int, int x, int y) { return Fine(x, y); });
+    StartViewer({Path("foreman_cif.yuv")});
+    // The screen's own mode: 1x is one to one in the middle of the screen.
+    ASSERT_TRUE(Shows(784 + 10, 396 + 10, Grey(Fine(10, 10))));
+    Press(XK_F2);
+    // 704 x 576 at (608, 252); every picture pixel 2 x 2, black around.
+    ASSERT_TRUE(Shows(608 + 21, 252 + 21, Grey(Fine(10, 10))));
+    EXPECT_TRUE(ScreenIs([](int x, int y) {
+        const bool inside = x >= 608 && x < 608 + 704 && y >= 252 && y < 252 + 576;
+        return inside ? Grey(Fine((x - 608) / 2, (y - 252) / 2)) : Grey(0);
+    }));
+}
+
+// The 800 x 600 page is shown on the 1920 x 1080 screen fitted, 1440 x 1080 from x 240, each
+// screen pixel taking the page pixel under its centre.
+int PageColumn(int x) {
+    return (2 * (x - 240) + 1) * 800 / 2880;
+}
+int PageRow(int y) {
+    return (2 * y + 1) * 600 / 2160;
+}
+
+// The first screen index from `from` on, going by `step`, whose page index lies in [low, high).
+int FirstInside(int from, int step, int (*page)(int), int low, int high) {
+    int index = from;
+    while (page(index) < low || page(index) >= high) {
+        index += step;
+    }
+    return index;
+}
+
+TEST_F(TruePixelsTest, ACifPairKeepsItsRectanglesInTheUsualMode) {
+    struct PageRect {
+        int left, top, right, bottom;
+    };
+    struct Key {
+        KeySym key;
+        PageRect page;
+    };
+    // Two CIF pictures side by side, 704 x 288, as the viewer has always placed them.
+    // 0: no key, as the viewer starts.
+    const Key keys[] = {{0, {48, 156, 752, 444}},    {XK_F2, {0, 136, 800, 463}},
+                        {XK_F3, {0, 136, 800, 463}}, {XK_F4, {0, 136, 800, 463}},
+                        {XK_F5, {0, 136, 800, 463}}, {XK_F1, {48, 156, 752, 444}}};
+    StartViewer({Path("one.cif"), Path("two.cif")});
+    const Rgb picture = NormalColour(1);
+    const Rgb second = NormalColour(1, lumaOffset);
+    for (const Key& key : keys) {
+        if (key.key != 0) {
+            Press(key.key);
+        }
+        // The first screen column and row inside the rectangle, and the last.
+        const int left = FirstInside(240, 1, PageColumn, key.page.left, key.page.right);
+        const int right = FirstInside(1679, -1, PageColumn, key.page.left, key.page.right);
+        const int top = FirstInside(0, 1, PageRow, key.page.top, key.page.bottom);
+        const int bottom = FirstInside(1079, -1, PageRow, key.page.top, key.page.bottom);
+        // In the middle of sequence 1's half.
+        const int middleX = (3 * left + right) / 4;
+        const int middleY = (top + bottom) / 2;
+        ASSERT_TRUE(Shows(left, middleY, picture)) << "key " << key.key;
+        ASSERT_TRUE(Shows(right, middleY, second)) << "key " << key.key;
+        EXPECT_EQ(PixelAt(middleX, top), picture);
+        EXPECT_EQ(PixelAt(middleX, bottom), picture);
+        if (left > 0) {
+            EXPECT_EQ(PixelAt(left - 1, middleY), Grey(0));
+        }
+        if (right < 1919) {
+            EXPECT_EQ(PixelAt(right + 1, middleY), Grey(0));
+        }
+        EXPECT_EQ(PixelAt(middleX, top - 1), Grey(0));
+        EXPECT_EQ(PixelAt(middleX, bottom + 1), Grey(0));
+    }
+}
+
+}  // namespace
