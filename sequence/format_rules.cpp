@@ -223,7 +223,7 @@ void ReadPixelFormat(const std::string& text, const std::string& original, NameF
             name->pixelFormatFound = true;
             return;
         }
-        if (LooksLikePixelFormat(word)) {
+        if (IsUnshownPixelFormatName(word.c_str()) || LooksLikePixelFormat(word)) {
             name->unknownPixelFormat = original.substr(at, end - at);
             return;
         }

@@ -31,8 +31,9 @@ struct NameFormat {
     bool pixelFormatFound = false;
     SampleLayout layout = LayoutPlanar;
     uint32_t pixelFormatDepth = 8;
-    // A name of the same shape that none of those is ("yuv422p", "yuv420p10be"): a layout the
-    // viewer cannot show, so a name holding one is refused rather than shown garbled.
+    // Any other ffmpeg pixel-format name (IsUnshownPixelFormatName: "yuyv422", "gray",
+    // "rgb24"), or a name of the same shape as the known ones ("yuv422p", "yuv420p10be"): a
+    // layout the viewer cannot show, so a name holding one is refused rather than shown garbled.
     std::string unknownPixelFormat;
     // A depth token: 8bit, 10bit, 12bit, 16bit, with or without '-' before "bit", or 8b, 10b,
     // 12b, 16b not followed by a letter.

@@ -18,6 +18,42 @@ constexpr PixelFormatEntry kPixelFormats[] = {
     {"nv21", LayoutSemiPlanarSwapped, 8}, {"i420", LayoutPlanar, 8},
 };
 
+// ffmpeg's names of the pixel formats the viewer does not show: packed, 4:1:0 to 4:4:4 other than
+// 4:2:0, alpha, grey, RGB, and the 4:2:0 forms it does not read. A name that carries one is
+// refused rather than read as 4:2:0 and shown garbled. A format the viewer learns to show moves
+// from here into kPixelFormats.
+constexpr const char* kUnshownPixelFormats[] = {
+    // Packed YUV.
+    "yuyv422", "yvyu422", "uyvy422", "uyyvyy411", "y210le", "y210be", "y212le", "y212be", "y216le",
+    "y216be", "xv30le", "xv30be", "xv36le", "xv36be", "xv48le", "xv48be", "vuya", "vuyx", "ayuv",
+    "ayuv64le", "ayuv64be", "uyva", "vyu444", "v30xle", "v30xbe",
+    // Planar YUV other than 4:2:0, and the 4:2:0 depths and byte orders not read.
+    "yuv410p", "yuv411p", "yuv422p", "yuv440p", "yuv444p", "yuvj411p", "yuvj420p", "yuvj422p",
+    "yuvj440p", "yuvj444p", "yuv420p9le", "yuv420p9be", "yuv420p10be", "yuv420p12be", "yuv420p14le",
+    "yuv420p14be", "yuv420p16be", "yuv422p9le", "yuv422p9be", "yuv422p10le", "yuv422p10be",
+    "yuv422p12le", "yuv422p12be", "yuv422p14le", "yuv422p14be", "yuv422p16le", "yuv422p16be",
+    "yuv440p10le", "yuv440p10be", "yuv440p12le", "yuv440p12be", "yuv444p9le", "yuv444p9be",
+    "yuv444p10le", "yuv444p10be", "yuv444p12le", "yuv444p12be", "yuv444p14le", "yuv444p14be",
+    "yuv444p16le", "yuv444p16be", "yuva420p", "yuva422p", "yuva444p", "yuva420p9le", "yuva420p10le",
+    "yuva420p16le", "yuva422p10le", "yuva422p12le", "yuva422p16le", "yuva444p10le", "yuva444p12le",
+    "yuva444p16le",
+    // Semi-planar other than 8-bit 4:2:0.
+    "nv16", "nv20le", "nv20be", "nv24", "nv42", "p010le", "p010be", "p012le", "p012be", "p016le",
+    "p016be", "p210le", "p210be", "p212le", "p212be", "p216le", "p216be", "p410le", "p410be",
+    "p412le", "p412be", "p416le", "p416be",
+    // Grey.
+    "gray", "gray9le", "gray9be", "gray10le", "gray10be", "gray12le", "gray12be", "gray14le",
+    "gray14be", "gray16le", "gray16be", "grayf32le", "grayf32be", "ya8", "ya16le", "ya16be",
+    "monow", "monob",
+    // RGB, packed and planar.
+    "rgb24", "bgr24", "rgba", "bgra", "argb", "abgr", "rgb0", "bgr0", "rgb48le", "rgb48be",
+    "bgr48le", "bgr48be", "rgba64le", "rgba64be", "bgra64le", "bgra64be", "rgb565le", "rgb565be",
+    "bgr565le", "bgr565be", "rgb555le", "rgb555be", "bgr555le", "bgr555be", "rgb444le", "rgb444be",
+    "bgr444le", "bgr444be", "rgb8", "bgr8", "rgb4", "bgr4", "x2rgb10le", "x2bgr10le", "gbrp",
+    "gbrp9le", "gbrp10le", "gbrp10be", "gbrp12le", "gbrp12be", "gbrp14le", "gbrp16le", "gbrp16be",
+    "gbrap", "gbrap10le", "gbrap12le", "gbrap16le", "gbrpf32le", "gbrapf32le", "pal8", "xyz12le",
+    "xyz12be"};
+
 // Reads a run of decimal digits; fails on none, or on more than eight (no picture side comes
 // near that, and it keeps the value far from overflowing).
 const char* ParseSide(const char* text, uint32_t* value) {
@@ -103,4 +139,16 @@ const char* PixelFormatNameOf(SampleLayout layout, uint32_t bitDepth) {
         }
     }
     return nullptr;
+}
+
+bool IsUnshownPixelFormatName(const char* text) {
+    if (text == nullptr) {
+        return false;
+    }
+    for (const char* name : kUnshownPixelFormats) {
+        if (strcasecmp(text, name) == 0) {
+            return true;
+        }
+    }
+    return false;
 }

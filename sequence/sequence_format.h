@@ -80,5 +80,9 @@ bool ParseSizeText(const char* text, uint32_t* width, uint32_t* height);
 // yuv420p12le, yuv420p16le, yv12, nv12, nv21 (also i420). Sets layout and depth.
 bool ParsePixelFormatName(const char* text, SampleLayout* layout, uint32_t* bitDepth);
 
+// Whether `text` is, without regard to case, the ffmpeg name of a pixel format the viewer does
+// not show (yuyv422, gray, rgb24, yuv444p, p010le, ...): a name that carries one is refused.
+bool IsUnshownPixelFormatName(const char* text);
+
 // The ffmpeg name of a layout and depth ("yuv420p10le", "nv12"), or nullptr for none.
 const char* PixelFormatNameOf(SampleLayout layout, uint32_t bitDepth);

@@ -202,6 +202,50 @@ TEST(FormatRulesTest, QuestionAnswerCompletesTheFormat) {
     EXPECT_EQ(settled.framesPerSecond, 25u);
 }
 
+// Names carrying an ffmpeg pixel format the viewer does not show: refused with the message that
+// names the format, the path and the formats it knows, not read as 4:2:0.
+class UnshownPixelFormatTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(UnshownPixelFormatTest, IsRefusedWithTheUnknownFormatMessage) {
+    const std::string format = GetParam();
+    for (const std::string& path : {"/v/clip_" + format + "_cif.yuv", "/v/clip_cif." + format,
+                                    "/v/clip_1920x1080_" + format + ".yuv"}) {
+        const FormatResolution r = ResolveSequenceFormat(FormatRequest{}, path.c_str());
+        ASSERT_EQ(r.status, FormatRefused) << path;
+        EXPECT_EQ(r.message.rfind("Unknown pixel format \"" + format + "\" in the name of \"" +
+                                      path + "\"!\r\nKnown: ",
+                                  0),
+                  0u)
+            << r.message;
+    }
+    // The options say how to read the file: the name is not asked then.
+    FormatRequest request;
+    request.pixelFormatGiven = true;
+    const std::string path = "/v/clip_" + format + "_cif.yuv";
+    EXPECT_EQ(ResolveSequenceFormat(request, path.c_str()).status, FormatSettled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnshownPixelFormatTest,
+                         ::testing::Values("yuyv422", "uyvy422", "gray", "gray10le", "rgb24",
+                                           "bgr24", "rgba", "yuv422p", "yuv444p", "yuv444p10le",
+                                           "yuvj420p", "nv16", "nv24", "p010le", "p016le", "gbrp",
+                                           "ya8", "YUYV422"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+TEST(FormatRulesTest, ShownAndUnshownPixelFormatNamesNeverOverlap) {
+    for (const char* name :
+         {"yuv420p", "yuv420p10le", "yuv420p12le", "yuv420p16le", "yv12", "nv12", "nv21", "i420"}) {
+        EXPECT_FALSE(IsUnshownPixelFormatName(name)) << name;
+    }
+    // Words that only contain a format's name, or share its letters, are no format.
+    for (const char* path :
+         {"/v/grayscale_cif.yuv", "/v/argbx_cif.yuv", "/v/rgb_cif.yuv", "/v/stingray_cif.yuv"}) {
+        EXPECT_EQ(ResolveSequenceFormat(FormatRequest{}, path).status, FormatSettled) << path;
+    }
+}
+
 struct PairCase {
     const char* first;
     const char* second;
