@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "dsp/split_pairs.h"
 #include "player/player_state.h"
 #include "render/convert.h"
-#include "sequence/samples.h"
 
 namespace {
 

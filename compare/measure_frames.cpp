@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "compare/plane_measure.h"
-#include "sequence/samples.h"
+#include "dsp/split_pairs.h"
 
 namespace {
 

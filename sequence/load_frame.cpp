@@ -1,5 +1,5 @@
+#include "dsp/split_pairs.h"
 #include "platform/kernel/files.h"
-#include "sequence/samples.h"
 #include "sequence/sequence_files.h"
 
 using sequence::player;

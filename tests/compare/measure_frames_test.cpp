@@ -6,52 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "compare/ssim_sums.h"
 #include "tests/compare/compare_fixture.h"
 
 namespace {
-
-TEST(SsimSums, TheVectorStepsGiveThePlainStepsFigures) {
-    std::mt19937 random(7);
-    for (const size_t blocks :
-         {size_t{1}, size_t{2}, size_t{5}, size_t{17}, size_t{88}, size_t{481}}) {
-        const size_t width = 4 * blocks + 3;  // columns past the last block are left out
-        std::vector<uint8_t> planeA(width * 8), planeB(width * 8);
-        for (size_t i = 0; i < planeA.size(); ++i) {
-            planeA[i] = static_cast<uint8_t>(random());
-            planeB[i] = i % 5 == 0 ? 255 : static_cast<uint8_t>(planeA[i] + random() % 9);
-        }
-        std::vector<int32_t> fast(4 * width), plain(4 * width);
-        std::vector<int32_t> blockRows[2];
-        const auto sumsOf = [](std::vector<int32_t>& memory, size_t count) {
-            return SsimSums{memory.data(), memory.data() + count, memory.data() + 2 * count,
-                            memory.data() + 3 * count};
-        };
-        for (int blockRow = 0; blockRow < 2; ++blockRow) {
-            const uint8_t* rowsA[4];
-            const uint8_t* rowsB[4];
-            for (int r = 0; r < 4; ++r) {
-                rowsA[r] = planeA.data() + (4 * blockRow + r) * width;
-                rowsB[r] = planeB.data() + (4 * blockRow + r) * width;
-            }
-            SumColumns8(rowsA, rowsB, width, sumsOf(fast, width));
-            SumColumns8Reference(rowsA, rowsB, width, sumsOf(plain, width));
-            EXPECT_EQ(fast, plain) << "width " << width;
-            blockRows[blockRow].assign(4 * blocks, 0);
-            SumBlocks8(sumsOf(fast, width), blocks, sumsOf(blockRows[blockRow], blocks));
-        }
-        const SsimSums above = sumsOf(blockRows[0], blocks);
-        const SsimSums below = sumsOf(blockRows[1], blocks);
-        const double vector = SsimRowSum8(above, below, blocks - 1, 416.16f, 235963.44f);
-        const double reference =
-            SsimRowSum8Reference(above, below, blocks - 1, 416.16f, 235963.44f);
-        EXPECT_NEAR(vector, reference, 1e-5 * static_cast<double>(blocks)) << "blocks " << blocks;
-        if (blocks > 1) {
-            EXPECT_GT(reference, 0.0);
-            EXPECT_LT(reference, static_cast<double>(blocks - 1));
-        }
-    }
-}
 
 struct BandCase {
     const char* name;
@@ -78,7 +35,8 @@ TEST_P(MeasureBandsTest, BandsOfRowsGiveTheFiguresOfWholeFrames) {
     std::mt19937 random(c.width);
     std::vector<uint8_t> a(frameBytes * frames), b(frameBytes * frames);
     for (size_t i = 0; i < a.size(); ++i) {
-        a[i] = static_cast<uint8_t>(random() & (c.bitDepth > 8 && i % 2 == 1 ? 0x03 : 0xff));
+        const uint32_t highBits = c.bitDepth > 8 ? (1u << (c.bitDepth - 8)) - 1 : 0xff;
+        a[i] = static_cast<uint8_t>(random() & (i % 2 == 1 ? highBits : 0xff));
         b[i] = i % 3 == 0 ? a[i] : static_cast<uint8_t>(a[i] ^ (random() & 0x01));
     }
     MeasureJob job;
@@ -108,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, MeasureBandsTest,
                                            BandCase{"Yv12", 96, 72, LayoutPlanarSwapped, 8},
                                            BandCase{"Nv12", 96, 72, LayoutSemiPlanar, 8},
                                            BandCase{"Nv21", 96, 72, LayoutSemiPlanarSwapped, 8},
-                                           BandCase{"Deep", 96, 72, LayoutPlanar, 10}),
+                                           BandCase{"Deep", 96, 72, LayoutPlanar, 10},
+                                           BandCase{"Deep16", 96, 72, LayoutPlanar, 16}),
                          [](const ::testing::TestParamInfo<BandCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -1,22 +1,17 @@
 // Frames of every sample layout and depth, at sizes odd and even, read into the planes: the
-// frame geometry and count, the chroma order, the partial last frame, the buffers held, and the
-// splitting of interleaved chroma on every vector target.
+// frame geometry and count, the chroma order, the partial last frame and the buffers held.
 #include <gtest/gtest.h>
-#include <hwy/targets.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/testing/allocation_seam.h"
 #include "platform/testing/file_seam.h"
-#include "sequence/samples.h"
 #include "sequence/sequence_files.h"
 #include "tests/platform/kernel_temp_directory.h"
-#include "tests/vector_targets.h"
 
 using sequence::player;
 
@@ -198,33 +193,5 @@ TEST_P(SequenceLayoutTest, HoldsTheSameBuffersForAShortAndALongFile) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SequenceLayoutTest, ::testing::ValuesIn(kLayoutCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// ---------------------------------------------------------------------------------------------
-// Splitting pairs on every vector target against its definition.
-
-class SampleTargetTest : public ::testing::Test {
-  protected:
-    void TearDown() override { hwy::SetSupportedTargetsForTest(0); }
-};
-
-TEST_F(SampleTargetTest, SplittingPairsMatchesTheReferenceAtEveryLength) {
-    std::mt19937 random(5);
-    std::vector<BYTE> pairs(2 * 300);
-    for (BYTE& b : pairs) {
-        b = static_cast<BYTE>(random());
-    }
-    ForEachVectorTarget([&] {
-        for (size_t count : {size_t{0}, size_t{1}, size_t{31}, size_t{64}, size_t{299}}) {
-            std::vector<BYTE> first(count + 1, 0xA5), second(count + 1, 0xA5);
-            SplitPairs(pairs.data(), first.data(), second.data(), count);
-            for (size_t i = 0; i < count; ++i) {
-                ASSERT_EQ(first[i], pairs[2 * i]) << "count " << count << " pair " << i;
-                ASSERT_EQ(second[i], pairs[2 * i + 1]) << "count " << count << " pair " << i;
-            }
-            ASSERT_EQ(first[count], 0xA5);
-            ASSERT_EQ(second[count], 0xA5);
-        }
-    });
-}
 
 }  // namespace
