@@ -1,17 +1,20 @@
-// What the program says about its own command line: the short usage that follows a bad
-// command line on standard error, and the whole text of --help.
+// What the program says about its own command line: the line that follows a bad command line
+// on standard error, and the whole text of --help, which fits 80 columns.
 #pragma once
 
 #include <string>
 
-// A few lines: the forms of the command line. Ends with a newline.
+// The forms of the command line, the first lines of --help. Ends with a newline.
 extern const char usageText[];
+
+// The one line that follows the message about a bad command line, as GNU programs write it.
+extern const char tryHelpText[];
 
 // The lines that follow the version in --version: the copyright and the licence, as GNU
 // programs print them. Ends with a newline.
 extern const char licenceText[];
 
-// The usage, then one section per subject (what the program does, the options, how a
-// sequence's size and layout are found, the keys, the files it keeps and writes, the exit
-// status), each ended by a newline and parted by an empty line.
+// The usage, what the program does, the options by group (viewer, formats, comparison), the
+// keys, the files it keeps, the exit status and how to report bugs; each section ended by a
+// newline and parted from the next by an empty line.
 std::string HelpText();

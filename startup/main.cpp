@@ -18,7 +18,7 @@
 int main(int argc, char** argv) {
     std::string error;
     if (!ParseProgramOptions(argc, argv, &programOptions, &error)) {
-        std::fprintf(stderr, "tovelix: %s\n%s", error.c_str(), usageText);
+        std::fprintf(stderr, "tovelix: %s\n%s", error.c_str(), tryHelpText);
         return 2;
     }
     if (programOptions.showHelp) {

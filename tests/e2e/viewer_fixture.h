@@ -399,8 +399,7 @@ class ViewerTest : public ::testing::Test {
         std::istringstream errors(ReadAll(folder_ / "viewer.log"));
         std::string own;
         for (std::string line; std::getline(errors, line);) {
-            if (line.rfind("tovelix: ", 0) == 0 || line.rfind("usage: ", 0) == 0 ||
-                line.rfind("       tovelix ", 0) == 0) {
+            if (line.rfind("tovelix: ", 0) == 0 || line.rfind("Try 'tovelix --help'", 0) == 0) {
                 own += line + "\n";
             }
         }
