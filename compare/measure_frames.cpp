@@ -14,6 +14,7 @@
 
 #include "compare/plane_measure.h"
 #include "dsp/split_pairs.h"
+#include "sequence/read_buffer.h"
 
 namespace {
 
@@ -142,8 +143,8 @@ namespace {
 
 // One thread's buffers, kept from unit to unit.
 struct Scratch {
-    std::vector<uint8_t> a;
-    std::vector<uint8_t> b;
+    ReadBuffer a;
+    ReadBuffer b;
     std::vector<uint8_t> split[2][2];  // [file][first or second of the pair]
 };
 
@@ -250,8 +251,10 @@ class Measurement {
     }
 
     bool Read(const WorkUnit& unit, uint64_t offset, uint64_t length, Scratch* scratch) {
-        scratch->a.resize(length);
-        scratch->b.resize(length);
+        if (!scratch->a.Reserve(length) || !scratch->b.Reserve(length)) {
+            Fail("not enough memory for a block of " + std::to_string(length) + " bytes");
+            return false;
+        }
         bool ended = false;
         const char* path = job_.pathA;
         bool read = ReadFully(job_.fileA, scratch->a.data(), length, offset, &ended);
@@ -261,16 +264,21 @@ class Measurement {
         }
         if (!read) {
             const int reason = errno;
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (!failed_) {
-                error_ = std::string(path) + ": " +
-                         (ended ? "the file became shorter while it was read (frame " +
-                                      std::to_string(unit.firstFrame + 1) + " is gone)"
-                                : std::string(std::strerror(reason)));
-                failed_ = true;
-            }
+            Fail(std::string(path) + ": " +
+                 (ended ? "the file became shorter while it was read (frame " +
+                              std::to_string(unit.firstFrame + 1) + " is gone)"
+                        : std::string(std::strerror(reason))));
         }
         return read;
+    }
+
+    // The first failure is the one reported; the workers stop at their next unit.
+    void Fail(const std::string& message) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!failed_) {
+            error_ = message;
+            failed_ = true;
+        }
     }
 
     bool Measure(const WorkUnit& unit, Scratch* scratch) {

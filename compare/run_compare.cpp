@@ -15,6 +15,7 @@
 #include "compare/measure_frames.h"
 #include "compare/progress_bar.h"
 #include "compare/psnr_plot.h"
+#include "sequence/read_buffer.h"
 
 namespace {
 
@@ -60,15 +61,20 @@ class OpenFile {
 
 // Whether the bytes after the last whole frame (as long in both files) are the same.
 bool TailsMatch(int a, int b, uint64_t offset, uint64_t length, bool* same, std::string* error) {
-    std::vector<uint8_t> bytesA(length), bytesB(length);
+    ReadBuffer bytesA;
+    ReadBuffer bytesB;
     for (auto [file, bytes] : {std::make_pair(a, &bytesA), std::make_pair(b, &bytesB)}) {
         bool ended = false;
+        if (!bytes->Reserve(length)) {
+            *error = "not enough memory for the bytes after the last frame";
+            return false;
+        }
         if (!ReadFully(file, bytes->data(), length, offset, &ended)) {
             *error = ended ? "a file became shorter while it was read" : std::strerror(errno);
             return false;
         }
     }
-    *same = bytesA == bytesB;
+    *same = length == 0 || std::memcmp(bytesA.data(), bytesB.data(), length) == 0;
     return true;
 }
 

@@ -477,6 +477,20 @@ TEST_F(SequenceFilesTest, TwoSequencesLoadTheSameFrame) {
     EXPECT_EQ(player.slots[1].lumaPlane[5], 0x80);
 }
 
+// Frames are read straight into these buffers: each starts on a page, where reads run fastest.
+TEST_F(SequenceFilesTest, PlaneBuffersStartOnAPageAndAreZeroFilled) {
+    Start({CifFile("a.cif", 1), CifFile("b.cif", 1)});
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    for (const SequenceSlot& slot : player.slots) {
+        for (const BYTE* plane : {slot.lumaPlane, slot.chromaPlane1, slot.chromaPlane2}) {
+            ASSERT_NE(plane, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(plane) % page, 0u);
+            EXPECT_EQ(plane[0], 0);
+        }
+        EXPECT_EQ(slot.lumaPlane[kCifFrame - 2 * 25344 - 1], 0);
+    }
+}
+
 // Every allocation of two sequences' planes fails in turn.
 TEST_F(SequenceFilesTest, ReleaseAfterPartialAllocationFreesWhatWasObtained) {
     for (long n = 1; n <= 6; ++n) {
