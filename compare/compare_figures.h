@@ -29,7 +29,9 @@ struct SequenceLength {
 
 struct CompareSummary {
     SequenceFormat format;
-    std::string formatSource;
+    std::string formatSource;  // a phrase: "the name of a.yuv"
+    std::string sizeFrom;      // a word: options, extension, name
+    std::string sizeFromPath;  // the path the size was read from; empty for the options
     bool ssim = false;
     SequenceLength a;
     SequenceLength b;
@@ -46,6 +48,8 @@ struct CompareSummary {
     double averageSsim[4] = {};
     // The files hold the same frames (same whole-frame count, nothing after it that differs).
     bool lengthsAgree = true;
+    // A and B are one file (one path, or two names of it): its lengths are told once.
+    bool oneFile = false;
 };
 
 std::vector<FrameRow> FrameRowsOf(const SequenceFormat& format,

@@ -31,15 +31,24 @@ bool NameGivesSamples(const std::string& path) {
     return name.pixelFormatFound || name.depthFound;
 }
 
-std::string SourceText(SizeSource source, const std::string& path) {
+// The word scripts read: "options", "extension", "name".
+const char* SourceWord(SizeSource source) {
     switch (source) {
         case SizeFromOptions:
-            return "the options";
+            return "options";
         case SizeFromExtension:
-            return "the extension of " + path;
+            return "extension";
         default:
-            return "the name of " + path;
+            return "name";
     }
+}
+
+// "the name of a.yuv", "the options".
+std::string SourceText(SizeSource source, const std::string& path) {
+    if (source == SizeFromOptions) {
+        return "the options";
+    }
+    return std::string("the ") + SourceWord(source) + " of " + path;
 }
 
 }  // namespace
@@ -81,5 +90,7 @@ bool ChooseCompareFormat(const FormatRequest& request, const std::string& pathA,
     }
     choice->format = a.format;
     choice->source = SourceText(a.sizeSource, pathA);
+    choice->sourceWord = SourceWord(a.sizeSource);
+    choice->sourcePath = a.sizeSource == SizeFromOptions ? std::string() : pathA;
     return true;
 }

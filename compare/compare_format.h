@@ -10,6 +10,10 @@
 struct CompareFormatChoice {
     SequenceFormat format;
     std::string source;  // where the size came from, for the summary: "the name of a.yuv"
+    // The same for scripts: a fixed word ("options", "extension", "name") and the path whose
+    // extension or name gave it (empty for the options).
+    const char* sourceWord = "";
+    std::string sourcePath;
 };
 
 // Fails, with a one-line reason, when the options and A's extension and name do not give the

@@ -81,7 +81,7 @@ void WriteLengthNotes(std::FILE* out, const CompareSummary& s) {
                      s.b.path.c_str(), static_cast<unsigned long long>(s.b.frames), s.compared);
     }
     for (const SequenceLength* length : {&s.a, &s.b}) {
-        if (length->partialBytes > 0) {
+        if (length->partialBytes > 0 && !(length == &s.b && s.oneFile)) {
             std::fprintf(
                 out, "partial frame:           %s ends %llu bytes into frame %llu (not compared)\n",
                 length->path.c_str(), static_cast<unsigned long long>(length->partialBytes),
@@ -154,11 +154,10 @@ void WriteCsvSummary(std::FILE* out, const CompareSummary& s) {
         "partial_bytes_b,compared,identical,first_differing,lowest_psnr_y,lowest_psnr_y_frame";
     std::string row = std::to_string(s.format.width) + "," + std::to_string(s.format.height) + "," +
                       PixelFormatName(s.format) + "," + std::to_string(s.format.bitDepth) + "," +
-                      CsvField(s.formatSource) + "," + CsvField(s.a.path) + "," +
-                      CsvField(s.b.path) + "," + std::to_string(s.a.frames) + "," +
-                      std::to_string(s.b.frames) + "," + std::to_string(s.a.partialBytes) + "," +
-                      std::to_string(s.b.partialBytes) + "," + std::to_string(s.compared) + "," +
-                      std::to_string(s.identical) + "," +
+                      s.sizeFrom + "," + CsvField(s.a.path) + "," + CsvField(s.b.path) + "," +
+                      std::to_string(s.a.frames) + "," + std::to_string(s.b.frames) + "," +
+                      std::to_string(s.a.partialBytes) + "," + std::to_string(s.b.partialBytes) +
+                      "," + std::to_string(s.compared) + "," + std::to_string(s.identical) + "," +
                       (s.firstDiffering != 0 ? std::to_string(s.firstDiffering) : "") + "," +
                       Number(s.lowestPsnrY, 4) + "," +
                       (s.lowestPsnrYFrame != 0 ? std::to_string(s.lowestPsnrYFrame) : "");
@@ -195,9 +194,11 @@ void WriteJsonFigures(std::FILE* out, const char* name, const double values[4], 
 void WriteJsonSummary(std::FILE* out, const CompareSummary& s) {
     std::fprintf(out,
                  "  \"summary\": {\n    \"width\": %u,\n    \"height\": %u,\n    \"pix_fmt\": "
-                 "\"%s\",\n    \"bit_depth\": %u,\n    \"size_from\": %s,\n",
+                 "\"%s\",\n    \"bit_depth\": %u,\n    \"size_from\": %s,\n"
+                 "    \"size_from_path\": %s,\n",
                  s.format.width, s.format.height, PixelFormatName(s.format), s.format.bitDepth,
-                 JsonString(s.formatSource).c_str());
+                 JsonString(s.sizeFrom).c_str(),
+                 s.sizeFromPath.empty() ? "null" : JsonString(s.sizeFromPath).c_str());
     std::fprintf(out,
                  "    \"a\": {\"path\": %s, \"frames\": %llu, \"partial_bytes\": %llu},\n"
                  "    \"b\": {\"path\": %s, \"frames\": %llu, \"partial_bytes\": %llu},\n",

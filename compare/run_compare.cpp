@@ -86,6 +86,13 @@ bool SameFile(const std::string& path, int fd) {
            named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
+// "a.yuv holds 3 whole frames (460000 bytes)", the bytes being the file's whole length.
+std::string LengthText(const SequenceLength& length, uint64_t frameBytes) {
+    return length.path + " holds " + std::to_string(length.frames) +
+           (length.frames == 1 ? " whole frame (" : " whole frames (") +
+           std::to_string(length.frames * frameBytes + length.partialBytes) + " bytes)";
+}
+
 // The chart's file, opened before the measuring so that a path it cannot have fails at once
 // rather than after it. Its first bytes go out at once too, so that a device that takes nothing
 // (/dev/full) is found then as well.
@@ -158,15 +165,17 @@ class PlotFile {
 
 int RunCompare(const CompareRequest& request, std::FILE* out, std::FILE* err) {
     std::string error;
-    CompareFormatChoice choice;
-    if (!ChooseCompareFormat(request.format, request.pathA, request.pathB, &choice, &error)) {
-        return Fail(err, error);
-    }
+    // A file that is not there or cannot be read is the first thing to say: nothing about its
+    // size matters before that.
     OpenFile fileA;
     OpenFile fileB;
     uint64_t sizeA = 0;
     uint64_t sizeB = 0;
     if (!fileA.Open(request.pathA, &sizeA, &error) || !fileB.Open(request.pathB, &sizeB, &error)) {
+        return Fail(err, error);
+    }
+    CompareFormatChoice choice;
+    if (!ChooseCompareFormat(request.format, request.pathA, request.pathB, &choice, &error)) {
         return Fail(err, error);
     }
     // Writing the chart over a sequence would destroy what was just measured.
@@ -182,6 +191,12 @@ int RunCompare(const CompareRequest& request, std::FILE* out, std::FILE* err) {
     const uint64_t compared = std::min(lengthA.frames, lengthB.frames);
     if (compared > UINT32_MAX) {
         return Fail(err, "more than 4294967295 frames to compare");
+    }
+    // Figures over no frame at all would read as a perfect match.
+    if (compared == 0) {
+        return Fail(err, "no whole frame to compare: " + LengthText(lengthA, frameBytes) + ", " +
+                             LengthText(lengthB, frameBytes) + ", a frame being " +
+                             std::to_string(frameBytes) + " bytes");
     }
     PlotFile plot;
     if (!request.plotPath.empty() && !plot.Open(request.plotPath, &error)) {
@@ -208,6 +223,9 @@ int RunCompare(const CompareRequest& request, std::FILE* out, std::FILE* err) {
     const std::vector<FrameRow> rows = FrameRowsOf(choice.format, figures, request.ssim);
     CompareSummary summary =
         SummaryOf(rows, choice.format, choice.source, request.ssim, lengthA, lengthB);
+    summary.sizeFrom = choice.sourceWord;
+    summary.sizeFromPath = choice.sourcePath;
+    summary.oneFile = SameFile(request.pathB, fileA.fd);
     if (summary.lengthsAgree && lengthA.partialBytes > 0) {
         bool same = false;
         if (!TailsMatch(fileA.fd, fileB.fd, lengthA.frames * frameBytes, lengthA.partialBytes,

@@ -340,12 +340,13 @@ class CompareRefusalTest : public CompareFixture,
 TEST_P(CompareRefusalTest, ExitsTwoWithOneLine) {
     const RefusalCase& c = GetParam();
     const std::vector<uint8_t> bytes = Sequence(2);
+    // Names starting with "missing" are never written.
     const std::string a =
-        std::string(c.first) == "-" ? PathOf("missing_64x48.yuv") : Write(c.first, bytes);
+        std::string(c.first).rfind("missing", 0) == 0 ? PathOf(c.first) : Write(c.first, bytes);
     std::string b = PathOf(c.second);
     if (std::string(c.second) == "dir_64x48.yuv") {
         std::filesystem::create_directory(b);
-    } else {
+    } else if (std::string(c.second).rfind("missing", 0) != 0) {
         b = Write(c.second, bytes);
     }
     ExpectOneErrorLine(Run(Request(a, b)), c.message);
@@ -353,7 +354,13 @@ TEST_P(CompareRefusalTest, ExitsTwoWithOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompareRefusalTest,
-    ::testing::Values(RefusalCase{"MissingFile", "-", "b_64x48.yuv", "No such file or directory"},
+    ::testing::Values(RefusalCase{"MissingFile", "missing_64x48.yuv", "b_64x48.yuv",
+                                  "missing_64x48.yuv: No such file or directory"},
+                      // Whether the size is known is the next question, never the first.
+                      RefusalCase{"MissingFileOfNoKnownSize", "missing.yuv", "b.yuv",
+                                  "missing.yuv: No such file or directory"},
+                      RefusalCase{"MissingSecondOfNoKnownSize", "a.yuv", "missing.yuv",
+                                  "missing.yuv: No such file or directory"},
                       RefusalCase{"Directory", "a_64x48.yuv", "dir_64x48.yuv",
                                   "not a regular file"},
                       RefusalCase{"NoSizeAnywhere", "a.yuv", "b.yuv", "frame size"},
@@ -361,6 +368,113 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"SampleFormatsDisagree", "a_64x48_nv12.yuv",
                                   "b_64x48_yuv420p.yuv", "--pix-fmt"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunCompareTest, AnUnreadableFileIsSaidBeforeItsUnknownSize) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root reads every file";
+    }
+    const std::string a = Write("a.yuv", Sequence(2));
+    const std::string b = Write("b.yuv", Sequence(2));
+    ASSERT_EQ(chmod(a.c_str(), 0), 0);
+    ExpectOneErrorLine(Run(Request(a, b)), a + ": Permission denied");
+}
+
+// Figures over no frame would read as a perfect match (inf, exit 0).
+TEST_F(RunCompareTest, NoWholeFrameToCompareIsAnErrorNamingBothLengths) {
+    const std::vector<uint8_t> bytes = Sequence(3);
+    const std::string shortA =
+        WriteSequence("short_a", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100));
+    const std::string shortB =
+        WriteSequence("short_b", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4000));
+    CompareRequest request = Request(shortA, shortB);
+    request.plotPath = PathOf("chart.svg");
+    ExpectOneErrorLine(Run(request), "no whole frame to compare: " + shortA +
+                                         " holds 0 whole frames (100 bytes), " + shortB +
+                                         " holds 0 whole frames (4000 bytes), a frame being " +
+                                         std::to_string(kFrame) + " bytes");
+    EXPECT_FALSE(std::filesystem::exists(request.plotPath)) << "a chart of nothing was left";
+
+    const std::string empty = WriteSequence("empty", {});
+    const std::string whole = WriteSequence("whole", bytes);
+    ExpectOneErrorLine(Run(Request(whole, empty)), whole + " holds 3 whole frames (" +
+                                                       std::to_string(3 * kFrame) + " bytes), " +
+                                                       empty + " holds 0 whole frames (0 bytes)");
+}
+
+// A file compared with itself, by one path or by two names of it, has one partial frame.
+TEST_F(RunCompareTest, OneFileComparedWithItselfTellsItsPartialFrameOnce) {
+    const std::vector<uint8_t> bytes = Sequence(3);
+    const std::string a =
+        WriteSequence("a", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 2 * kFrame + 10));
+    const std::string link = PathOf("link_64x48.yuv");
+    ASSERT_EQ(::link(a.c_str(), link.c_str()), 0);
+    for (const std::string& b : {a, link}) {
+        const CompareResult result = Run(Request(a, b, CompareFormatText, true));
+        EXPECT_EQ(result.status, 0) << result.out;
+        size_t partialLines = 0;
+        for (const std::string& line : Lines(result.out)) {
+            partialLines += line.rfind("partial frame:", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(partialLines, 1u) << "against " << b << ":\n" << result.out;
+    }
+    // Two files of the same bytes are two files: each has its line.
+    const std::string copy =
+        WriteSequence("copy", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 2 * kFrame + 10));
+    const CompareResult two = Run(Request(a, copy, CompareFormatText, true));
+    EXPECT_NE(two.out.find(a + " ends 10 bytes"), std::string::npos) << two.out;
+    EXPECT_NE(two.out.find(copy + " ends 10 bytes"), std::string::npos) << two.out;
+}
+
+struct SizeFromCase {
+    const char* name;
+    const char* fileName;
+    bool sizeOption;
+    const char* word;
+    bool pathGiven;  // size_from_path is sequence A's path, or null
+};
+
+void PrintTo(const SizeFromCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SizeFromTest : public RunCompareTest, public ::testing::WithParamInterface<SizeFromCase> {};
+
+// A script reads where the size came from as a fixed word, and the path apart from it.
+TEST_P(SizeFromTest, JsonSaysWhereTheSizeCameFromInOneWord) {
+    const SizeFromCase& c = GetParam();
+    // Nine small frames make one QCIF frame too.
+    const std::string a = Write(std::string("a") + c.fileName, Sequence(9));
+    const std::string b = Write(std::string("b") + c.fileName, Sequence(9));
+    CompareRequest request = Request(a, b, CompareFormatJson, true);
+    if (c.sizeOption) {
+        request.format.sizeGiven = true;
+        request.format.format.width = kWidth;
+        request.format.format.height = kHeight;
+    }
+    const QJsonObject summary = Json(request)["summary"].toObject();
+    EXPECT_EQ(summary["size_from"].toString().toStdString(), c.word);
+    if (c.pathGiven) {
+        EXPECT_EQ(summary["size_from_path"].toString().toStdString(), a);
+    } else {
+        EXPECT_TRUE(summary["size_from_path"].isNull())
+            << summary["size_from_path"].toString().toStdString();
+    }
+    // The CSV summary carries the same word.
+    request.output = CompareFormatCsv;
+    const std::vector<std::string> lines = Lines(Run(request).out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Cells(lines[0])[4], "size_from");
+    EXPECT_EQ(Cells(lines[1])[4], c.word);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, SizeFromTest,
+                         ::testing::Values(SizeFromCase{"Options", ".yuv", true, "options", false},
+                                           SizeFromCase{"Extension", ".qcif", false, "extension",
+                                                        true},
+                                           SizeFromCase{"Name", "_64x48.yuv", false, "name", true}),
+                         [](const ::testing::TestParamInfo<SizeFromCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The measurement was told of more frames than the file still has: it shrank after the sizes
 // were taken.
