@@ -12,6 +12,15 @@ struct PlayerState : RenderState {
     uint32_t timerPeriod = 0;
     BOOL periodChangePending = FALSE;
     BOOL appActive = FALSE;
+
+    // The mouse (player/view_input.h): a drag under way, from where (screen pixels) and the
+    // placement it started from; where the pointer was last seen.
+    BOOL dragging = FALSE;
+    POINT dragStart{0, 0};
+    Placement dragStartPlacement;
+    POINT pointer{-1, -1};
+    // Wheel turn short of a whole notch, kept for the next turn.
+    int wheelRemainder = 0;
 };
 
 extern PlayerState player;

@@ -7,6 +7,7 @@
 #include "player/player_state.h"
 #include "player/release_player.h"
 #include "player/save_picture.h"
+#include "player/view_input.h"
 #include "render/present.h"
 #include "render/second_line.h"
 #include "resources/caption.h"
@@ -27,18 +28,6 @@ void ShowLoadedFrame(HWND window) {
     }
     DrawSecondLine();
     FlipPages();
-}
-
-// Shows the frame on the screen once more after a change of how it looks. Both pages are
-// blackened once, since a smaller picture or a hidden info line must not leave old pixels
-// around it on either page. Nothing is read ahead: with nextFrame left on the shown frame, a
-// running playback shows it once more and goes on from there.
-void RedrawShownFrame(HWND window) {
-    player.nextFrame = player.shownFrame;
-    LoadFrame();
-    ClearBackBuffer(window);
-    ShowLoadedFrame(window);
-    ClearBackBuffer(window);
 }
 
 // The rate and the play state are on the info line; it is rewritten on the visible page so that
@@ -173,6 +162,12 @@ void RescaleTo(HWND window, DisplayScale scale) {
 
 // The keys of the running player. Returns false for Esc and F12, whose window is gone.
 bool HandleKey(HWND window, WPARAM key) {
+    // With Shift the arrows move the picture; without it they step frames and change the rate.
+    const bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+    if (arrow && (GetKeyState(VK_SHIFT) & 0x8000) != 0) {
+        PanByKey(window, key);
+        return true;
+    }
     switch (key) {
         case VK_ESCAPE:
         case VK_F12:
@@ -220,6 +215,12 @@ bool HandleKey(HWND window, WPARAM key) {
             }
             RedrawShownFrame(window);
             break;
+        case VK_OEM_PLUS:
+            ZoomAboutCentre(window, 1);
+            break;
+        case VK_OEM_MINUS:
+            ZoomAboutCentre(window, -1);
+            break;
         case VK_F1:
             RescaleTo(window, Scale1x);
             break;
@@ -249,6 +250,17 @@ bool HandleKey(HWND window, WPARAM key) {
 }
 
 }  // namespace
+
+// Both pages are blackened once, since a smaller picture or a hidden info line must not leave
+// old pixels around it on either page. With nextFrame left on the shown frame, a running
+// playback shows it once more and goes on from there.
+void RedrawShownFrame(HWND window) {
+    player.nextFrame = player.shownFrame;
+    LoadFrame();
+    ClearBackBuffer(window);
+    ShowLoadedFrame(window);
+    ClearBackBuffer(window);
+}
 
 int StartPlayTimer(HWND window, UINT periodMs) {
     if (player.timerRunning) {
@@ -298,6 +310,12 @@ LRESULT PlayerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             } else {
                 PlayTick(window);
             }
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_MOUSEMOVE:
+        case WM_MOUSEWHEEL:
+            HandleMouse(window, message, wParam, lParam);
             break;
         case WM_KEYDOWN:
             // Auto-repeats arrive as fresh presses: lParam's repeat count is not looked at.

@@ -5,11 +5,13 @@
 // arrives meanwhile waits here until the program's own loop asks again, and no tick runs
 // behind a box.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/user/window.h"
@@ -43,7 +45,12 @@ struct MessageFilter {
 };
 
 std::deque<MSG> posted;
-std::deque<MSG> input;
+// Input keeps the state of Shift as it was when the window system reported it, for GetKeyState.
+struct InputMessage : MSG {
+    bool shiftDown = false;
+};
+std::deque<InputMessage> input;
+
 std::vector<std::unique_ptr<Timer>> timers;
 bool quitPending = false;
 int quitCode = 0;
@@ -69,13 +76,17 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return entry;
 }
 
-bool TakeFrom(std::deque<MSG>& queue, const MessageFilter& filter, MSG* message) {
+template <typename Entry>
+bool TakeFrom(std::deque<Entry>& queue, const MessageFilter& filter, MSG* message) {
     const auto found = std::find_if(queue.begin(), queue.end(),
                                     [&](const MSG& entry) { return filter.Accepts(entry); });
     if (found == queue.end()) {
         return false;
     }
     *message = *found;
+    if constexpr (std::is_same_v<Entry, InputMessage>) {
+        platform::ShiftDownNow() = found->shiftDown;
+    }
     queue.erase(found);
     return true;
 }
@@ -120,7 +131,8 @@ Timer* FindTimer(HWND window, UINT_PTR id) {
     return nullptr;
 }
 
-void EraseFor(std::deque<MSG>& queue, HWND window) {
+template <typename Entry>
+void EraseFor(std::deque<Entry>& queue, HWND window) {
     queue.erase(std::remove_if(queue.begin(), queue.end(),
                                [&](const MSG& entry) { return entry.hwnd == window; }),
                 queue.end());
@@ -131,13 +143,21 @@ void EraseFor(std::deque<MSG>& queue, HWND window) {
 namespace platform {
 
 void QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    QueueInputMessage(window, message, wParam, lParam,
+                      (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
+}
+
+void QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool shiftDown) {
     // The pointer moving over a window needs one answer, not one per motion event.
     if (message == WM_SETCURSOR && std::any_of(input.begin(), input.end(), [&](const MSG& entry) {
             return entry.hwnd == window && entry.message == WM_SETCURSOR;
         })) {
         return;
     }
-    input.push_back(MakeMessage(window, message, wParam, lParam));
+    InputMessage entry;
+    static_cast<MSG&>(entry) = MakeMessage(window, message, wParam, lParam);
+    entry.shiftDown = shiftDown;
+    input.push_back(entry);
 }
 
 bool TakeAnyMessage(MSG* message) {
@@ -147,6 +167,12 @@ bool TakeAnyMessage(MSG* message) {
 UINT TimerPeriodOf(HWND window, UINT_PTR id) {
     Timer* timer = FindTimer(window, id);
     return timer != nullptr ? static_cast<UINT>(timer->timer->interval()) : 0;
+}
+
+// Shift's state as of the input message handed out last.
+bool& ShiftDownNow() {
+    static bool down = false;
+    return down;
 }
 
 long& SetTimersUntilFailure() {
@@ -184,6 +210,12 @@ BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax) {
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
+}
+
+SHORT GetKeyState(int virtualKey) {
+    // The high bit: the key is down.
+    return virtualKey == VK_SHIFT && platform::ShiftDownNow() ? static_cast<SHORT>(0x8000)
+                                                              : SHORT{0};
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

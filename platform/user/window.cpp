@@ -3,9 +3,11 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
 #include <cctype>
@@ -63,6 +65,7 @@ HWND__* Live(HWND window) {
 }
 
 HCURSOR__ arrowCursor{Qt::ArrowCursor};
+HCURSOR__ crossCursor{Qt::CrossCursor};
 HICON__ applicationIcon{0};
 HCURSOR currentCursor = &arrowCursor;
 ATOM nextAtom = 0xC000;
@@ -135,15 +138,61 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
     }
     // lParam: a repeat count of 1, and bit 30 set when the key was already down.
     const LPARAM flags = 1 | (event->isAutoRepeat() ? (LPARAM{1} << 30) : 0);
-    QueueInputMessage(window, WM_KEYDOWN, key, flags);
+    QueueInputMessage(window, WM_KEYDOWN, key, flags,
+                      (event->modifiers() & Qt::ShiftModifier) != 0);
 }
 
 void WindowWidget::enterEvent(QEnterEvent*) {
     QueueInputMessage(window, WM_SETCURSOR, 0, 0);
 }
 
-void WindowWidget::mouseMoveEvent(QMouseEvent*) {
+namespace {
+
+// A point as the messages carry it: x in the low word, y in the high word, device pixels.
+LPARAM PointParameter(const QPointF& logical, qreal ratio) {
+    const auto word = [ratio](qreal value) {
+        return static_cast<LPARAM>(
+            static_cast<WORD>(static_cast<short>(std::floor(value * ratio))));
+    };
+    return word(logical.x()) | (word(logical.y()) << 16);
+}
+
+WPARAM ButtonsParameter(Qt::MouseButtons buttons) {
+    return (buttons & Qt::LeftButton) != 0 ? MK_LBUTTON : 0;
+}
+
+}  // namespace
+
+void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
     QueueInputMessage(window, WM_SETCURSOR, 0, 0);
+    QueueInputMessage(window, WM_MOUSEMOVE, ButtonsParameter(event->buttons()),
+                      PointParameter(event->position(), devicePixelRatioF()));
+}
+
+void WindowWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        QueueInputMessage(window, WM_LBUTTONDOWN, ButtonsParameter(event->buttons()),
+                          PointParameter(event->position(), devicePixelRatioF()));
+    }
+}
+
+void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        QueueInputMessage(window, WM_LBUTTONUP, ButtonsParameter(event->buttons()),
+                          PointParameter(event->position(), devicePixelRatioF()));
+    }
+}
+
+void WindowWidget::wheelEvent(QWheelEvent* event) {
+    // Qt's eighths of a degree: one notch is 120, as WHEEL_DELTA.
+    const int turn = std::clamp(event->angleDelta().y(), -32768, 32767);
+    if (turn == 0) {
+        return;
+    }
+    const WPARAM wParam = (static_cast<WPARAM>(static_cast<WORD>(static_cast<short>(turn))) << 16) |
+                          ButtonsParameter(event->buttons());
+    QueueInputMessage(window, WM_MOUSEWHEEL, wParam,
+                      PointParameter(event->globalPosition(), devicePixelRatioF()));
 }
 
 // A close asked for by the window system goes through the program: WM_CLOSE, whose default
@@ -382,6 +431,9 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     if (instance == nullptr && name == IDC_ARROW) {
         return &arrowCursor;
+    }
+    if (instance == nullptr && name == IDC_CROSS) {
+        return &crossCursor;
     }
     return nullptr;
 }

@@ -57,8 +57,23 @@ struct MSG {
 #define WM_SETCURSOR 0x0020u
 #define WM_KEYDOWN 0x0100u
 #define WM_TIMER 0x0113u
+// The pointer: lParam holds x in its low word and y in its high word, both signed, in client
+// pixels (device pixels); wParam the buttons held (MK_LBUTTON). WM_MOUSEWHEEL carries the
+// turn in wParam's high word, signed, in multiples of WHEEL_DELTA a notch (away from the user
+// positive), and the pointer in screen pixels.
+#define WM_MOUSEMOVE 0x0200u
+#define WM_LBUTTONDOWN 0x0201u
+#define WM_LBUTTONUP 0x0202u
+#define WM_MOUSEWHEEL 0x020Au
+#define MK_LBUTTON 0x0001u
+#define WHEEL_DELTA 120
+#define GET_X_LPARAM(lp) (static_cast<int>(static_cast<short>(static_cast<WORD>((lp)&0xFFFF))))
+#define GET_Y_LPARAM(lp) \
+    (static_cast<int>(static_cast<short>(static_cast<WORD>(((lp) >> 16) & 0xFFFF))))
+#define GET_WHEEL_DELTA_WPARAM(wp) (static_cast<short>(static_cast<WORD>(((wp) >> 16) & 0xFFFF)))
 
 #define VK_RETURN 0x0D
+#define VK_SHIFT 0x10
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
 #define VK_END 0x23
@@ -85,6 +100,7 @@ struct MSG {
 
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDC_CROSS MAKEINTRESOURCEA(32515)
 
 // Registers a class by name; 0 when the name is taken or the structure is incomplete.
 ATOM RegisterClassA(const WNDCLASSA* windowClass);
@@ -106,6 +122,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax);
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);
+// The state of a key as of the input message handed out last: the high bit set while it was
+// down. Only VK_SHIFT is followed; every other key reads as up.
+SHORT GetKeyState(int virtualKey);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 
@@ -118,6 +137,6 @@ BOOL KillTimer(HWND window, UINT_PTR id);
 // A null cursor hides the pointer over the program's windows. Returns the previous cursor.
 HCURSOR SetCursor(HCURSOR cursor);
 int GetSystemMetrics(int index);
-// The program carries no icon; the arrow is the only cursor it asks for.
+// The program carries no icon; the system's arrow and cross are the cursors it asks for.
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);

@@ -30,6 +30,9 @@ class WindowWidget final : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -48,8 +51,10 @@ QSize ScreenDeviceSize();
 void CoverScreen(HWND window);
 
 // Queues a message that came from the window system (keys, activation, pointer); handed out
-// after posted messages and before timer ticks.
+// after posted messages and before timer ticks. Shift's state goes with it, for GetKeyState:
+// as given, or the application's at the moment of queueing.
 void QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool shiftDown);
 
 // The virtual-key code of a key event; 0 for a key the program has no code for.
 WPARAM VirtualKeyOf(const QKeyEvent& event);
@@ -60,6 +65,7 @@ WPARAM VirtualKeyOf(const QKeyEvent& event);
 bool TakeAnyMessage(MSG* message);
 UINT TimerPeriodOf(HWND window, UINT_PTR id);
 long& SetTimersUntilFailure();
+bool& ShiftDownNow();
 void RecordDefaultHandlerCall(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Part of DestroyWindow: the window's timers end and nothing queued for it is handed out.

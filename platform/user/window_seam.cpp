@@ -51,6 +51,11 @@ void ResetWindowSeam() {
     platform::SetTimersUntilFailure() = 0;
     watchingDefaultHandler = false;
     defaultHandlerCalls.clear();
+    platform::ShiftDownNow() = false;
+}
+
+void HoldShift(bool down) {
+    platform::ShiftDownNow() = down;
 }
 
 void WatchDefaultHandler() {

@@ -36,6 +36,24 @@ class TruePixelsTest : public LargeScreenTest {
         return ::testing::AssertionFailure() << wrong << " pixels wrong, first at " << first;
     }
 
+    void ShiftPress(KeySym key) {
+        const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+        XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+        Press(key);
+        XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+        XSync(display_, False);
+    }
+
+    void MoveTo(int x, int y) {
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+        XSync(display_, False);
+    }
+
+    void Click(unsigned button, bool down) {
+        XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
+        XSync(display_, False);
+    }
+
     void Start4k() {
         WriteFrames(folder_ / "still_3840x2160.yuv", {3840, 2160}, 2,
                     [](int, int x, int y) { return Fine(x, y); });
@@ -52,6 +70,45 @@ TEST_F(TruePixelsTest, A4kFrameAtF1IsOneToOneAtTheCentre) {
     ASSERT_TRUE(Shows(1001, 601, Grey(Fine(2002, 1202))));
     Press(XK_F1);
     ASSERT_TRUE(Shows(1001, 601, Grey(Fine(1001 + 960, 601 + 540))));
+}
+
+TEST_F(TruePixelsTest, ShiftRightMovesItAnEighthOfTheScreenAndStopsAtTheEdge) {
+    Start4k();
+    ASSERT_TRUE(Shows(960, 540, Grey(Fine(960 + 960, 540 + 540))));
+    ShiftPress(XK_Right);
+    ASSERT_TRUE(Shows(960, 540, Grey(Fine(960 + 720, 540 + 540))));
+    EXPECT_TRUE(ScreenIs([](int x, int y) { return Grey(Fine(x + 720, y + 540)); }));
+    for (int press = 0; press < 4; ++press) {
+        ShiftPress(XK_Right);
+    }
+    // One press past the edge did nothing: the next move starts from the edge.
+    ShiftPress(XK_Down);
+    ASSERT_TRUE(Shows(960, 540, Grey(Fine(960, 540 + 405))));
+    EXPECT_TRUE(ScreenIs([](int x, int y) { return Grey(Fine(x, y + 405)); }));
+}
+
+TEST_F(TruePixelsTest, ADragMovesItByTheDrag) {
+    Start4k();
+    ASSERT_TRUE(Shows(960, 540, Grey(Fine(960 + 960, 540 + 540))));
+    MoveTo(1000, 600);
+    Click(1, true);
+    for (int step = 1; step <= 10; ++step) {
+        MoveTo(1000 - 10 * step, 600 - 10 * step);
+    }
+    Click(1, false);
+    ASSERT_TRUE(Shows(960, 540, Grey(Fine(960 + 1060, 540 + 640))));
+    EXPECT_TRUE(ScreenIs([](int x, int y) { return Grey(Fine(x + 1060, y + 640)); }));
+}
+
+TEST_F(TruePixelsTest, AWheelStepKeepsTheSampleUnderThePointer) {
+    Start4k();
+    ASSERT_TRUE(Shows(960, 540, Grey(Fine(960 + 960, 540 + 540))));
+    MoveTo(700, 300);
+    Click(4, true);  // the wheel turned away from the user: zoom in
+    Click(4, false);
+    // Sample (1660, 840) stays under (700, 300) at 2x: the picture's corner at (-2620, -1380).
+    ASSERT_TRUE(Shows(701, 301, Grey(Fine(1660, 840))));
+    EXPECT_TRUE(ScreenIs([](int x, int y) { return Grey(Fine((x + 2620) / 2, (y + 1380) / 2)); }));
 }
 
 TEST_F(TruePixelsTest, ACifNamedByItsSizeIsExactlyTwiceAtF2) {

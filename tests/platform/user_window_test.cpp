@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 #include <cstdlib>
 #include <string>
@@ -175,6 +177,48 @@ TEST_F(WindowTest, ThePointerOverTheWindowAsksForTheCursorAndANullCursorHidesIt)
               1);
     EXPECT_EQ(SetCursor(nullptr), LoadCursor(nullptr, IDC_ARROW));
     EXPECT_EQ(Widget()->cursor().shape(), Qt::BlankCursor);
+}
+
+TEST_F(WindowTest, TheMouseArrivesAsButtonMoveAndWheelMessagesWithItsPoint) {
+    ShowWindow(window, SW_SHOW);
+    Drain();
+    QTest::mousePress(Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 20));
+    QMouseEvent move(QEvent::MouseMove, QPointF(30, 40), QPointF(30, 40), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Widget(), &move);
+    QTest::mouseRelease(Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 40));
+    QWheelEvent wheel(QPointF(5, 6), QPointF(5, 6), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Widget(), &wheel);
+    std::vector<MSG> mouse;
+    for (const MSG& message : Drain()) {
+        if (message.message >= WM_MOUSEMOVE && message.message <= WM_MOUSEWHEEL) {
+            mouse.push_back(message);
+        }
+    }
+    ASSERT_EQ(mouse.size(), 4u);
+    EXPECT_EQ(mouse[0].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(GET_X_LPARAM(mouse[0].lParam), 10);
+    EXPECT_EQ(GET_Y_LPARAM(mouse[0].lParam), 20);
+    EXPECT_EQ(mouse[1].message, WM_MOUSEMOVE);
+    EXPECT_EQ(mouse[1].wParam & MK_LBUTTON, MK_LBUTTON) << "the button held";
+    EXPECT_EQ(GET_X_LPARAM(mouse[1].lParam), 30);
+    EXPECT_EQ(GET_Y_LPARAM(mouse[1].lParam), 40);
+    EXPECT_EQ(mouse[2].message, WM_LBUTTONUP);
+    EXPECT_EQ(mouse[3].message, WM_MOUSEWHEEL);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(mouse[3].wParam), -WHEEL_DELTA) << "towards the user";
+}
+
+TEST_F(WindowTest, ShiftReadsAsDownWhileTheKeyTakenLastCameWithIt) {
+    ShowWindow(window, SW_SHOW);
+    Drain();
+    QTest::keyClick(Widget(), Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_EQ(Drain().size(), 1u);
+    EXPECT_NE(GetKeyState(VK_SHIFT) & 0x8000, 0);
+    EXPECT_EQ(GetKeyState(VK_RIGHT), 0) << "only Shift is followed";
+    QTest::keyClick(Widget(), Qt::Key_Right);
+    ASSERT_EQ(Drain().size(), 1u);
+    EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
 }
 
 TEST_F(WindowTest, AWindowSystemCloseBecomesWmCloseWhoseDefaultDestroysTheWindow) {

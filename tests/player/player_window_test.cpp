@@ -16,6 +16,8 @@
 #include "platform/user/message_box.h"
 #include "platform/user/window.h"
 #include "player/player_state.h"
+#include "render/placement.h"
+#include "render/present.h"
 #include "tests/player/start_player_fixture.h"
 
 namespace {
@@ -493,7 +495,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, PlayerCloseTest, ::testing::Values(VK_ESCAPE, VK_
 
 TEST_F(PlayerWindowTest, OtherKeysAndMessagesGoToTheDefaultHandler) {
     const auto before = Snapshot();
-    const std::vector<WPARAM> keys{'A', VK_OEM_PLUS, VK_OEM_MINUS, VK_RETURN};
+    const std::vector<WPARAM> keys{'A', 'Q', VK_RETURN};
     platform::testing::WatchDefaultHandler();
     for (WPARAM key : keys) {
         Key(key);
@@ -516,6 +518,117 @@ TEST_F(PlayerWindowTest, OtherKeysAndMessagesGoToTheDefaultHandler) {
     EXPECT_EQ(paint.wParam, 7u);
     EXPECT_EQ(paint.lParam, 9);
     EXPECT_EQ(Snapshot(), before);
+}
+
+// Pan and zoom on a CIF player in the usual 800 x 600 page, shown 1:1 on the 800 x 800 screen
+// from row 100.
+class PlayerViewTest : public PlayerWindowTest {
+  protected:
+    static LPARAM At(int x, int y) {
+        return static_cast<LPARAM>(x) | (static_cast<LPARAM>(y) << 16);
+    }
+    static constexpr int pageTop = 100;
+
+    void TearDown() override {
+        platform::testing::HoldShift(false);
+        PlayerWindowTest::TearDown();
+    }
+    void ShiftKey(WPARAM key) {
+        platform::testing::HoldShift(true);
+        Key(key);
+        platform::testing::HoldShift(false);
+    }
+    RECT Picture() const { return PlacementOnPage().picture; }
+    // The true zoom 3 (1056 x 864 on the page): from 1x the steps are 2x, fit, 3x.
+    void ZoomToThree() {
+        Press(VK_OEM_PLUS, 3);
+        ASSERT_EQ(PlacementOnPage().zoom, 3);
+    }
+};
+
+TEST_F(PlayerViewTest, MainKeyboardPlusAndMinusStepTheZoomAboutTheCentre) {
+    Key(VK_OEM_PLUS);
+    EXPECT_EQ(PlacementOnPage().zoom, 2);
+    Key(VK_OEM_PLUS);
+    EXPECT_EQ(PlacementOnPage().zoom, 0) << "fit, F5's rectangle";
+    EXPECT_EQ(Picture().left, 33);
+    Key(VK_OEM_PLUS);
+    EXPECT_EQ(Picture().left, (800 - 1056) / 2);
+    Key(VK_OEM_MINUS);
+    Key(VK_OEM_MINUS);
+    Key(VK_OEM_MINUS);
+    EXPECT_EQ(PlacementOnPage().zoom, 1);
+    EXPECT_EQ(player.displayScale, Scale1x) << "the scale key's setting is not the zoom";
+}
+
+TEST_F(PlayerViewTest, ShiftArrowsPanByAnEighthAndPlainArrowsStillStep) {
+    ZoomToThree();
+    const RECT centred = Picture();
+    ShiftKey(VK_RIGHT);
+    EXPECT_EQ(Picture().left, centred.left + 100);
+    EXPECT_EQ(player.shownFrame, 1u);
+    ShiftKey(VK_RIGHT);
+    EXPECT_EQ(Picture().left, 0) << "stopped at the edge";
+    ShiftKey(VK_DOWN);
+    EXPECT_EQ(Picture().top, centred.top + 75);
+    ShiftKey(VK_UP);
+    ShiftKey(VK_UP);
+    EXPECT_EQ(Picture().top, centred.top - 75);
+    EXPECT_EQ(player.framesPerSecond, 10u) << "Shift+Up is no rate key";
+
+    const RECT panned = Picture();
+    Key(VK_RIGHT);
+    EXPECT_EQ(player.shownFrame, 2u);
+    Key(VK_F6);
+    Key(VK_ADD);
+    Key(VK_SPACE);
+    Tick();  // the frame redrawn, once more
+    Tick();
+    EXPECT_EQ(player.shownFrame, 3u);
+    EXPECT_EQ(Picture().left, panned.left) << "kept across steps, views, intensity, playback";
+    EXPECT_EQ(Picture().top, panned.top);
+    Key(VK_F1);
+    EXPECT_EQ(Picture().left, 224) << "a scale key starts afresh";
+}
+
+TEST_F(PlayerViewTest, ADragMovesThePictureByTheDrag) {
+    ZoomToThree();
+    const RECT centred = Picture();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, At(400, 400));
+    Send(WM_MOUSEMOVE, MK_LBUTTON, At(350, 380));
+    Send(WM_MOUSEMOVE, MK_LBUTTON, At(300, 350));
+    EXPECT_EQ(Picture().left, centred.left - 100);
+    EXPECT_EQ(Picture().top, centred.top - 50);
+    Send(WM_LBUTTONUP, 0, At(300, 350));
+    Send(WM_MOUSEMOVE, 0, At(100, 100));
+    EXPECT_EQ(Picture().left, centred.left - 100) << "no button, no drag";
+    // Far past the edge, and back: the picture follows from the edge, nothing owed.
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, At(100, 400));
+    Send(WM_MOUSEMOVE, MK_LBUTTON, At(700, 400));
+    EXPECT_EQ(Picture().left, 0);
+}
+
+TEST_F(PlayerViewTest, AWheelStepKeepsTheSampleUnderThePointer) {
+    ZoomToThree();
+    const PlacementSizes sizes = CurrentPlacementSizes();
+    const LONG x = 517;
+    const LONG y = 333;  // screen; page row y - pageTop
+    LONG column = 0;
+    LONG row = 0;
+    ASSERT_TRUE(SampleUnder(PlacementOnPage(), sizes, x, y - pageTop, &column, &row));
+    Send(WM_MOUSEWHEEL, static_cast<WPARAM>(WHEEL_DELTA) << 16, At(x, y));
+    EXPECT_EQ(PlacementOnPage().zoom, 4);
+    LONG after = 0;
+    LONG afterRow = 0;
+    ASSERT_TRUE(SampleUnder(PlacementOnPage(), sizes, x, y - pageTop, &after, &afterRow));
+    EXPECT_EQ(after, column);
+    EXPECT_EQ(afterRow, row);
+    // Half notches add up to one.
+    const WPARAM half = static_cast<WPARAM>(static_cast<WORD>(-WHEEL_DELTA / 2)) << 16;
+    Send(WM_MOUSEWHEEL, half, At(x, y));
+    EXPECT_EQ(PlacementOnPage().zoom, 4);
+    Send(WM_MOUSEWHEEL, half, At(x, y));
+    EXPECT_EQ(PlacementOnPage().zoom, 3);
 }
 
 }  // namespace

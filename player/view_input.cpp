@@ -1,0 +1,106 @@
+#include "player/view_input.h"
+
+#include "platform/user/window.h"
+#include "player/player_state.h"
+#include "player/player_window.h"
+#include "render/placement.h"
+#include "render/present.h"
+
+namespace {
+
+// Shows the picture at `moved` when that changes anything.
+void PlaceAt(HWND window, const Placement& moved) {
+    const Placement& now = player.placement;
+    if (moved.zoom == now.zoom && moved.panX == now.panX && moved.panY == now.panY) {
+        return;
+    }
+    player.placement = moved;
+    RedrawShownFrame(window);
+}
+
+// The page point under screen point `screen`: the same on a page of the screen's size; the
+// usual modes' pages are shown fitted on the screen.
+POINT PagePoint(POINT screen, const PlacementSizes& sizes) {
+    return PagePointOf(screen.x, screen.y, GetSystemMetrics(SM_CXSCREEN),
+                       GetSystemMetrics(SM_CYSCREEN), sizes.pageWidth, sizes.pageHeight);
+}
+
+void Zoom(HWND window, int steps, POINT about, const PlacementSizes& sizes) {
+    PlaceAt(window, Zoomed(player.placement, player.displayScale, player.fittedScaleKeys != FALSE,
+                           sizes, steps, about.x, about.y));
+}
+
+}  // namespace
+
+void PanByKey(HWND window, WPARAM key) {
+    const PlacementSizes sizes = CurrentPlacementSizes();
+    LONG dx = 0;
+    LONG dy = 0;
+    switch (key) {
+        case VK_LEFT:
+            dx = -sizes.pageWidth / 8;
+            break;
+        case VK_RIGHT:
+            dx = sizes.pageWidth / 8;
+            break;
+        case VK_UP:
+            dy = -sizes.pageHeight / 8;
+            break;
+        case VK_DOWN:
+            dy = sizes.pageHeight / 8;
+            break;
+        default:
+            return;
+    }
+    PlaceAt(window, Panned(player.placement, player.displayScale, player.fittedScaleKeys != FALSE,
+                           sizes, dx, dy));
+}
+
+void ZoomAboutCentre(HWND window, int steps) {
+    const PlacementSizes sizes = CurrentPlacementSizes();
+    Zoom(window, steps, POINT{sizes.pageWidth / 2, sizes.pageHeight / 2}, sizes);
+}
+
+void HandleMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    switch (message) {
+        case WM_LBUTTONDOWN:
+            player.dragging = TRUE;
+            player.dragStart = at;
+            player.dragStartPlacement = player.placement;
+            break;
+        case WM_LBUTTONUP:
+            player.dragging = FALSE;
+            break;
+        case WM_MOUSEMOVE:
+            player.pointer = at;
+            // A button let go outside the window never said so: the move tells.
+            if (player.dragging && (wParam & MK_LBUTTON) == 0) {
+                player.dragging = FALSE;
+            }
+            if (player.dragging) {
+                // From where the drag began, so that page pixels narrower than screen pixels
+                // never lose a part of the way.
+                const PlacementSizes sizes = CurrentPlacementSizes();
+                const POINT from = PagePoint(player.dragStart, sizes);
+                const POINT to = PagePoint(at, sizes);
+                PlaceAt(window, Panned(player.dragStartPlacement, player.displayScale,
+                                       player.fittedScaleKeys != FALSE, sizes, to.x - from.x,
+                                       to.y - from.y));
+            }
+            break;
+        case WM_MOUSEWHEEL: {
+            // A fine wheel turns by less than a notch at a time: the steps are whole notches.
+            player.wheelRemainder += GET_WHEEL_DELTA_WPARAM(wParam);
+            const int steps = player.wheelRemainder / WHEEL_DELTA;
+            player.wheelRemainder -= steps * WHEEL_DELTA;
+            if (steps != 0) {
+                const PlacementSizes sizes = CurrentPlacementSizes();
+                Zoom(window, steps, PagePoint(at, sizes), sizes);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
