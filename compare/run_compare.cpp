@@ -36,9 +36,10 @@ class OpenFile {
     OpenFile& operator=(const OpenFile&) = delete;
 
     // Opens a regular file for reading; anything else (a directory, a pipe, a device) is
-    // refused, since its frames cannot be counted or read at an offset.
+    // refused, since its frames cannot be counted or read at an offset. The open itself must
+    // not wait: opening a FIFO waits for a writer, for ever if none comes.
     bool Open(const std::string& path, uint64_t* size, std::string* error) {
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
             *error = path + ": " + std::strerror(errno);
             return false;
@@ -50,6 +51,10 @@ class OpenFile {
         }
         if (!S_ISREG(info.st_mode)) {
             *error = path + ": not a regular file";
+            return false;
+        }
+        if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+            *error = path + ": " + std::strerror(errno);
             return false;
         }
         *size = static_cast<uint64_t>(info.st_size);

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -27,6 +29,10 @@ constexpr const char* kLockName = "user.reg.lock";
 // A fixed name is safe because only the holder of the lock writes it; a leftover of a killed
 // writer is simply truncated by the next one instead of piling up.
 constexpr const char* kNewSuffix = ".new";
+
+// What a file operation below gives for a name that is there but is no regular file (a FIFO, a
+// device, a folder): no errno value means that.
+constexpr int kNotRegularFile = -1;
 
 // A save waits this long for another program's save to end. A holder that keeps the lock for
 // longer is not saving (it has hung, or someone holds the lock by hand), and waiting for it would
@@ -94,10 +100,51 @@ int MakeDirectories(const std::string& path) {
     return 0;
 }
 
-// 0 with the file's bytes (none when it does not exist), or the errno of the failure.
+// Says once per path that the file there is no regular file: every read and save would
+// otherwise repeat it.
+void TellNotRegular(const std::string& path) {
+    static std::mutex toldMutex;
+    static std::set<std::string> told;
+    std::lock_guard<std::mutex> guard(toldMutex);
+    if (told.insert(path).second) {
+        std::fprintf(stderr,
+                     "tovelix: settings: %s is not a regular file; it is neither read nor "
+                     "replaced\n",
+                     path.c_str());
+    }
+}
+
+// Opens without waiting: opening a FIFO waits for the other end, and a device may never answer,
+// so the open does not block, and only a regular file is kept (with blocking restored).
+// The descriptor, or -1 with errno set (kNotRegularFile for a file of another type).
+int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0) {
+    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd < 0) {
+        // A FIFO opened for writing with nobody reading says ENXIO, a folder EISDIR.
+        errno = errno == ENXIO || errno == EISDIR ? kNotRegularFile : errno;
+        return -1;
+    }
+    struct stat info {};
+    int error = fstat(fd, &info) != 0 ? errno : 0;
+    if (error == 0 && !S_ISREG(info.st_mode)) {
+        error = kNotRegularFile;
+    }
+    if (error == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// 0 with the file's bytes (none when it does not exist), or the errno of the failure
+// (kNotRegularFile for a FIFO, a device or a folder).
 int ReadWholeFile(const std::string& path, std::string* text) {
     text->clear();
-    Descriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor fd(OpenRegularFile(path, O_RDONLY));
     if (fd.get() < 0) {
         return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
     }
@@ -175,14 +222,16 @@ int ReplaceFile(const std::string& target, const std::string& text) {
     const std::string newPath = target + kNewSuffix;
     const size_t slash = target.rfind('/');
     const std::string directory = slash == 0 ? "/" : target.substr(0, slash);
-    Descriptor fd(
-        open(newPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    // A leftover of another type (a FIFO would stop the save for ever, and with it the lock)
+    // is not ours to remove: it is refused, and stays.
+    Descriptor fd(OpenRegularFile(newPath, O_WRONLY | O_CREAT | O_NOFOLLOW, 0600));
     if (fd.get() < 0) {
         return errno;
     }
     struct stat old {};
-    int error = 0;
-    if (stat(target.c_str(), &old) == 0 && fchmod(fd.get(), old.st_mode & 07777) != 0) {
+    int error = ftruncate(fd.get(), 0) == 0 ? 0 : errno;
+    if (error == 0 && stat(target.c_str(), &old) == 0 &&
+        fchmod(fd.get(), old.st_mode & 07777) != 0) {
         error = errno;
     }
     if (error == 0) {
@@ -242,6 +291,11 @@ LONG ReadRegistry(ParsedRegistry* registry) {
     }
     std::string text;
     const int error = ReadWholeFile(path, &text);
+    if (error == kNotRegularFile) {
+        // As a damaged file: nothing in it can be read, and the program goes on without it.
+        TellNotRegular(path);
+        return ERROR_SUCCESS;
+    }
     if (error != 0) {
         return ErrorFromErrno(error, ERROR_READ_FAULT);
     }
@@ -283,6 +337,11 @@ LONG UpdateRegistry(const std::function<void(KeyMap&)>& change) {
     }
     std::string oldText;
     error = ReadWholeFile(target, &oldText);
+    if (error == kNotRegularFile) {
+        // A link to /dev/null, say: replacing it would replace the device.
+        TellNotRegular(path);
+        return ERROR_ACCESS_DENIED;
+    }
     if (error != 0) {
         return ErrorFromErrno(error, ERROR_READ_FAULT);
     }
@@ -293,6 +352,10 @@ LONG UpdateRegistry(const std::function<void(KeyMap&)>& change) {
         return ERROR_SUCCESS;
     }
     error = ReplaceFile(target, newText);
+    if (error == kNotRegularFile) {
+        TellNotRegular(target + kNewSuffix);
+        return ERROR_ACCESS_DENIED;
+    }
     return error == 0 ? ERROR_SUCCESS : ErrorFromErrno(error, ERROR_WRITE_FAULT);
 }
 

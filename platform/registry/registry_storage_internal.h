@@ -17,7 +17,10 @@ std::string RegistryDirectory();
 std::string RegistryFilePath();
 
 // The file's current content; an absent file (or folder) is an empty registry. A damaged file
-// gives what can be read. Reads take no lock: the file is only ever replaced whole.
+// gives what can be read. Something other than a regular file (or a link to one) in its place
+// is never waited on: it reads as an empty registry, and one line on standard error, once per
+// path, says that it is neither read nor replaced. Reads take no lock: the file is only ever
+// replaced whole.
 // ERROR_SUCCESS, or the error code when the file exists but cannot be read.
 LONG ReadRegistry(ParsedRegistry* registry);
 
@@ -32,6 +35,8 @@ LONG ReadRegistry(ParsedRegistry* registry);
 // The lock is waited for a bounded time (SetLockWait); when another holder keeps it longer,
 // nothing is written, one line on standard error says so, and the result is
 // ERROR_LOCK_VIOLATION.
+// Where the file, its target or "user.reg.new" is no regular file (a FIFO, a device, a folder),
+// nothing is replaced, the same line says so, and the result is ERROR_ACCESS_DENIED.
 // ERROR_SUCCESS, or an error code with the file as it was (a file that exists but cannot be
 // read is never overwritten: its values would be lost).
 LONG UpdateRegistry(const std::function<void(KeyMap&)>& change);

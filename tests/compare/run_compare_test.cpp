@@ -329,8 +329,8 @@ TEST_F(RunCompareTest, AChartThatFailsAtTheEndStillGivesTheFigures) {
 
 struct RefusalCase {
     const char* name;
-    const char* first;   // a file written by the test, or "-" for none
-    const char* second;  // likewise; "dir" for a directory
+    const char* first;   // a file written by the test; one named "missing..." is not written
+    const char* second;  // likewise; "dir_64x48.yuv" a directory, "fifo_64x48.yuv" a FIFO
     const char* message;
 };
 
@@ -346,6 +346,8 @@ TEST_P(CompareRefusalTest, ExitsTwoWithOneLine) {
     std::string b = PathOf(c.second);
     if (std::string(c.second) == "dir_64x48.yuv") {
         std::filesystem::create_directory(b);
+    } else if (std::string(c.second) == "fifo_64x48.yuv") {
+        ASSERT_EQ(mkfifo(b.c_str(), 0600), 0);
     } else if (std::string(c.second).rfind("missing", 0) != 0) {
         b = Write(c.second, bytes);
     }
@@ -354,19 +356,20 @@ TEST_P(CompareRefusalTest, ExitsTwoWithOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompareRefusalTest,
-    ::testing::Values(RefusalCase{"MissingFile", "missing_64x48.yuv", "b_64x48.yuv",
-                                  "missing_64x48.yuv: No such file or directory"},
-                      // Whether the size is known is the next question, never the first.
-                      RefusalCase{"MissingFileOfNoKnownSize", "missing.yuv", "b.yuv",
-                                  "missing.yuv: No such file or directory"},
-                      RefusalCase{"MissingSecondOfNoKnownSize", "a.yuv", "missing.yuv",
-                                  "missing.yuv: No such file or directory"},
-                      RefusalCase{"Directory", "a_64x48.yuv", "dir_64x48.yuv",
-                                  "not a regular file"},
-                      RefusalCase{"NoSizeAnywhere", "a.yuv", "b.yuv", "frame size"},
-                      RefusalCase{"SizesDisagree", "a_64x48.yuv", "b_32x24.yuv", "32x24"},
-                      RefusalCase{"SampleFormatsDisagree", "a_64x48_nv12.yuv",
-                                  "b_64x48_yuv420p.yuv", "--pix-fmt"}),
+    ::testing::Values(
+        RefusalCase{"MissingFile", "missing_64x48.yuv", "b_64x48.yuv",
+                    "missing_64x48.yuv: No such file or directory"},
+        // Whether the size is known is the next question, never the first.
+        RefusalCase{"MissingFileOfNoKnownSize", "missing.yuv", "b.yuv",
+                    "missing.yuv: No such file or directory"},
+        RefusalCase{"MissingSecondOfNoKnownSize", "a.yuv", "missing.yuv",
+                    "missing.yuv: No such file or directory"},
+        RefusalCase{"Directory", "a_64x48.yuv", "dir_64x48.yuv", "not a regular file"},
+        RefusalCase{"FifoWithoutWriter", "a_64x48.yuv", "fifo_64x48.yuv", "not a regular file"},
+        RefusalCase{"NoSizeAnywhere", "a.yuv", "b.yuv", "frame size"},
+        RefusalCase{"SizesDisagree", "a_64x48.yuv", "b_32x24.yuv", "32x24"},
+        RefusalCase{"SampleFormatsDisagree", "a_64x48_nv12.yuv", "b_64x48_yuv420p.yuv",
+                    "--pix-fmt"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RunCompareTest, AnUnreadableFileIsSaidBeforeItsUnknownSize) {

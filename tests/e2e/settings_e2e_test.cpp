@@ -150,4 +150,37 @@ TEST_F(SettingsTest, ASettingsLockHeldByAnotherProgramDelaysTheStartOnlyBriefly)
     EXPECT_FALSE(std::filesystem::exists(folder_ / "tovelix" / "user.reg"));
 }
 
+// A FIFO where the settings file or its new file belongs once stopped the start (or the end,
+// holding the lock) for ever. It is refused in one line, and the viewer runs as with a damaged
+// settings file.
+class SettingsFifoTest : public SettingsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SettingsFifoTest, IsRefusedInOneLineAndTheViewerRuns) {
+    const std::filesystem::path folder = folder_ / "tovelix";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path fifo = folder / GetParam();
+    if (fifo.filename() != "user.reg") {
+        std::ofstream(folder / "user.reg")
+            << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Marendt\\Tovelix]\n";
+    }
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    StartViewer({Path("one.cif"), Path("two.cif")});
+    ASSERT_TRUE(Shows(leftX, middleY, NormalColour(1))) << "the start waited\n" << ViewerOutput();
+    // A changed intensity, so that the end has something to save.
+    Press(XK_KP_Add);
+    Press(XK_Escape);
+    ASSERT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << "the end waited\n" << ViewerOutput();
+    EXPECT_EQ(ViewerErrors(), "tovelix: settings: " + fifo.string() +
+                                  " is not a regular file; it is neither read nor replaced\n");
+    struct stat info {};
+    EXPECT_TRUE(lstat(fifo.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) << "it was replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, SettingsFifoTest, ::testing::Values("user.reg", "user.reg.new"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "user.reg"
+                                        ? std::string("SettingsFile")
+                                        : std::string("LeftoverNewFile");
+                         });
+
 }  // namespace

@@ -283,6 +283,118 @@ TEST_F(RegistryLinkTest, ADanglingLinkOrOneIntoAFolderWeCannotWriteFailsAndStays
     EXPECT_EQ(Text(Target()), "");
 }
 
+// Something other than a regular file where the settings file, or the new file written beside
+// it, belongs. A FIFO there once stopped the start for ever (the open waited for a writer), and
+// a leftover FIFO as the new file did so while holding the lock.
+struct NotRegularCase {
+    const char* name;
+    const char* where;  // "user.reg" or "user.reg.new"
+    const char* what;   // "fifo", "folder" or "link" (to a FIFO)
+};
+
+void PrintTo(const NotRegularCase& c, std::ostream* out) {
+    *out << c.where << " as " << c.what;
+}
+
+class RegistryNotRegularTest : public RegistryFixture,
+                               public ::testing::WithParamInterface<NotRegularCase> {
+  protected:
+    std::string Place() const {
+        return platform::registry::RegistryDirectory() + "/" + GetParam().where;
+    }
+
+    void SetUp() override {
+        RegistryFixture::SetUp();
+        PlantFile(
+            "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Marendt\\Tovelix]\n"
+            "\"Intensity\"=dword:00000002\n");
+        if (std::string(GetParam().where) == "user.reg") {
+            std::filesystem::remove(FilePath());
+        }
+        const std::string what = GetParam().what;
+        if (what == "fifo") {
+            ASSERT_EQ(mkfifo(Place().c_str(), 0600), 0);
+        } else if (what == "folder") {
+            std::filesystem::create_directory(Place());
+        } else {
+            // A link to something that is no file, as a link to /dev/null is; a FIFO of the
+            // test's own stands for the device, which a wrong save would replace.
+            ASSERT_EQ(mkfifo((ConfigHome() + "/device").c_str(), 0600), 0);
+            std::filesystem::create_symlink(ConfigHome() + "/device", Place());
+        }
+    }
+
+    // Runs `call`, or gives nullopt when it waits for more than five seconds; a FIFO is then
+    // opened from this end too, so that the call can return and the test can end.
+    std::optional<LONG> Within(const std::function<LONG()>& call) {
+        auto result = std::async(std::launch::async, call);
+        if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            // Both ends for a while, as often as it waits again: a waiting reader's read and
+            // a waiting writer's writes end.
+            do {
+                const int fd = open(Place().c_str(), O_RDWR | O_NONBLOCK);
+                result.wait_for(std::chrono::milliseconds(200));
+                close(fd);
+            } while (result.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready);
+            return std::nullopt;
+        }
+        return result.get();
+    }
+
+    // What stands at the place afterwards: it is refused, never replaced.
+    bool Untouched() const {
+        struct stat info {};
+        const std::string what = GetParam().what;
+        if (lstat(Place().c_str(), &info) != 0) {
+            return false;
+        }
+        return what == "fifo"     ? S_ISFIFO(info.st_mode)
+               : what == "folder" ? S_ISDIR(info.st_mode)
+                                  : S_ISLNK(info.st_mode);
+    }
+};
+
+TEST_P(RegistryNotRegularTest, IsRefusedInOneLineAndNothingWaits) {
+    const DWORD intensity = 6;
+    const std::string bytes(reinterpret_cast<const char*>(&intensity), 4);
+    ::testing::internal::CaptureStderr();
+    const std::optional<LONG> written =
+        Within([&] { return WriteValue(kKey, "Intensity", REG_DWORD, bytes); });
+    // Once more: the line is not repeated.
+    const std::optional<LONG> again =
+        Within([&] { return WriteValue(kKey, "Intensity", REG_DWORD, bytes); });
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(written.has_value()) << "the save waited without end";
+    ASSERT_TRUE(again.has_value());
+    EXPECT_NE(*written, ERROR_SUCCESS);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(Place() + " is not a regular file"), std::string::npos) << said;
+    EXPECT_TRUE(Untouched());
+
+    DWORD type = 0;
+    std::string data;
+    if (std::string(GetParam().where) == "user.reg") {
+        // As a damaged file: nothing is read from it.
+        EXPECT_EQ(Within([&] { return LONG(ReadValue(kKey, "Intensity", &type, &data)); }),
+                  std::optional<LONG>(0));
+    } else {
+        // The settings file itself stands as it was, and the lock was given back.
+        ASSERT_TRUE(ReadValue(kKey, "Intensity", &type, &data));
+        EXPECT_EQ(data, std::string("\x02\0\0\0", 4));
+        std::filesystem::remove(Place());
+        EXPECT_EQ(WriteValue(kKey, "Intensity", REG_DWORD, bytes), ERROR_SUCCESS);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, RegistryNotRegularTest,
+    ::testing::Values(NotRegularCase{"FileIsAFifo", "user.reg", "fifo"},
+                      NotRegularCase{"FileIsAFolder", "user.reg", "folder"},
+                      NotRegularCase{"FileLinksToNoFile", "user.reg", "link"},
+                      NotRegularCase{"LeftoverNewFileIsAFifo", "user.reg.new", "fifo"},
+                      NotRegularCase{"LeftoverNewFileIsAFolder", "user.reg.new", "folder"}),
+    [](const ::testing::TestParamInfo<NotRegularCase>& info) { return info.param.name; });
+
 // Another program holds the settings lock, as `flock user.reg.lock sleep 60` does.
 class RegistryLockTest : public RegistryFixture {
   protected:
