@@ -34,6 +34,8 @@ if(TOVELIX_FUZZ)
     ${CMAKE_SOURCE_DIR}/platform/kernel/command_line_seam.cpp
     ${CMAKE_SOURCE_DIR}/platform/kernel/process.cpp
     ${CMAKE_SOURCE_DIR}/platform/kernel/find_file.cpp
+    ${CMAKE_SOURCE_DIR}/platform/kernel/files.cpp
+    ${CMAKE_SOURCE_DIR}/platform/kernel/file_seam.cpp
     ${CMAKE_SOURCE_DIR}/platform/kernel/last_error.cpp
     ${CMAKE_SOURCE_DIR}/platform/kernel/memory.cpp
     ${CMAKE_SOURCE_DIR}/platform/kernel/allocation_seam.cpp)

@@ -25,7 +25,7 @@ bool InSplitBlock(const void* p) {
 
 }  // namespace
 
-BOOL BuildArgumentVector() {
+BOOL BuildArgumentVector(bool expandPatterns) {
     ReleaseArgumentVector();
     const char* line = GetCommandLineA();
     const SplitCounts counts = SplitCommandLine(line, nullptr, nullptr);
@@ -40,7 +40,7 @@ BOOL BuildArgumentVector() {
     splitBlockSize = tableBytes + counts.textBytes;
     argumentVector.entries = table;
     argumentVector.count = counts.slots - 1;
-    const BOOL expanded = ExpandWildcards();
+    const BOOL expanded = ExpandWildcards(expandPatterns);
     ownTable = argumentVector.entries;
     return expanded;
 }

@@ -1,5 +1,5 @@
 // The program's arguments: the process command line split by the quoting rules, with
-// unquoted wildcard patterns replaced by the sorted names of their matches.
+// unquoted wildcard patterns that name no file replaced by the sorted names of their matches.
 #pragma once
 
 #include "platform/types.h"
@@ -11,11 +11,12 @@ struct ArgumentVector {
 
 extern ArgumentVector argumentVector;
 
-// Fills argumentVector from GetCommandLineA. FALSE only when memory ran out; the vector is
+// Fills argumentVector from GetCommandLineA, expanding patterns unless `expandPatterns` is false
+// (the paths followed "--"). FALSE only when memory ran out; the vector is
 // then consistent (every entry a plain text) but may lack the expansions not yet made.
 // If the split itself could not be allocated, the vector is empty (count 0, no table).
 // A vector built before is released first.
-BOOL BuildArgumentVector();
+BOOL BuildArgumentVector(bool expandPatterns = true);
 
 // Appends a copy of `text` as the last entry (entry 0 when the vector is empty), keeping the
 // null entry after it; for the paths chosen when the command line names none. FALSE when

@@ -4,7 +4,7 @@
 #include "startup/argument_vector.h"
 
 int RunCompareCommand(const ProgramOptions& options, std::FILE* out, std::FILE* err) {
-    if (!BuildArgumentVector()) {
+    if (!BuildArgumentVector(!options.pathsAsTyped)) {
         std::fprintf(err, "tovelix: out of memory\n");
         return 2;
     }

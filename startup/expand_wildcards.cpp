@@ -1,6 +1,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
 #include "startup/argument_vector.h"
 #include "startup/wildcard_expansion.h"
@@ -110,7 +111,7 @@ BOOL ExpandPattern(char* text, const char* firstWildcard) {
     return TRUE;
 }
 
-BOOL ExpandWildcards() {
+BOOL ExpandWildcards(bool expandPatterns) {
     FreePendingList(false);
     char** split = argumentVector.entries;
     const int32_t splitCount = argumentVector.count;
@@ -119,9 +120,10 @@ BOOL ExpandWildcards() {
     for (; moved < splitCount && ok; ++moved) {
         const char marker = split[moved][0];
         char* text = ++split[moved];
-        if (marker == '"') {
-            ok = AppendArgument(text);
-        } else if (char* wildcard = std::strpbrk(text, "*?")) {
+        char* wildcard = marker == '"' || !expandPatterns ? nullptr : std::strpbrk(text, "*?");
+        // A name with `*` or `?` in it is a name like any other: the file it names is meant,
+        // not every file it would match as a pattern.
+        if (wildcard != nullptr && GetFileAttributesA(text) == INVALID_FILE_ATTRIBUTES) {
             ok = ExpandPattern(text, wildcard);
         } else {
             ok = AppendArgument(text);

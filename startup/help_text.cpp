@@ -23,9 +23,11 @@ const char viewerSection[] =
     "Viewer:\n"
     "  -h, --help            show this help and exit\n"
     "      --version         show the version, copyright and licence, and exit\n"
-    "  --                    end of the options: what follows is a path, even -x.cif\n"
+    "  --                    end of the options: what follows is a path, even -x.cif,\n"
+    "                        and none is matched as a pattern\n"
     "  Without a path, a chooser offers the paths used last. A * or ? that reaches\n"
-    "  tovelix (quoted for the shell) is matched by it, in name order, any case.\n";
+    "  tovelix (quoted for the shell) is matched by it, in name order, any case,\n"
+    "  unless the path names a file as it stands.\n";
 
 const char formatsSection[] =
     "Formats (before the paths; they hold for both sequences):\n"

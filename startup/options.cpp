@@ -115,6 +115,7 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions* options, std::st
         }
         ++i;
         if (std::strcmp(argument, "--") == 0) {
+            options->pathsAsTyped = true;
             break;
         }
         const char* value = nullptr;

@@ -23,6 +23,8 @@ struct ProgramOptions {
     std::string plotPath;
     // Index in argv of the first argument that is not an option: the first path.
     int firstPath = 1;
+    // The options ended with "--": the paths are taken as typed, none expanded as a pattern.
+    bool pathsAsTyped = false;
 };
 
 // Reads the options from argv[1] on. Options end at the first argument that does not start

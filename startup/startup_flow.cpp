@@ -88,7 +88,7 @@ int RunStartup(HINSTANCE instance, int showCommand) {
 
     // Out of memory leaves a consistent vector, perhaps short of some expansions: the player
     // shows whatever it names.
-    BuildArgumentVector();
+    BuildArgumentVector(!programOptions.pathsAsTyped);
 
     // No sequence on the command line: the user picks them. An empty vector (no program
     // entry, memory ran out) counts as naming no sequence.

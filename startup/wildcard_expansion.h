@@ -20,12 +20,13 @@ struct PendingList {
 extern PendingList pendingArguments;
 
 // Walks argumentVector, which must hold the split table (entries pointing at marker bytes), and
-// replaces it by the final table: quoted arguments and those without `*` or `?` as typed,
-// patterns by their sorted matches or as typed when nothing matches. FALSE when memory ran out:
+// replaces it by the final table: quoted arguments, those without `*` or `?` and those that name
+// an existing file as they stand as typed, patterns by their sorted matches or as typed when
+// nothing matches; with `expandPatterns` false, every argument as typed. FALSE when memory ran out:
 // argumentVector then is the split table with every entry past its marker (nothing expanded),
 // and every block made here has been freed again. The pending list is empty afterwards, and no
 // directory search is left open.
-BOOL ExpandWildcards();
+BOOL ExpandWildcards(bool expandPatterns);
 
 // Appends the matches of `text` (whose first `*` or `?` is at `firstWildcard`) to the pending
 // list, each as the typed directory prefix (up to the last `/` before the wildcard, with its own

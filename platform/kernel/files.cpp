@@ -142,3 +142,17 @@ BOOL CloseHandle(HANDLE handle) {
     --platform::FileCalls().openHandles;
     return TRUE;
 }
+
+DWORD GetFileAttributesA(LPCSTR fileName) {
+    struct stat status {};
+    if (fileName == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    if (stat(fileName, &status) != 0) {
+        SetLastError(platform::ErrorFromErrno(errno));
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    SetLastError(NO_ERROR);
+    return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}

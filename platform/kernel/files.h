@@ -10,6 +10,8 @@
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
 
+#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
+
 #define FILE_BEGIN 0u
 #define FILE_CURRENT 1u
 #define FILE_END 2u
@@ -42,3 +44,8 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
 // Closes a handle from CreateFileA. FALSE (ERROR_INVALID_HANDLE) for null or
 // INVALID_HANDLE_VALUE.
 BOOL CloseHandle(HANDLE object);
+
+// The attributes of what `fileName` names, following links: FILE_ATTRIBUTE_DIRECTORY for a
+// directory, FILE_ATTRIBUTE_NORMAL for anything else. INVALID_FILE_ATTRIBUTES when nothing is
+// there (or it cannot be looked at), with GetLastError set. Opens nothing, so it never blocks.
+DWORD GetFileAttributesA(LPCSTR fileName);

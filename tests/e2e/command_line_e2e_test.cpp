@@ -35,6 +35,9 @@ class CommandLineTest : public ViewerTest, public ::testing::WithParamInterface<
         ViewerTest::SetUp();
         // A name that would be an option: only a "--" before it makes it a path.
         WriteSequence(folder_ / "-x.cif", frames, 0);
+        // A name with a `*` in it, beside a file it would match as a pattern.
+        WriteSequence(folder_ / "c*_cif.yuv", frames, 0);
+        WriteSequence(folder_ / "cx_cif.yuv", frames, 7);
     }
 };
 
@@ -128,7 +131,16 @@ INSTANTIATE_TEST_SUITE_P(
                         {"-s", "352x288", "o*.cif", "t?o.cif"},
                         OutcomeShowsTwo},
         CommandLineCase{
-            "AnOptionAfterAPatternIsASecondPath", {"O*.CIF", "--help"}, OutcomeShowsOne}),
+            "AnOptionAfterAPatternIsASecondPath", {"O*.CIF", "--help"}, OutcomeShowsOne},
+        CommandLineCase{
+            "AnExistingNameWithAStarIsThatFile", {"c*_cif.yuv", "two.cif"}, OutcomeShowsTwo},
+        CommandLineCase{"NothingIsExpandedAfterTheEndOfOptions",
+                        {"--", "o*.cif", "two.cif"},
+                        OutcomeBoxThenExits,
+                        1,
+                        true,
+                        {},
+                        {"tovelix: Failed to open specified file:\"o*.cif\"!\n"}}),
     [](const ::testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -99,8 +99,19 @@ struct HeadlessCase {
     std::vector<std::string> output;
 };
 
-class HeadlessCompareTest : public ViewerTest,
-                            public ::testing::WithParamInterface<HeadlessCase> {};
+void PrintTo(const HeadlessCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HeadlessCompareTest : public ViewerTest, public ::testing::WithParamInterface<HeadlessCase> {
+  protected:
+    void SetUp() override {
+        ViewerTest::SetUp();
+        // A name with a `*` in it, beside a file it would match as a pattern.
+        WriteSequence(folder_ / "c*_cif.yuv", frames, 0);
+        WriteSequence(folder_ / "cx_cif.yuv", frames, 7);
+    }
+};
 
 TEST_P(HeadlessCompareTest, RunsWithoutADisplayAndExitsAsCmp) {
     const HeadlessCase& c = GetParam();
@@ -132,7 +143,19 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"--compare", "--format", "csv", "*.cif"},
                                    1,
                                    {"frame,mse_y", "\n10,9.000000,"}},
-                      HeadlessCase{"Missing", {"--compare", "one.cif", "none.cif"}, 2, {}}),
+                      HeadlessCase{"Missing", {"--compare", "one.cif", "none.cif"}, 2, {}},
+                      HeadlessCase{"AnExistingNameWithAStar",
+                                   {"--compare", "--summary", "c*_cif.yuv", "one.cif"},
+                                   0,
+                                   {"frames identical:        10"}},
+                      HeadlessCase{"NothingExpandedAfterTheEndOfOptions",
+                                   {"--compare", "--summary", "--", "c*_cif.yuv", "two.cif"},
+                                   1,
+                                   {"frames compared:         10", "38.59 dB at frame 1"}},
+                      HeadlessCase{"APatternAfterTheEndOfOptionsIsAName",
+                                   {"--compare", "--", "o*.cif", "two.cif"},
+                                   2,
+                                   {}}),
     [](const ::testing::TestParamInfo<HeadlessCase>& info) {
         return std::string(info.param.name);
     });

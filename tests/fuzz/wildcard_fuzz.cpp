@@ -153,6 +153,10 @@ bool StaysInside(const std::string& pattern) {
 
 // The matches a pattern must give, unsorted; empty when it is to stay as typed.
 std::vector<std::string> ExpectedMatches(const std::string& pattern) {
+    std::error_code ignored;
+    if (std::filesystem::exists(pattern, ignored)) {
+        return {};  // a name that exists as typed is that file, not a pattern
+    }
     const size_t wildcard = pattern.find_first_of("*?");
     const size_t lastSlash = pattern.rfind('/');
     const size_t prefixEnd = pattern.rfind('/', wildcard);

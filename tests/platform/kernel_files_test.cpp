@@ -173,3 +173,49 @@ TEST(SetFilePointer, HighPartReachesBeyondFourGibibytes) {
 }
 
 }  // namespace
+
+struct AttributesCase {
+    const char* name;
+    std::string (*make)(const TempDirectory&);
+    DWORD attributes;
+};
+
+void PrintTo(const AttributesCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class GetFileAttributesTest : public ::testing::TestWithParam<AttributesCase> {};
+
+// Nothing is opened: a FIFO without a writer answers at once.
+TEST_P(GetFileAttributesTest, SaysWhatIsThere) {
+    TempDirectory directory;
+    const std::string path = GetParam().make(directory);
+    EXPECT_EQ(GetFileAttributesA(path.c_str()), GetParam().attributes);
+    EXPECT_EQ(GetLastError(),
+              GetParam().attributes == INVALID_FILE_ATTRIBUTES ? ERROR_FILE_NOT_FOUND : NO_ERROR);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, GetFileAttributesTest,
+    ::testing::Values(
+        AttributesCase{"File", [](const TempDirectory& d) { return d.WriteFile("a*.cif", 4); },
+                       FILE_ATTRIBUTE_NORMAL},
+        AttributesCase{"Directory", [](const TempDirectory& d) { return d.path(); },
+                       FILE_ATTRIBUTE_DIRECTORY},
+        AttributesCase{"Missing", [](const TempDirectory& d) { return d / "none?.cif"; },
+                       INVALID_FILE_ATTRIBUTES},
+        AttributesCase{"DanglingLink",
+                       [](const TempDirectory& d) {
+                           const std::string link = d / "link.cif";
+                           EXPECT_EQ(symlink((d / "gone.cif").c_str(), link.c_str()), 0);
+                           return link;
+                       },
+                       INVALID_FILE_ATTRIBUTES},
+        AttributesCase{"FifoWithoutWriter",
+                       [](const TempDirectory& d) {
+                           const std::string fifo = d / "pipe.cif";
+                           EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+                           return fifo;
+                       },
+                       FILE_ATTRIBUTE_NORMAL}),
+    [](const ::testing::TestParamInfo<AttributesCase>& info) { return info.param.name; });

@@ -50,10 +50,11 @@ class ArgumentVectorTest : public ::testing::Test {
             }
         }
     }
-    std::vector<std::string> Build(const std::string& line, BOOL expected = TRUE) {
+    std::vector<std::string> Build(const std::string& line, BOOL expected = TRUE,
+                                   bool expandPatterns = true) {
         CurrentDirectory inside(directory.path());
         platform::testing::SetCommandLine(line.c_str());
-        EXPECT_EQ(BuildArgumentVector(), expected);
+        EXPECT_EQ(BuildArgumentVector(expandPatterns), expected);
         return Entries();
     }
 
@@ -124,9 +125,29 @@ INSTANTIATE_TEST_SUITE_P(
                       {"d:\\seq\\a.qcif"},
                       "p d:\\seq\\*.qcif",
                       {"p", "d:\\seq\\a.qcif"}},
+        // A name that exists as it stands is that file, whatever else it would match.
+        ExpansionCase{"AnExistingNameIsThatFile",
+                      {"clip_1920*1080.yuv", "clip_1920_1080.yuv", "ref_1920x1080.yuv"},
+                      "p clip_1920*1080.yuv ref_1920x1080.yuv",
+                      {"p", "clip_1920*1080.yuv", "ref_1920x1080.yuv"}},
+        ExpansionCase{"AnExistingNameWithAQuestionMark",
+                      {"a?.cif", "ab.cif", "sub/c?.cif", "sub/cd.cif"},
+                      "p a?.cif sub/c?.cif",
+                      {"p", "a?.cif", "sub/c?.cif"}},
+        ExpansionCase{"APatternNamingNoFileStillExpands",
+                      {"clip_1920*1080.yuv", "clip_1920_1080.yuv"},
+                      "p clip_1920?1080.yuv",
+                      {"p", "clip_1920*1080.yuv", "clip_1920_1080.yuv"}},
         ExpansionCase{"ProgramNameIsExpandedToo", {"prog1"}, "prog? a", {"prog1", "a"}},
         ExpansionCase{"QuotedProgramNameIsNot", {"prog1"}, "\"prog?\" a", {"prog?", "a"}}),
     [](const ::testing::TestParamInfo<ExpansionCase>& info) { return info.param.name; });
+
+// After "--" the paths are as typed: a pattern too, whether or not it matches.
+TEST_F(ArgumentVectorTest, NothingIsExpandedWhenPatternsAreNotToBe) {
+    Make({"a.cif", "b.cif", "c*.cif", "cd.cif"});
+    EXPECT_EQ(Build("p *.cif c*.cif x?.cif", TRUE, false),
+              (std::vector<std::string>{"p", "*.cif", "c*.cif", "x?.cif"}));
+}
 
 TEST_F(ArgumentVectorTest, AbsolutePatternKeepsItsDirectory) {
     Make({"b.qcif", "a.qcif"});

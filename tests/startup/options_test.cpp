@@ -43,6 +43,9 @@ TEST_P(OptionsTest, EndWhereThePathsBeginOrFailWithAReason) {
     ASSERT_EQ(ok, c.ok) << error;
     if (ok) {
         EXPECT_EQ(options.firstPath, c.firstPath);
+        // Only "--" itself says that the paths are to be taken as typed.
+        const bool doubleDash = c.firstPath > 1 && c.arguments[c.firstPath - 2] == "--";
+        EXPECT_EQ(options.pathsAsTyped, doubleDash);
     } else {
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
     }
