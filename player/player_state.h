@@ -19,6 +19,7 @@ struct PlayerState : RenderState {
     POINT dragStart{0, 0};
     Placement dragStartPlacement;
     POINT pointer{-1, -1};
+    BOOL pointerShown = FALSE;
     // Wheel turn short of a whole notch, kept for the next turn.
     int wheelRemainder = 0;
 };

@@ -302,11 +302,13 @@ LRESULT PlayerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             player.appActive = wParam != 0 ? TRUE : FALSE;
             break;
         case WM_SETCURSOR:
-            SetCursor(nullptr);
+            SetPlayerCursor();
             return TRUE;
         case WM_TIMER:
             if (wParam == secondLineTimerId) {
                 ExpireSecondLine(window);
+            } else if (wParam == pointerTimerId) {
+                HidePointer(window);
             } else {
                 PlayTick(window);
             }

@@ -30,7 +30,24 @@ void Zoom(HWND window, int steps, POINT about, const PlacementSizes& sizes) {
                            sizes, steps, about.x, about.y));
 }
 
+void ShowPointer(HWND window) {
+    player.pointerShown = TRUE;
+    SetPlayerCursor();
+    // Each move starts the wait afresh: the pointer hides once the mouse has stopped.
+    SetTimer(window, pointerTimerId, pointerHideMs, nullptr);
+}
+
 }  // namespace
+
+void SetPlayerCursor() {
+    SetCursor(player.pointerShown ? LoadCursor(nullptr, IDC_CROSS) : nullptr);
+}
+
+void HidePointer(HWND window) {
+    KillTimer(window, pointerTimerId);
+    player.pointerShown = FALSE;
+    SetPlayerCursor();
+}
 
 void PanByKey(HWND window, WPARAM key) {
     const PlacementSizes sizes = CurrentPlacementSizes();
@@ -73,7 +90,13 @@ void HandleMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             player.dragging = FALSE;
             break;
         case WM_MOUSEMOVE:
+            // Window systems repeat a move where the pointer stands (after a cursor change,
+            // say): only a real move shows it.
+            if (at.x == player.pointer.x && at.y == player.pointer.y) {
+                break;
+            }
             player.pointer = at;
+            ShowPointer(window);
             // A button let go outside the window never said so: the move tells.
             if (player.dragging && (wParam & MK_LBUTTON) == 0) {
                 player.dragging = FALSE;

@@ -13,4 +13,14 @@ void ZoomAboutCentre(HWND window, int steps);
 
 // WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP and WM_MOUSEWHEEL with their parameters. A drag
 // with the left button moves the picture with the pointer; the wheel zooms about the pointer.
+// A move shows the pointer as a cross until it has been still for pointerHideMs.
 void HandleMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The pointer: hidden until the mouse moves, so that a still mouse leaves the picture alone;
+// then a cross, hidden again when window timer pointerTimerId runs out.
+constexpr UINT_PTR pointerTimerId = 3;
+constexpr UINT pointerHideMs = 2000;
+// The answer to WM_SETCURSOR: the cross while the pointer shows, else none.
+void SetPlayerCursor();
+// Window timer pointerTimerId: the mouse has been still long enough.
+void HidePointer(HWND window);

@@ -177,6 +177,9 @@ TEST_F(WindowTest, ThePointerOverTheWindowAsksForTheCursorAndANullCursorHidesIt)
               1);
     EXPECT_EQ(SetCursor(nullptr), LoadCursor(nullptr, IDC_ARROW));
     EXPECT_EQ(Widget()->cursor().shape(), Qt::BlankCursor);
+    EXPECT_EQ(SetCursor(LoadCursor(nullptr, IDC_CROSS)), nullptr);
+    EXPECT_EQ(Widget()->cursor().shape(), Qt::CrossCursor);
+    SetCursor(nullptr);
 }
 
 TEST_F(WindowTest, TheMouseArrivesAsButtonMoveAndWheelMessagesWithItsPoint) {

@@ -631,4 +631,30 @@ TEST_F(PlayerViewTest, AWheelStepKeepsTheSampleUnderThePointer) {
     EXPECT_EQ(PlacementOnPage().zoom, 3);
 }
 
+// The cursor the player set last.
+HCURSOR CursorShown() {
+    const HCURSOR shown = SetCursor(nullptr);
+    SetCursor(shown);
+    return shown;
+}
+
+TEST_F(PlayerViewTest, ThePointerShowsAsACrossWhileTheMouseMovesAndHidesTwoSecondsAfter) {
+    EXPECT_EQ(Send(WM_SETCURSOR), TRUE);
+    EXPECT_EQ(CursorShown(), nullptr) << "hidden until the mouse moves";
+    Send(WM_MOUSEMOVE, 0, At(10, 10));
+    EXPECT_EQ(CursorShown(), LoadCursor(nullptr, IDC_CROSS));
+    EXPECT_EQ(Send(WM_SETCURSOR), TRUE);
+    EXPECT_EQ(CursorShown(), LoadCursor(nullptr, IDC_CROSS));
+    EXPECT_EQ(platform::testing::TimerPeriod(window, 3), 2000u);
+    Send(WM_TIMER, 3);
+    EXPECT_EQ(CursorShown(), nullptr);
+    EXPECT_EQ(platform::testing::TimerPeriod(window, 3), 0u);
+    EXPECT_EQ(player.shownFrame, 1u) << "the pointer's timer is no play tick";
+    // A move repeated where the pointer stands is no move.
+    Send(WM_MOUSEMOVE, 0, At(10, 10));
+    EXPECT_EQ(CursorShown(), nullptr);
+    Send(WM_SETCURSOR);
+    EXPECT_EQ(CursorShown(), nullptr);
+}
+
 }  // namespace
