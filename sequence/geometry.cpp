@@ -1,10 +1,11 @@
 #include <cstdint>
+#include <string>
 
 #include "sequence/sequence_files.h"
 
 using sequence::player;
 
-void SetGeometry() {
+SequenceResult SetGeometry() {
     // A size settled before (the options, the name) wins over the movie type.
     const bool sizeSettled =
         player.slots[0].format.width != 0 && player.slots[0].format.height != 0;
@@ -23,12 +24,26 @@ void SetGeometry() {
     player.lumaSize = static_cast<uint32_t>(geometry.lumaSamples);
     player.chromaSize = static_cast<uint32_t>(geometry.chromaSamples);
     player.frameSize = static_cast<uint32_t>(geometry.frameBytes);
+    player.frameCount = 0;
     if (player.frameSize == 0) {
-        player.frameCount = 0;
-        return;
+        return {};
     }
     // In 64 bits: the rounding up must not wrap for a file just under 2^64 bytes either.
     const uint64_t frames =
         player.playSize / player.frameSize + (player.playSize % player.frameSize != 0 ? 1 : 0);
-    player.frameCount = frames > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(frames);
+    if (frames > UINT32_MAX) {
+        // Frame numbers are 32-bit: a count cut to fit would hide frames without a word.
+        const std::string size =
+            std::to_string(player.frameWidth) + "x" + std::to_string(player.frameHeight);
+        const std::string holders = player.sequenceCount > 1
+                                        ? std::string("\"") + player.slots[0].path + "\" and \"" +
+                                              player.slots[1].path + "\" hold "
+                                        : std::string("\"") + player.slots[0].path + "\" holds ";
+        return {SequenceFailed,
+                "Too many frames: " + holders + std::to_string(frames) + " frames of " + size +
+                    (player.sequenceCount > 1 ? " (the shorter)" : "") + ", more than the " +
+                    std::to_string(UINT32_MAX) + " the viewer can count!"};
+    }
+    player.frameCount = static_cast<uint32_t>(frames);
+    return {};
 }
