@@ -33,8 +33,7 @@ inline float WindowSsim8(const SsimSums& above, const SsimSums& below, size_t x,
 // The SSIM of a window of `count` sample pairs from its sums, the means and variances multiplied
 // through by count^2 so that everything is integral up to the last division. The variances are
 // small differences of large products, so those products are taken exactly in `Wide` and only
-// the differences rounded. With `Wide` double and sums of a window of deep samples the products
-// are exact too, and the figure is the one of 64-bit integers, bit for bit.
+// the differences rounded.
 template <typename Wide>
 inline double WindowSsim(Wide sumA, Wide sumB, Wide squares, Wide products, Wide count, double c1,
                          double c2) {
@@ -130,8 +129,8 @@ double SsimRowSumOf(DI di, DF df, const Sums& above, const Sums& below, size_t w
         return hn::Add(hn::Add(hn::LoadU(di, a + at), hn::LoadU(di, a + at + 1)),
                        hn::Add(hn::LoadU(di, b + at), hn::LoadU(di, b + at + 1)));
     };
-    // A row holds at most 4095 windows of at most 1 each: a float total loses nothing that
-    // matters, and the rows are added up in double.
+    // With 8-bit sums the total is in single floats: a row holds at most 4095 windows of at
+    // most 1 each, so it loses nothing that matters, and the rows are added up in double.
     auto total = hn::Zero(df);
     size_t x = 0;
     for (; x + lanes <= windows; x += lanes) {
