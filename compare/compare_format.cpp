@@ -38,6 +38,8 @@ const char* SourceWord(SizeSource source) {
             return "options";
         case SizeFromExtension:
             return "extension";
+        case SizeFromHeader:
+            return "header";
         default:
             return "name";
     }
@@ -54,10 +56,12 @@ std::string SourceText(SizeSource source, const std::string& path) {
 }  // namespace
 
 bool ChooseCompareFormat(const FormatRequest& request, const std::string& pathA,
-                         const std::string& pathB, CompareFormatChoice* choice,
-                         std::string* error) {
+                         const std::string& pathB, CompareFormatChoice* choice, std::string* error,
+                         const Y4mHeader* headerA, const Y4mHeader* headerB) {
     // Sequence 1 decides, as in the viewer; sequence 2 is read in its format.
-    const FormatResolution a = ResolveSequenceFormat(request, pathA.c_str());
+    const FormatResolution a = headerA != nullptr
+                                   ? ResolveY4mFormat(request, *headerA, pathA.c_str())
+                                   : ResolveSequenceFormat(request, pathA.c_str());
     if (a.status == FormatRefused) {
         *error = OneLine(a.message);
         return false;
@@ -71,18 +75,32 @@ bool ChooseCompareFormat(const FormatRequest& request, const std::string& pathA,
     // The viewer shows a second sequence that its own name refuses, or says is of another size
     // or sample format, beside the first only in the first's format, if at all; figures over
     // frames misread so would be worthless.
-    const FormatResolution b = ResolveSequenceFormat(request, pathB.c_str());
-    if (b.status == FormatRefused) {
+    if (headerB != nullptr) {
+        const FormatResolution b = ResolveY4mFormat(FormatRequest{}, *headerB, pathB.c_str());
+        if (b.status == FormatRefused) {
+            *error = OneLine(b.message);
+            return false;
+        }
+        if (b.format != a.format) {
+            *error = pathA + " is " + FormatText(a.format) + " but the header of " + pathB +
+                     " says " + FormatText(b.format);
+            return false;
+        }
+    }
+    const FormatResolution b =
+        headerB != nullptr ? FormatResolution{} : ResolveSequenceFormat(request, pathB.c_str());
+    if (headerB == nullptr && b.status == FormatRefused) {
         *error = OneLine(b.message);
         return false;
     }
     if (const std::string conflict = SecondSequenceSizeConflict(a, pathA.c_str(), pathB.c_str());
-        !conflict.empty()) {
+        headerB == nullptr && !conflict.empty()) {
         *error = "the sizes differ: " + pathA + " is " + SizeText(a.format) + ", " + pathB +
                  " is " + SizeText(b.format) + " (give the one to read both as with -s)";
         return false;
     }
-    if (!request.pixelFormatGiven && NameGivesSamples(pathA) && NameGivesSamples(pathB) &&
+    if (!request.pixelFormatGiven && headerB == nullptr &&
+        (headerA != nullptr || NameGivesSamples(pathA)) && NameGivesSamples(pathB) &&
         (a.format.layout != b.format.layout || a.format.bitDepth != b.format.bitDepth)) {
         *error = pathA + " is " + SampleFormatText(a.format) + " but " + pathB + " is " +
                  SampleFormatText(b.format) + ": give the one to read both as with --pix-fmt";

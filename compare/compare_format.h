@@ -10,8 +10,8 @@
 struct CompareFormatChoice {
     SequenceFormat format;
     std::string source;  // where the size came from, for the summary: "the name of a.yuv"
-    // The same for scripts: a fixed word ("options", "extension", "name") and the path whose
-    // extension or name gave it (empty for the options).
+    // The same for scripts: a fixed word ("options", "extension", "name", "header") and the path
+    // whose extension, name or y4m header gave it (empty for the options).
     const char* sourceWord = "";
     std::string sourcePath;
 };
@@ -20,5 +20,9 @@ struct CompareFormatChoice {
 // size, when either name gives a size or a sample format outside what can be read, when B's own
 // extension or name says another size than A's (SecondSequenceSizeConflict) unless the options
 // give it, or when both names say sample formats that differ and --pix-fmt does not settle them.
+// A y4m file's header (`headerA`, `headerB`; null for a raw file) decides as in the viewer: A's
+// gives the format (ResolveY4mFormat, an option that disagrees refused), and B's must say the
+// same format as A's.
 bool ChooseCompareFormat(const FormatRequest& request, const std::string& pathA,
-                         const std::string& pathB, CompareFormatChoice* choice, std::string* error);
+                         const std::string& pathB, CompareFormatChoice* choice, std::string* error,
+                         const Y4mHeader* headerA = nullptr, const Y4mHeader* headerB = nullptr);

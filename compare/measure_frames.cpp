@@ -79,13 +79,14 @@ struct WorkUnit {
     uint32_t windowEnd = 0;
 };
 
+// Frames of a y4m file lie apart (each behind its own line): a unit holds one of them.
 std::vector<WorkUnit> PlanWork(const SequenceFormat& format, const std::vector<StoredPlane>& stored,
-                               uint32_t frames, uint64_t blockBytes) {
+                               uint32_t frames, uint64_t blockBytes, bool framesApart) {
     const uint64_t frameBytes = GeometryOf(format).frameBytes;
     std::vector<WorkUnit> units;
     if (frameBytes <= 2 * blockBytes) {
         const uint32_t perUnit =
-            static_cast<uint32_t>(std::max<uint64_t>(1, blockBytes / frameBytes));
+            framesApart ? 1 : static_cast<uint32_t>(std::max<uint64_t>(1, blockBytes / frameBytes));
         for (uint32_t frame = 0; frame < frames; frame += perUnit) {
             WorkUnit unit;
             unit.firstFrame = frame;
@@ -199,7 +200,8 @@ class Measurement {
           figures_(figures),
           stored_(StoredPlanesOf(job.format)),
           units_(PlanWork(job.format, stored_, job.frames,
-                          job.blockBytes != 0 ? job.blockBytes : kDefaultBlockBytes)),
+                          job.blockBytes != 0 ? job.blockBytes : kDefaultBlockBytes,
+                          job.indexA != nullptr || job.indexB != nullptr)),
           frameBytes_(GeometryOf(job.format).frameBytes) {}
 
     bool Run(std::string* error) {
@@ -250,17 +252,26 @@ class Measurement {
         done_.notify_all();
     }
 
-    bool Read(const WorkUnit& unit, uint64_t offset, uint64_t length, Scratch* scratch) {
+    // Where frame `frame` (from 0) of a file starts, and `within` bytes into it.
+    uint64_t FrameOffset(const Y4mFrameIndex* index, uint32_t frame, uint64_t within) const {
+        return (index != nullptr ? index->PlanesOffset(frame + 1) : uint64_t{frame} * frameBytes_) +
+               within;
+    }
+
+    // `length` bytes of each file, from `within` bytes into frame `unit.firstFrame`.
+    bool Read(const WorkUnit& unit, uint64_t within, uint64_t length, Scratch* scratch) {
         if (!scratch->a.Reserve(length) || !scratch->b.Reserve(length)) {
             Fail("not enough memory for a block of " + std::to_string(length) + " bytes");
             return false;
         }
         bool ended = false;
         const char* path = job_.pathA;
-        bool read = ReadFully(job_.fileA, scratch->a.data(), length, offset, &ended);
+        bool read = ReadFully(job_.fileA, scratch->a.data(), length,
+                              FrameOffset(job_.indexA, unit.firstFrame, within), &ended);
         if (read) {
             path = job_.pathB;
-            read = ReadFully(job_.fileB, scratch->b.data(), length, offset, &ended);
+            read = ReadFully(job_.fileB, scratch->b.data(), length,
+                             FrameOffset(job_.indexB, unit.firstFrame, within), &ended);
         }
         if (!read) {
             const int reason = errno;
@@ -283,8 +294,7 @@ class Measurement {
 
     bool Measure(const WorkUnit& unit, Scratch* scratch) {
         if (unit.storedPlane < 0) {
-            if (!Read(unit, uint64_t{unit.firstFrame} * frameBytes_,
-                      uint64_t{unit.frameCount} * frameBytes_, scratch)) {
+            if (!Read(unit, 0, uint64_t{unit.frameCount} * frameBytes_, scratch)) {
                 return false;
             }
             for (uint32_t k = 0; k < unit.frameCount; ++k) {
@@ -306,9 +316,8 @@ class Measurement {
         if (job_.ssim && unit.windowEnd > unit.windowBegin) {
             readEnd = std::max(readEnd, std::min(plane.height, unit.windowEnd * 4 + 4));
         }
-        const uint64_t offset =
-            uint64_t{unit.firstFrame} * frameBytes_ + plane.offset + unit.rowBegin * plane.rowBytes;
-        if (!Read(unit, offset, (readEnd - unit.rowBegin) * plane.rowBytes, scratch)) {
+        const uint64_t within = plane.offset + unit.rowBegin * plane.rowBytes;
+        if (!Read(unit, within, (readEnd - unit.rowBegin) * plane.rowBytes, scratch)) {
             return false;
         }
         FrameFigures band;

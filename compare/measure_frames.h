@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sequence/sequence_format.h"
+#include "sequence/y4m.h"
 
 // Planes in the order Y, U, V, whatever order the file stores them in.
 struct FrameFigures {
@@ -22,6 +23,10 @@ struct MeasureJob {
     const char* pathA = "";  // for messages
     const char* pathB = "";
     SequenceFormat format;
+    // Where a y4m file's frames are (sequence/y4m.h); null for a raw file, whose frames follow
+    // one another from its start.
+    const Y4mFrameIndex* indexA = nullptr;
+    const Y4mFrameIndex* indexB = nullptr;
     uint32_t frames = 0;  // frames 1..frames are measured (both files must hold them)
     bool ssim = false;
     unsigned threads = 0;  // 0: one per processor

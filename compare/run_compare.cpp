@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "compare/compare_figures.h"
@@ -64,11 +65,59 @@ class OpenFile {
     int fd = -1;
 };
 
+// A sequence file as the comparison reads it: raw frames from its start, or a y4m file's.
+struct ComparedFile {
+    bool y4m = false;
+    Y4mHeader header;
+    Y4mFrameIndex index;
+
+    // Reads the header and index of a y4m file; false, with the reader's message, when the file
+    // is a damaged one.
+    bool Read(const std::string& path, int fd, uint64_t size, std::string* error) {
+        const Y4mRead read = [fd](uint64_t offset, char* buffer, size_t length) -> size_t {
+            bool ended = false;
+            size_t got = 0;
+            // Whole or nothing: the reader asks only for what the file holds.
+            if (ReadFully(fd, reinterpret_cast<uint8_t*>(buffer), length, offset, &ended)) {
+                got = length;
+            }
+            return got;
+        };
+        const Y4mFileStatus status = ReadY4mFile(path.c_str(), size, read, &header, &index, error);
+        y4m = status == FileIsY4m;
+        return status != FileIsDamagedY4m;
+    }
+
+    const Y4mFrameIndex* Index() const { return y4m ? &index : nullptr; }
+
+    // Its whole frames, and the bytes of a partial last one.
+    SequenceLength Length(const std::string& path, uint64_t size, uint64_t frameBytes) const {
+        if (!y4m) {
+            return SequenceLength{path, size / frameBytes, size % frameBytes};
+        }
+        uint64_t frames = index.FrameCount();
+        uint64_t partial = 0;
+        if (frames > 0 && size - index.PlanesOffset(index.FrameCount()) < frameBytes) {
+            partial = size - index.PlanesOffset(index.FrameCount());
+            --frames;
+        }
+        return SequenceLength{path, frames, partial};
+    }
+
+    // Where the bytes after its last whole frame start.
+    uint64_t TailOffset(const SequenceLength& length, uint64_t frameBytes) const {
+        return y4m ? index.PlanesOffset(static_cast<uint32_t>(length.frames + 1))
+                   : length.frames * frameBytes;
+    }
+};
+
 // Whether the bytes after the last whole frame (as long in both files) are the same.
-bool TailsMatch(int a, int b, uint64_t offset, uint64_t length, bool* same, std::string* error) {
+bool TailsMatch(int a, uint64_t offsetA, int b, uint64_t offsetB, uint64_t length, bool* same,
+                std::string* error) {
     ReadBuffer bytesA;
     ReadBuffer bytesB;
-    for (auto [file, bytes] : {std::make_pair(a, &bytesA), std::make_pair(b, &bytesB)}) {
+    for (auto [file, offset, bytes] :
+         {std::make_tuple(a, offsetA, &bytesA), std::make_tuple(b, offsetB, &bytesB)}) {
         bool ended = false;
         if (!bytes->Reserve(length)) {
             *error = "not enough memory for the bytes after the last frame";
@@ -92,10 +141,10 @@ bool SameFile(const std::string& path, int fd) {
 }
 
 // "a.yuv holds 3 whole frames (460000 bytes)", the bytes being the file's whole length.
-std::string LengthText(const SequenceLength& length, uint64_t frameBytes) {
+std::string LengthText(const SequenceLength& length, uint64_t fileBytes) {
     return length.path + " holds " + std::to_string(length.frames) +
-           (length.frames == 1 ? " whole frame (" : " whole frames (") +
-           std::to_string(length.frames * frameBytes + length.partialBytes) + " bytes)";
+           (length.frames == 1 ? " whole frame (" : " whole frames (") + std::to_string(fileBytes) +
+           " bytes)";
 }
 
 // The chart's file, opened before the measuring so that a path it cannot have fails at once
@@ -179,8 +228,15 @@ int RunCompare(const CompareRequest& request, std::FILE* out, std::FILE* err) {
     if (!fileA.Open(request.pathA, &sizeA, &error) || !fileB.Open(request.pathB, &sizeB, &error)) {
         return Fail(err, error);
     }
+    ComparedFile a;
+    ComparedFile b;
+    if (!a.Read(request.pathA, fileA.fd, sizeA, &error) ||
+        !b.Read(request.pathB, fileB.fd, sizeB, &error)) {
+        return Fail(err, error);
+    }
     CompareFormatChoice choice;
-    if (!ChooseCompareFormat(request.format, request.pathA, request.pathB, &choice, &error)) {
+    if (!ChooseCompareFormat(request.format, request.pathA, request.pathB, &choice, &error,
+                             a.y4m ? &a.header : nullptr, b.y4m ? &b.header : nullptr)) {
         return Fail(err, error);
     }
     // Writing the chart over a sequence would destroy what was just measured.
@@ -191,16 +247,16 @@ int RunCompare(const CompareRequest& request, std::FILE* out, std::FILE* err) {
                              "of its own");
     }
     const uint64_t frameBytes = GeometryOf(choice.format).frameBytes;
-    const SequenceLength lengthA{request.pathA, sizeA / frameBytes, sizeA % frameBytes};
-    const SequenceLength lengthB{request.pathB, sizeB / frameBytes, sizeB % frameBytes};
+    const SequenceLength lengthA = a.Length(request.pathA, sizeA, frameBytes);
+    const SequenceLength lengthB = b.Length(request.pathB, sizeB, frameBytes);
     const uint64_t compared = std::min(lengthA.frames, lengthB.frames);
     if (compared > UINT32_MAX) {
         return Fail(err, "more than 4294967295 frames to compare");
     }
     // Figures over no frame at all would read as a perfect match.
     if (compared == 0) {
-        return Fail(err, "no whole frame to compare: " + LengthText(lengthA, frameBytes) + ", " +
-                             LengthText(lengthB, frameBytes) + ", a frame being " +
+        return Fail(err, "no whole frame to compare: " + LengthText(lengthA, sizeA) + ", " +
+                             LengthText(lengthB, sizeB) + ", a frame being " +
                              std::to_string(frameBytes) + " bytes");
     }
     PlotFile plot;
@@ -214,6 +270,8 @@ int RunCompare(const CompareRequest& request, std::FILE* out, std::FILE* err) {
     job.pathA = request.pathA.c_str();
     job.pathB = request.pathB.c_str();
     job.format = choice.format;
+    job.indexA = a.Index();
+    job.indexB = b.Index();
     job.frames = static_cast<uint32_t>(compared);
     job.ssim = request.ssim;
     ProgressBar bar(err);
@@ -233,8 +291,8 @@ int RunCompare(const CompareRequest& request, std::FILE* out, std::FILE* err) {
     summary.oneFile = SameFile(request.pathB, fileA.fd);
     if (summary.lengthsAgree && lengthA.partialBytes > 0) {
         bool same = false;
-        if (!TailsMatch(fileA.fd, fileB.fd, lengthA.frames * frameBytes, lengthA.partialBytes,
-                        &same, &error)) {
+        if (!TailsMatch(fileA.fd, a.TailOffset(lengthA, frameBytes), fileB.fd,
+                        b.TailOffset(lengthB, frameBytes), lengthA.partialBytes, &same, &error)) {
             return Fail(err, error);
         }
         summary.lengthsAgree = same;

@@ -8,9 +8,10 @@
 
 namespace {
 
+// The chooser's own filter, then y4m files, which say their format in a header.
 const char browseFilter[] =
     "All Files (*.*)|*.*|Dec Files (*.dec)|*.dec|Cif Files (*.cif; *.qcif)|*.cif; "
-    "*.qcif|YVU Files (*.yuv)|*.yuv||";
+    "*.qcif|YVU Files (*.yuv)|*.yuv|Y4m Files (*.y4m)|*.y4m||";
 
 }  // namespace
 

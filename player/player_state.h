@@ -5,7 +5,6 @@
 #pragma once
 
 #include "platform/types.h"
-#include "player/play_pacing.h"
 #include "render/render_state.h"
 
 struct PlayerState : RenderState {
@@ -23,8 +22,6 @@ struct PlayerState : RenderState {
     BOOL pointerShown = FALSE;
     // Wheel turn short of a whole notch, kept for the next turn.
     int wheelRemainder = 0;
-    // When the frames of the running playback fall due (player/play_pacing.h).
-    PlayPacing pacing;
 };
 
 extern PlayerState player;

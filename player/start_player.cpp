@@ -202,10 +202,7 @@ int StartPlayer(HINSTANCE instance, int showCommand, int32_t count, char** entri
     if (player.namedFramesPerSecond != 0) {
         player.framesPerSecond = player.namedFramesPerSecond;
     }
-    result = SetGeometry();
-    if (result.status != SequenceOk) {
-        return AbandonStart(window, result.message.c_str());
-    }
+    SetGeometry();
     player.viewMode = ModeNormal;
     result = AllocatePlanes();
     if (result.status != SequenceOk) {

@@ -23,7 +23,10 @@ SequenceResult DetectMovieType(HWND window) {
         player.slots[1].format = first;
         return {};
     }
-    FormatResolution resolution = ResolveSequenceFormat(player.formatRequest, player.slots[0].path);
+    const SequenceSlot& slot1 = player.slots[0];
+    FormatResolution resolution =
+        slot1.y4m ? ResolveY4mFormat(player.formatRequest, slot1.y4mHeader, slot1.path)
+                  : ResolveSequenceFormat(player.formatRequest, slot1.path);
     if (resolution.status == FormatRefused) {
         return {SequenceFailed, resolution.message};
     }
@@ -57,8 +60,12 @@ SequenceResult DetectMovieType(HWND window) {
     }
 
     if (player.sequenceCount > 1) {
+        const SequenceSlot& slot2 = player.slots[1];
         const std::string conflict =
-            SecondSequenceSizeConflict(resolution, player.slots[0].path, player.slots[1].path);
+            !slot2.readProblem.empty() ? slot2.readProblem + "\r\nOnly the first sequence is shown."
+            : slot2.y4m ? SecondY4mFormatConflict(resolution.format, slot1.path, slot2.y4mHeader,
+                                                  slot2.path)
+                        : SecondSequenceSizeConflict(resolution, slot1.path, slot2.path);
         if (!conflict.empty()) {
             // Shown side by side, one of the two would be read at the wrong size: the player
             // goes on with the first alone, as when the second does not open.

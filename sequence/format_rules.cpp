@@ -1,5 +1,6 @@
 #include "sequence/format_rules.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -457,6 +458,111 @@ FormatResolution FormatWithSize(const FormatResolution& pending, uint32_t width,
         settled.message = "Unsupported picture size " + SizeText(width, height) + "!";
     }
     return settled;
+}
+
+namespace {
+
+// The y4m name of a header's samples, as its C tag says them ("420p10"), for messages.
+std::string Y4mSamplesText(const Y4mHeader& header) {
+    return header.chromaToken.empty() ? std::string("420 (no C)") : "C" + header.chromaToken;
+}
+
+const char* ChromaName(Y4mChroma chroma) {
+    switch (chroma) {
+        case Y4mChroma422:
+            return "4:2:2";
+        case Y4mChroma444:
+            return "4:4:4";
+        case Y4mChromaMono:
+            return "mono (4:0:0)";
+        default:
+            return "4:2:0";
+    }
+}
+
+}  // namespace
+
+bool IsClassicByExtension(const char* path) {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    return path != nullptr && ExtensionSize(FoldedCase(path), &width, &height);
+}
+
+Y4mFileStatus ReadY4mFile(const char* path, uint64_t fileSize, const Y4mRead& read,
+                          Y4mHeader* header, Y4mFrameIndex* index, std::string* message) {
+    if (path == nullptr || IsClassicByExtension(path)) {
+        return FileIsRaw;
+    }
+    std::string start(static_cast<size_t>(std::min<uint64_t>(fileSize, kY4mLineLimit)), '\0');
+    const size_t got = start.empty() ? 0 : read(0, start.data(), start.size());
+    if (!StartsAsY4m(start.data(), got) && !EndsWith(FoldedCase(path), ".y4m")) {
+        return FileIsRaw;
+    }
+    if (!ParseY4mHeader(start.data(), got, path, header, message) ||
+        !index->Build(*header, fileSize, read, path, message)) {
+        return FileIsDamagedY4m;
+    }
+    return FileIsY4m;
+}
+
+std::string FormatText(const SequenceFormat& format) {
+    const char* name = PixelFormatNameOf(format.layout, format.bitDepth);
+    return SizeText(format.width, format.height) + " " +
+           (name != nullptr ? std::string(name)
+                            : "planar 4:2:0 " + std::to_string(format.bitDepth) + "-bit");
+}
+
+FormatResolution ResolveY4mFormat(const FormatRequest& request, const Y4mHeader& header,
+                                  const char* path) {
+    if (path == nullptr) {
+        path = "";
+    }
+    if (header.chroma != Y4mChroma420 || header.alpha) {
+        return Refused(std::string("\"") + path + "\" is a " + ChromaName(header.chroma) +
+                       (header.alpha ? " alpha" : "") + " y4m file (" + Y4mSamplesText(header) +
+                       "), which cannot be shown!\r\n4:2:0 y4m files can, at 8 to 16 bits.");
+    }
+    FormatResolution resolution;
+    resolution.status = FormatSettled;
+    resolution.sizeSource = SizeFromHeader;
+    SequenceFormat& format = resolution.format;
+    format.width = header.width;
+    format.height = header.height;
+    format.layout = LayoutPlanar;
+    format.bitDepth = header.bitDepth;
+    const std::string headerSays = std::string(" but the header of \"") + path + "\" says ";
+    if (request.sizeGiven &&
+        (request.format.width != format.width || request.format.height != format.height)) {
+        return Refused("--size says " + SizeText(request.format.width, request.format.height) +
+                       headerSays + SizeText(format.width, format.height) + "!");
+    }
+    if (request.pixelFormatGiven &&
+        (request.format.layout != format.layout || request.format.bitDepth != format.bitDepth)) {
+        const char* asked = PixelFormatNameOf(request.format.layout, request.format.bitDepth);
+        return Refused(std::string("--pix-fmt says ") + (asked != nullptr ? asked : "?") +
+                       headerSays + Y4mSamplesText(header) + " (" + FormatText(format) + ")!");
+    }
+    resolution.framesPerSecond = Y4mFramesPerSecond(header);
+    if (resolution.framesPerSecond == 0) {
+        resolution.framesPerSecond = ReadNameFormat(path).framesPerSecond;
+    }
+    return resolution;
+}
+
+std::string SecondY4mFormatConflict(const SequenceFormat& first, const char* firstPath,
+                                    const Y4mHeader& second, const char* secondPath) {
+    const FormatResolution own = ResolveY4mFormat(FormatRequest{}, second, secondPath);
+    if (own.status == FormatSettled && own.format == first) {
+        return {};
+    }
+    const std::string secondText = own.status == FormatSettled
+                                       ? FormatText(own.format)
+                                       : SizeText(second.width, second.height) + " " +
+                                             ChromaName(second.chroma) + " " +
+                                             std::to_string(second.bitDepth) + "-bit";
+    return std::string("The sequences differ in format: \"") + (firstPath ? firstPath : "") +
+           "\" is " + FormatText(first) + ", \"" + (secondPath ? secondPath : "") + "\" is " +
+           secondText + " (its y4m header)!\r\nOnly the first sequence is shown.";
 }
 
 std::string SecondSequenceSizeConflict(const FormatResolution& first, const char* firstPath,

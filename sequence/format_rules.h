@@ -12,6 +12,7 @@
 #include <string>
 
 #include "sequence/sequence_format.h"
+#include "sequence/y4m.h"
 
 // What a file name says, read from its last path component without regard to case. Each part
 // is independent: a name may give a size and no depth, or only a rate.
@@ -69,6 +70,7 @@ enum SizeSource {
     SizeFromExtension,
     SizeFromName,
     SizeFromQuestion,
+    SizeFromHeader,  // a y4m file's own header: size, layout, depth and rate
 };
 
 struct FormatResolution {
@@ -97,3 +99,34 @@ FormatResolution FormatWithSize(const FormatResolution& pending, uint32_t width,
 // sequence whatever its name. The viewer shows the first alone then; the comparison refuses.
 std::string SecondSequenceSizeConflict(const FormatResolution& first, const char* firstPath,
                                        const char* secondPath);
+
+// Decides a y4m sequence's format from its header, which wins over the name: size, layout and
+// depth are the header's, the rate the header's (else the name's). Refused, with a message
+// naming the path, when an option disagrees with the header (the message names both), or when
+// the header's layout is not one the viewer shows (4:2:0 at 8 to 16 bits is).
+FormatResolution ResolveY4mFormat(const FormatRequest& request, const Y4mHeader& header,
+                                  const char* path);
+
+// The text of the box that drops a y4m sequence 2 whose header says another format than
+// sequence 1 is read in, naming both formats and both paths; empty when they agree.
+std::string SecondY4mFormatConflict(const SequenceFormat& first, const char* firstPath,
+                                    const Y4mHeader& second, const char* secondPath);
+
+// Whether `path` ends in .cif or .qcif (in any case): such a file is read as it always was, raw,
+// whatever its bytes or the rest of its name say.
+bool IsClassicByExtension(const char* path);
+
+enum Y4mFileStatus {
+    FileIsRaw,
+    FileIsY4m,
+    FileIsDamagedY4m,  // `message` says where, naming the path
+};
+
+// Whether a file is read as y4m: it starts as one or is named .y4m, and is not named .cif or
+// .qcif. If so, reads its header and builds its frame index through `read`. The viewer and the
+// comparison both decide through this call.
+Y4mFileStatus ReadY4mFile(const char* path, uint64_t fileSize, const Y4mRead& read,
+                          Y4mHeader* header, Y4mFrameIndex* index, std::string* message);
+
+// The format as the user names it: "1920x1080 yuv420p10le".
+std::string FormatText(const SequenceFormat& format);

@@ -15,8 +15,10 @@ void Read(HANDLE file, BYTE* buffer, uint64_t bytes) {
 // directly, or through the buffer of chroma pairs, which keeps that frame's pairs as well. Deep
 // samples are read as they are: the conversion rounds them.
 void ReadFrame(const SequenceSlot& slot, uint32_t frame) {
-    // 64 bits, passed with its high part: frames beyond 2 GiB and 4 GiB are reached too.
-    const uint64_t offset = static_cast<uint64_t>(frame - 1) * player.frameSize;
+    // 64 bits, passed with its high part: frames beyond 2 GiB and 4 GiB are reached too. A y4m
+    // frame's planes follow its own line, wherever the index found it.
+    const uint64_t offset = slot.y4m ? slot.y4mIndex.PlanesOffset(frame)
+                                     : static_cast<uint64_t>(frame - 1) * player.frameSize;
     LONG high = static_cast<LONG>(static_cast<uint32_t>(offset >> 32));
     SetFilePointer(slot.file, static_cast<LONG>(static_cast<uint32_t>(offset)), &high, FILE_BEGIN);
     const SequenceFormat& format = player.slots[0].format;
@@ -38,7 +40,7 @@ void ReadFrame(const SequenceSlot& slot, uint32_t frame) {
 }  // namespace
 
 void LoadFrame() {
-    if (player.nextFrame == 0 || player.nextFrame > player.frameCount) {
+    if (player.nextFrame > player.frameCount) {
         player.nextFrame = 1;
     }
     if (player.loadedFrame == player.nextFrame) {

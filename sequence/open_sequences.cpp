@@ -45,7 +45,16 @@ bool OpenSequenceFile(SequenceSlot& slot, const char* path, uint64_t* length) {
     std::strcpy(slot.path, path);
     slot.file = file;
     *length = FileLength(file);
+    slot.fileSize = *length;
     return true;
+}
+
+// Forgets what a slot's y4m header said, so that a later open starts afresh.
+void ForgetY4m(SequenceSlot& slot) {
+    slot.y4m = false;
+    slot.y4mHeader = Y4mHeader{};
+    slot.y4mIndex = Y4mFrameIndex{};
+    slot.readProblem.clear();
 }
 
 }  // namespace
@@ -60,19 +69,26 @@ SequenceResult OpenSequences(int32_t count, char** entries) {
                                     PathStart(first) + "...\"!"};
     }
     if (!OpenSequenceFile(player.slots[0], first, &length)) {
-        // The reason on a line of its own, below the message as it has always read.
-        const std::string reason = first != nullptr ? platform::LastOpenFailureText() : "";
         return {SequenceFailed, std::string("Failed to open specified file:\"") +
-                                    (first != nullptr ? first : "") + "\"!" +
-                                    (reason.empty() ? "" : "\r\n" + reason)};
+                                    (first != nullptr ? first : "") + "\"!"};
     }
     player.sequenceCount = 1;
     player.playSize = length;
+    std::string problem;
+    ForgetY4m(player.slots[0]);
+    if (!ReadSequenceHeader(player.slots[0], &problem)) {
+        return {SequenceFailed, problem};
+    }
     if (count > 2 && OpenSequenceFile(player.slots[1], entries[2], &length)) {
         player.sequenceCount = 2;
         player.secondFileSize = length;
         if (player.secondFileSize < player.playSize) {
             player.playSize = player.secondFileSize;
+        }
+        // A damaged second file is told when the format is decided, where a box can say so.
+        ForgetY4m(player.slots[1]);
+        if (!ReadSequenceHeader(player.slots[1], &problem)) {
+            player.slots[1].readProblem = problem;
         }
     }
     return {};
@@ -86,6 +102,7 @@ void DropSecondSequence() {
     CloseHandle(second.file);
     second.file = nullptr;
     second.path[0] = '\0';
+    ForgetY4m(second);
     player.sequenceCount = 1;
     player.secondFileSize = 0;
     player.playSize = FileLength(player.slots[0].file);

@@ -54,5 +54,7 @@ void ReleaseSequences() {
             CloseHandle(slot.file);
             slot.file = nullptr;
         }
+        slot.y4m = false;
+        slot.y4mIndex = Y4mFrameIndex{};
     }
 }

@@ -31,6 +31,12 @@ struct SequenceResult {
 // A second file that does not open for any of these reasons is dropped without a message.
 SequenceResult OpenSequences(int32_t count, char** entries);
 
+// Reads the y4m header and frame index of a slot OpenSequences has opened, when its file starts as
+// a y4m file or is named .y4m (never for .cif and .qcif): sets y4m, y4mHeader and y4mIndex. True
+// for a raw file too (y4m false); false, with the reader's message naming the path and the byte
+// offset, for a damaged header or frame line.
+bool ReadSequenceHeader(SequenceSlot& slot, std::string* message);
+
 // Settles each slot's format (size, layout, depth: both have sequence 1's), movieType and
 // namedFramesPerSecond by the rules of sequence/format_rules.h, from player.formatRequest and
 // sequence 1's path. A format whose size was set before stands as it is. When nothing gives the
@@ -50,17 +56,15 @@ void DropSecondSequence();
 
 // Sets the frame size and the byte sizes of the planes from player.slots[0].format, whose size a
 // settled movieType (CIF, QCIF) gives when it has none, and frameCount from playSize, a partial
-// last frame counting as one (0 for an empty file or an unsettled size). More than 0xFFFFFFFF
-// frames fails, frameCount 0, with a message that gives the count and names the paths.
-SequenceResult SetGeometry();
+// last frame counting as one (0 for an empty file or an unsettled size; at most 0xFFFFFFFF).
+void SetGeometry();
 
 // Allocates the zero-filled planes of each open sequence, and the sample buffer its layout
 // needs (SequenceSlot). Fails with "Not enough memory
 // for raw image data!"; buffers obtained before the failure stay for ReleaseSequences.
 SequenceResult AllocatePlanes();
 
-// Brings frame nextFrame into the plane buffers, nextFrame wrapping to 1 past the last frame
-// (and from 0, where a step past frame 0xFFFFFFFF lands).
+// Brings frame nextFrame into the plane buffers, nextFrame wrapping to 1 past the last frame.
 // Touches no file when that frame is loaded already: per sequence one seek and up to three
 // reads otherwise, interleaved chroma split on the way. Errors
 // are not reported: a short read fills the start of its buffer and leaves the rest, and any buffer

@@ -92,7 +92,12 @@ bool FormatIsValid(const SequenceFormat& format) {
     const bool sidesInRange =
         format.width >= kMinimumPictureSide && format.width <= kMaximumPictureSide &&
         format.height >= kMinimumPictureSide && format.height <= kMaximumPictureSide;
-    return sidesInRange && PixelFormatNameOf(format.layout, format.bitDepth) != nullptr;
+    // Planar samples of any depth from 9 to 16 bits are read and shown alike (y4m files have
+    // them all); the other layouts have the depths of their names.
+    const bool planarDepth =
+        format.layout == LayoutPlanar && format.bitDepth >= 8 && format.bitDepth <= 16;
+    return sidesInRange &&
+           (planarDepth || PixelFormatNameOf(format.layout, format.bitDepth) != nullptr);
 }
 
 uint32_t PeakSampleValue(uint32_t bitDepth) {

@@ -27,7 +27,7 @@ struct SequenceFormat {
     uint32_t width = 0;  // 0: not settled
     uint32_t height = 0;
     SampleLayout layout = LayoutPlanar;
-    uint32_t bitDepth = 8;  // 8, 10, 12 or 16; above 8 only with a planar layout
+    uint32_t bitDepth = 8;  // 8 to 16 with the planar layout (10, 12, 16 by name), else 8
 };
 
 inline bool operator==(const SequenceFormat& a, const SequenceFormat& b) {
@@ -66,7 +66,7 @@ struct FrameGeometry {
 FrameGeometry GeometryOf(const SequenceFormat& format);
 
 // Whether width and height both lie in kMinimumPictureSide..kMaximumPictureSide and the depth
-// is one the layout has.
+// is one the layout has (8 to 16 bits planar, 8 otherwise).
 bool FormatIsValid(const SequenceFormat& format);
 
 // The largest sample value of the depth: 255, 1023, 4095 or 65535.

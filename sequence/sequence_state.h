@@ -8,6 +8,7 @@
 #include "platform/types.h"
 #include "sequence/format_rules.h"
 #include "sequence/sequence_format.h"
+#include "sequence/y4m.h"
 
 // The picture size as the player has always told it apart: CIF, QCIF, or any other size that
 // the options or the name give.
@@ -34,6 +35,15 @@ struct SequenceSlot {
     // The sequence as opened: size, layout and depth (width 0 until settled). Both sequences are
     // read with the first's; a settled CIF or QCIF movie type gives its size when it has none.
     SequenceFormat format;
+    // A y4m file (one that starts as one, unless it is named .cif or .qcif): its header and where
+    // its frames' planes are. A raw file has neither.
+    bool y4m = false;
+    Y4mHeader y4mHeader;
+    Y4mFrameIndex y4mIndex;
+    uint64_t fileSize = 0;
+    // Why sequence 2 cannot be read (a damaged y4m file), for the box that drops it; empty when
+    // it can.
+    std::string readProblem;
 };
 
 struct SequenceState {

@@ -15,9 +15,10 @@ const char licenceText[] =
 namespace {
 
 const char aboutSection[] =
-    "Show raw YUV 4:2:0 video full screen: one sequence, or two side by side to\n"
-    "compare them by eye, frame by frame or played at a chosen rate. With --compare,\n"
-    "measure two sequences frame by frame instead (PSNR, SSIM), without a window.\n";
+    "Show raw YUV 4:2:0 video and y4m files full screen: one sequence, or two side\n"
+    "by side to compare them by eye, frame by frame or played at a chosen rate.\n"
+    "With --compare, measure two sequences frame by frame instead (PSNR, SSIM),\n"
+    "without a window.\n";
 
 const char viewerSection[] =
     "Viewer:\n"
@@ -45,14 +46,18 @@ const char formatsSection[] =
     "    that playback starts at (1 to 100) instead of 10;\n"
     "  - otherwise tovelix asks: CIF or QCIF.\n"
     "  The second sequence takes the first one's format; when its own name or\n"
-    "  extension says another size (unless -s gives it), the first is shown alone.\n";
+    "  extension says another size (unless -s gives it), the first is shown alone.\n"
+    "  A y4m file (one that starts with YUV4MPEG2, or is named .y4m; never .cif or\n"
+    "  .qcif) says its size, layout and rate in its header, which wins over the\n"
+    "  name; an option that disagrees is an error. 4:2:0 at 8 to 16 bits is shown.\n"
+    "  A y4m second sequence must say the first one's format.\n";
 
 const char comparisonSection[] =
     "Comparison (--compare; needs no display):\n"
     "      --ssim            add the SSIM of each plane and the frame (as ffmpeg's)\n"
     "      --summary         print the summary alone\n"
     "      --format FMT      text (aligned columns, the default), csv or json\n"
-    "      --plot FILE.svg   also chart the Y, U and V PSNR (and SSIM) of each frame\n"
+    "      --plot FILE.svg   also write a chart of the PSNR of every frame\n"
     "  Per frame up to the shorter sequence, the MSE and PSNR of Y, U, V and the\n"
     "  whole frame (inf when identical); then a summary: the format, the frames\n"
     "  compared and identical, the first that differs, the lowest Y PSNR, averages.\n"

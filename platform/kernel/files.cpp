@@ -4,13 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <locale.h>
-
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <new>
-#include <string>
 
 #include "platform/kernel/kernel_seam_internal.h"
 #include "platform/kernel/last_error.h"
@@ -20,18 +16,6 @@ namespace {
 struct FileObject {
     int descriptor;
 };
-
-// The errno of the calling thread's last failed open, 0 after a success; kNotRegularFile for a
-// name that opened as something other than a regular file.
-constexpr int kNotRegularFile = -1;
-thread_local int lastOpenFailure = 0;
-
-// Sets the last error and keeps the reason for LastOpenFailureText.
-HANDLE OpenFailed(int reason, DWORD error) {
-    lastOpenFailure = reason;
-    SetLastError(error);
-    return INVALID_HANDLE_VALUE;
-}
 
 FileObject* FileFromHandle(HANDLE handle) {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
@@ -46,26 +30,28 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/, LP
                    DWORD creationDisposition, DWORD /*flagsAndAttributes*/, HANDLE templateFile) {
     if (fileName == nullptr || desiredAccess != GENERIC_READ ||
         creationDisposition != OPEN_EXISTING || security != nullptr || templateFile != nullptr) {
-        return OpenFailed(EINVAL, ERROR_INVALID_PARAMETER);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
     }
     // O_NONBLOCK so that opening a FIFO with no writer returns at once; it is refused below
     // anyway, and for a regular file the flag has no effect on reads.
     const int descriptor = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) {
-        return OpenFailed(errno, platform::ErrorFromErrno(errno));
+        SetLastError(platform::ErrorFromErrno(errno));
+        return INVALID_HANDLE_VALUE;
     }
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const int reason = S_ISDIR(status.st_mode) ? EISDIR : kNotRegularFile;
         close(descriptor);
-        return OpenFailed(reason, ERROR_ACCESS_DENIED);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
     }
     FileObject* file = new (std::nothrow) FileObject{descriptor};
     if (file == nullptr) {
         close(descriptor);
-        return OpenFailed(ENOMEM, ERROR_NOT_ENOUGH_MEMORY);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return INVALID_HANDLE_VALUE;
     }
-    lastOpenFailure = 0;
     ++platform::FileCalls().openHandles;
     SetLastError(NO_ERROR);
     return file;
@@ -143,19 +129,6 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead
         *bytesRead = total;
     }
     return TRUE;
-}
-
-std::string platform::LastOpenFailureText() {
-    if (lastOpenFailure == 0) {
-        return std::string();
-    }
-    if (lastOpenFailure == kNotRegularFile) {
-        return "Not a regular file";
-    }
-    // The messages of the C locale, whatever the user's: the rest of the line is English.
-    static const locale_t plain = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return plain != static_cast<locale_t>(nullptr) ? strerror_l(lastOpenFailure, plain)
-                                                   : std::strerror(lastOpenFailure);
 }
 
 BOOL CloseHandle(HANDLE handle) {

@@ -22,6 +22,8 @@ struct PairCase {
     int width;
     int height;
     const char* pixelFormat;
+    // Both files written as y4m, and compared with nothing but their headers to say the format.
+    bool y4m = false;
 };
 
 using Fields = std::map<std::string, std::string>;
@@ -99,20 +101,23 @@ TEST_P(FfmpegAgreementTest, PsnrAndSsimAgreeWithFfmpegPerFrameAndOnAverage) {
     ASSERT_EQ(Shell("command -v ffmpeg > /dev/null"), 0) << "scripts/setup installs ffmpeg";
     const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
     const std::string raw =
-        std::string(" -f rawvideo -pix_fmt ") + c.pixelFormat + " -s " + size + " ";
-    const std::string a = PathOf("a.yuv");
-    const std::string b = PathOf("b.yuv");
+        c.y4m ? std::string(" ")
+              : std::string(" -f rawvideo -pix_fmt ") + c.pixelFormat + " -s " + size + " ";
+    // ffmpeg writes deep y4m only when told that the format is its own extension.
+    const std::string container = c.y4m ? " -strict -1 -f yuv4mpegpipe " : " -f rawvideo ";
+    const std::string a = PathOf(c.y4m ? "a.y4m" : "a.yuv");
+    const std::string b = PathOf(c.y4m ? "b.y4m" : "b.yuv");
     constexpr int frames = 8;
     ASSERT_EQ(Shell("ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=" + size +
                     ":rate=25 -vf scale=" + std::to_string(c.width) + ":" +
                     std::to_string(c.height) + " -frames:v " + std::to_string(frames) +
-                    " -pix_fmt " + c.pixelFormat + " -f rawvideo " + a),
+                    " -pix_fmt " + c.pixelFormat + container + a),
               0);
     // Other noise in every frame, and from frame 5 on a change of contrast as well. (The test
     // source rounds an odd size down: it is scaled to the size wanted.)
     ASSERT_EQ(Shell("ffmpeg -nostdin -loglevel error -y" + raw + "-i " + a +
                     " -vf \"noise=alls=10:allf=t,eq=contrast=1.02:enable='gte(n,4)'\" -pix_fmt " +
-                    c.pixelFormat + " -f rawvideo " + b),
+                    c.pixelFormat + container + b),
               0);
     const std::string psnrLog = PathOf("psnr.log");
     const std::string ssimLog = PathOf("ssim.log");
@@ -123,10 +128,10 @@ TEST_P(FfmpegAgreementTest, PsnrAndSsimAgreeWithFfmpegPerFrameAndOnAverage) {
               0);
 
     CompareRequest request = Request(a, b, CompareFormatCsv);
-    request.format.sizeGiven = true;
+    request.format.sizeGiven = !c.y4m;
     request.format.format.width = static_cast<uint32_t>(c.width);
     request.format.format.height = static_cast<uint32_t>(c.height);
-    request.format.pixelFormatGiven = true;
+    request.format.pixelFormatGiven = !c.y4m;
     ASSERT_TRUE(ParsePixelFormatName(c.pixelFormat, &request.format.format.layout,
                                      &request.format.format.bitDepth));
     request.ssim = true;
@@ -182,13 +187,14 @@ TEST_P(FfmpegAgreementTest, PsnrAndSsimAgreeWithFfmpegPerFrameAndOnAverage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, FfmpegAgreementTest,
-                         ::testing::Values(PairCase{"Planar8", 352, 288, "yuv420p"},
-                                           PairCase{"Planar8OddSize", 355, 291, "yuv420p"},
-                                           PairCase{"Nv12", 352, 288, "nv12"},
-                                           PairCase{"Planar10", 352, 288, "yuv420p10le"}),
-                         [](const ::testing::TestParamInfo<PairCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, FfmpegAgreementTest,
+    ::testing::Values(
+        PairCase{"Planar8", 352, 288, "yuv420p"}, PairCase{"Planar8OddSize", 355, 291, "yuv420p"},
+        PairCase{"Nv12", 352, 288, "nv12"}, PairCase{"Planar10", 352, 288, "yuv420p10le"},
+        // ffmpeg's own deep y4m of an odd size does not read back, so the odd one is 8-bit.
+        PairCase{"Y4m8OddSize", 355, 291, "yuv420p", true},
+        PairCase{"Y4m10", 352, 288, "yuv420p10le", true}),
+    [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

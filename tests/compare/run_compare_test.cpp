@@ -504,3 +504,95 @@ TEST_F(RunCompareTest, AFileThatShrankWhileReadIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The frames of `raw` (64 x 48 8-bit 4:2:0) as a y4m file, frame k's line lines[k % size].
+std::vector<uint8_t> AsY4m(const std::vector<uint8_t>& raw, const std::vector<std::string>& lines,
+                           const std::string& header = "YUV4MPEG2 W64 H48 F25:1 C420jpeg\n") {
+    std::vector<uint8_t> file(header.begin(), header.end());
+    for (size_t frame = 0; frame * kFrame < raw.size(); ++frame) {
+        const std::string& line = lines[frame % lines.size()];
+        file.insert(file.end(), line.begin(), line.end());
+        const size_t end = std::min(raw.size(), (frame + 1) * kFrame);
+        file.insert(file.end(), raw.begin() + static_cast<ptrdiff_t>(frame * kFrame),
+                    raw.begin() + static_cast<ptrdiff_t>(end));
+    }
+    return file;
+}
+
+TEST_F(RunCompareTest, Y4mFilesAreReadFrameByFrameBehindTheirLinesFormatFromTheHeader) {
+    std::vector<uint8_t> raw = Sequence(6);
+    const std::string a = Write("a.y4m", AsY4m(raw, {"FRAME\n"}));
+    const std::string same = Write("same_1920x1080.y4m", AsY4m(raw, {"FRAME Ip\n", "FRAME\n"}));
+    CompareResult result = Run(Request(a, same));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("64x48 yuv420p, 8 bits (size from the header of " + a + ")"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("frames identical:        6"), std::string::npos) << result.out;
+
+    // One changed sample in frame 4 of a raw second sequence, read in the first's format.
+    raw[3 * kFrame + 100] ^= 1;
+    const std::string changed = Write("changed.yuv", raw);
+    result = Run(Request(a, changed));
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.out.find("first differing frame:   4"), std::string::npos) << result.out;
+    const QJsonObject summary = Json(Request(a, changed))["summary"].toObject();
+    EXPECT_EQ(summary["size_from"].toString().toStdString(), "header");
+    EXPECT_EQ(summary["size_from_path"].toString().toStdString(), a);
+}
+
+TEST_F(RunCompareTest, Y4mPartialLastFramesAreLeftOutAndTheirTailsCompared) {
+    const std::vector<uint8_t> raw = Sequence(3);
+    const std::vector<uint8_t> cut(raw.begin(), raw.end() - 100);
+    const std::string a = Write("a.y4m", AsY4m(cut, {"FRAME\n"}));
+    const std::string b = Write("b.y4m", AsY4m(cut, {"FRAME XLONGER=line\n"}));
+    const CompareResult result = Run(Request(a, b));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("frames compared:         2"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("frame counts differ"), std::string::npos) << result.out;
+}
+
+struct Y4mRefusalCase {
+    const char* name;
+    // A y4m file of one frame of 64 x 48 8-bit 4:2:0 samples (partial for a header that says
+    // deeper or more), or "raw" for a raw one.
+    std::string headerA;
+    std::string headerB;
+    const char* says;
+};
+
+void PrintTo(const Y4mRefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Y4mRefusalTest : public RunCompareTest,
+                       public ::testing::WithParamInterface<Y4mRefusalCase> {};
+
+TEST_P(Y4mRefusalTest, ExitsTwoWithOneLine) {
+    const Y4mRefusalCase& c = GetParam();
+    const std::vector<uint8_t> raw = Sequence(1);
+    const auto make = [&](const std::string& header, const char* stem) {
+        return header == "raw" ? WriteSequence(stem, raw)
+                               : Write(std::string(stem) + ".y4m", AsY4m(raw, {"FRAME\n"}, header));
+    };
+    const std::string a = make(c.headerA, "a");
+    const std::string b = make(c.headerB, "b");
+    ExpectOneErrorLine(Run(Request(a, b)), c.says);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, Y4mRefusalTest,
+    ::testing::Values(
+        Y4mRefusalCase{"OtherDepth", "YUV4MPEG2 W64 H48\n", "YUV4MPEG2 W64 H48 C420p10\n",
+                       "is 64x48 yuv420p but the header of"},
+        Y4mRefusalCase{"RawFirstOtherSize", "raw", "YUV4MPEG2 W32 H96\n", "says 32x96 yuv420p"},
+        Y4mRefusalCase{"DamagedHeader", "YUV4MPEG2 W64 H48 Iq\n", "raw",
+                       "at byte 18: the interlacing"},
+        Y4mRefusalCase{"NotShownLayout", "YUV4MPEG2 W64 H48 C444\n", "raw", "is a 4:4:4 y4m file"}),
+    [](const ::testing::TestParamInfo<Y4mRefusalCase>& info) {
+        return std::string(info.param.name);
+    });
+
+}  // namespace

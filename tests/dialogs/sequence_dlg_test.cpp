@@ -110,6 +110,9 @@ TEST_F(SequenceDlgTest, BrowsingToAKnownPathMovesItToTheTop) {
     // The file dialog started from the current entry, with the chooser's filter.
     EXPECT_EQ(platform::testing::LastFileDialogName(), "A");
     EXPECT_EQ(platform::testing::LastFileDialogFilters().rfind("All Files (*.*) (*);;", 0), 0u);
+    EXPECT_NE(platform::testing::LastFileDialogFilters().find(";;Y4m Files (*.y4m) (*.[yY]4[mM])"),
+              std::string::npos)
+        << platform::testing::LastFileDialogFilters();
 }
 
 TEST_F(SequenceDlgTest, BrowsingWithEightEntriesDropsTheEighth) {

@@ -120,14 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
                         {"tovelix: option '--size' needs a value\nTry 'tovelix --help' for more "
                          "information.\n"}},
         CommandLineCase{"ADashNameAfterTheEndOfOptions", {"--", "-x.cif"}, OutcomeShowsOne},
-        CommandLineCase{
-            "AnOptionAfterTheEndOfOptionsIsAPath",
-            {"--", "--help"},
-            OutcomeBoxThenExits,
-            1,
-            true,
-            {},
-            {"tovelix: Failed to open specified file:\"--help\"! No such file or directory\n"}},
+        CommandLineCase{"AnOptionAfterTheEndOfOptionsIsAPath",
+                        {"--", "--help"},
+                        OutcomeBoxThenExits,
+                        1,
+                        true,
+                        {},
+                        {"tovelix: Failed to open specified file:\"--help\"!\n"}},
         CommandLineCase{"OptionsBeforePatternsTheViewerExpands",
                         {"-s", "352x288", "o*.cif", "t?o.cif"},
                         OutcomeShowsTwo},
@@ -141,8 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                         1,
                         true,
                         {},
-                        {"tovelix: Failed to open specified file:\"o*.cif\"! No such file or "
-                         "directory\n"}}),
+                        {"tovelix: Failed to open specified file:\"o*.cif\"!\n"}}),
     [](const ::testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 }  // namespace

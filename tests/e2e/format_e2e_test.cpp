@@ -120,3 +120,42 @@ INSTANTIATE_TEST_SUITE_P(Firsts, SecondSequenceOfAnotherSizeTest,
                          });
 
 }  // namespace
+
+namespace {
+
+// The test sequence of WriteSequence as a y4m file whose even frames carry line parameters.
+void WriteY4mSequence(const std::filesystem::path& path, int frameCount, int width, int height) {
+    std::ofstream file(path, std::ios::binary);
+    file << "YUV4MPEG2 W" << width << " H" << height << " F50:1 Ip A1:1 C420jpeg\n";
+    const size_t chromaSamples = static_cast<size_t>((width + 1) / 2) * ((height + 1) / 2);
+    for (int frame = 1; frame <= frameCount; ++frame) {
+        file << (frame % 2 == 0 ? "FRAME Ip XFRAME=" + std::to_string(frame) + "\n" : "FRAME\n");
+        file << std::string(static_cast<size_t>(width) * height,
+                            static_cast<char>(FrameLuma(frame)))
+             << std::string(chromaSamples, static_cast<char>(firstChroma))
+             << std::string(chromaSamples, static_cast<char>(secondChroma));
+    }
+    ASSERT_TRUE(file.good()) << path;
+}
+
+TEST_F(ViewerTest, AY4mFileOpensInItsHeadersFormatFramesFoundByTheirLines) {
+    // The name says another size: the header wins.
+    WriteY4mSequence(Path("clip_1920x1080.y4m"), frames, namedWidth, namedHeight);
+    StartViewer({Path("clip_1920x1080.y4m")});
+    ASSERT_TRUE(Shows(400, 300, NormalColour(1))) << ViewerOutput();
+    EXPECT_EQ(ViewableSmallWindows(display_), 0) << "a box or a question is on the screen";
+    const Screenshot screen(display_);
+    EXPECT_EQ(screen.At(300, 251), NormalColour(1));
+    EXPECT_EQ(screen.At(499, 348), NormalColour(1));
+    EXPECT_EQ(screen.At(299, 300), Grey(0));
+    for (int frame : {2, 3, 4}) {
+        Press(XK_Right);
+        EXPECT_TRUE(Shows(400, 300, NormalColour(frame))) << frame;
+    }
+    Press(XK_End);
+    EXPECT_TRUE(Shows(400, 300, NormalColour(frames)));
+    Press(XK_Escape);
+    EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
+}
+
+}  // namespace

@@ -82,7 +82,12 @@ TEST(SequenceFormatTest, ValidityAndPeaks) {
     EXPECT_FALSE(FormatIsValid({1, 2, LayoutPlanar, 8}));
     EXPECT_FALSE(FormatIsValid({2, 16385, LayoutPlanar, 8}));
     EXPECT_FALSE(FormatIsValid({64, 64, LayoutSemiPlanar, 10}));
-    EXPECT_FALSE(FormatIsValid({64, 64, LayoutPlanar, 9}));
+    // Planar samples take any depth of 8 to 16 bits (y4m files have them all).
+    EXPECT_TRUE(FormatIsValid({64, 64, LayoutPlanar, 9}));
+    EXPECT_TRUE(FormatIsValid({64, 64, LayoutPlanar, 11}));
+    EXPECT_FALSE(FormatIsValid({64, 64, LayoutPlanar, 7}));
+    EXPECT_FALSE(FormatIsValid({64, 64, LayoutPlanar, 17}));
+    EXPECT_FALSE(FormatIsValid({64, 64, LayoutPlanarSwapped, 10}));
     EXPECT_EQ(PeakSampleValue(8), 255u);
     EXPECT_EQ(PeakSampleValue(10), 1023u);
     EXPECT_EQ(PeakSampleValue(12), 4095u);
