@@ -8,6 +8,7 @@
 #include "player/release_player.h"
 #include "player/save_picture.h"
 #include "player/view_input.h"
+#include "render/inspector_line.h"
 #include "render/present.h"
 #include "render/second_line.h"
 #include "resources/caption.h"
@@ -27,6 +28,7 @@ void ShowLoadedFrame(HWND window) {
         DrawInfoLine(TRUE);
     }
     DrawSecondLine();
+    DrawInspectorLine(TRUE);
     FlipPages();
 }
 
@@ -201,6 +203,10 @@ bool HandleKey(HWND window, WPARAM key) {
             break;
         case 'P':
             TogglePsnrLine(window);
+            break;
+        case 'I':
+            player.inspectorLineOn = !player.inspectorLineOn;
+            RedrawShownFrame(window);
             break;
         case VK_ADD:
             // A larger value from the settings is left alone rather than clamped.

@@ -3,8 +3,10 @@
 #include "platform/user/window.h"
 #include "player/player_state.h"
 #include "player/player_window.h"
+#include "render/inspector_line.h"
 #include "render/placement.h"
 #include "render/present.h"
+#include "sequence/sequence_files.h"
 
 namespace {
 
@@ -30,6 +32,21 @@ void Zoom(HWND window, int steps, POINT about, const PlacementSizes& sizes) {
                            sizes, steps, about.x, about.y));
 }
 
+// The inspector line follows the pointer at once, on the page on the screen. While playing the
+// next frame draws it soon enough; a still picture has the frame after it read ahead into the
+// planes, so the shown frame is read back first (once: later moves find it there), and the one
+// after it is read again when it is stepped to.
+void RefreshInspectorLine() {
+    if (!player.inspectorLineOn || player.timerRunning) {
+        return;
+    }
+    if (player.loadedFrame != player.shownFrame) {
+        player.nextFrame = player.shownFrame;
+        LoadFrame();
+    }
+    DrawInspectorLine(FALSE);
+}
+
 void ShowPointer(HWND window) {
     player.pointerShown = TRUE;
     SetPlayerCursor();
@@ -47,6 +64,9 @@ void HidePointer(HWND window) {
     KillTimer(window, pointerTimerId);
     player.pointerShown = FALSE;
     SetPlayerCursor();
+    // With no pointer to follow the inspector names the sample at the centre.
+    player.inspectedPoint = POINT{-1, -1};
+    RefreshInspectorLine();
 }
 
 void PanByKey(HWND window, WPARAM key) {
@@ -97,6 +117,7 @@ void HandleMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             player.pointer = at;
             ShowPointer(window);
+            player.inspectedPoint = PagePoint(at, CurrentPlacementSizes());
             // A button let go outside the window never said so: the move tells.
             if (player.dragging && (wParam & MK_LBUTTON) == 0) {
                 player.dragging = FALSE;
@@ -111,6 +132,7 @@ void HandleMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                                        player.fittedScaleKeys != FALSE, sizes, to.x - from.x,
                                        to.y - from.y));
             }
+            RefreshInspectorLine();
             break;
         case WM_MOUSEWHEEL: {
             // A fine wheel turns by less than a notch at a time: the steps are whole notches.

@@ -83,6 +83,7 @@ void ClearBackBuffer(HWND window) {
     back->ReleaseDC(dc);
     // Nothing of the line under the info line is left on this page to cover.
     player.secondLineText[player.pageToggle != 0 ? 0 : 1][0] = '\0';
+    player.inspectorText[player.pageToggle != 0 ? 0 : 1][0] = '\0';
 }
 
 void PresentFrame(HWND window) {

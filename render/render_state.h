@@ -48,6 +48,13 @@ struct RenderState : SequenceState {
     BOOL psnrLineOn = FALSE;
     char secondLineText[2][128] = {};
 
+    // The inspector line under them (render/inspector_line.h): shown while inspectorLineOn, for
+    // the sample at inspectedPoint (page pixels; the page's centre when x is negative); per page,
+    // the text drawn there last.
+    BOOL inspectorLineOn = FALSE;
+    POINT inspectedPoint{-1, -1};
+    char inspectorText[2][128] = {};
+
     // Display.
     BOOL use32Bpp = FALSE;
     IDirectDraw* directDraw = nullptr;

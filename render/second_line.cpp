@@ -1,5 +1,6 @@
 #include "render/second_line.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -81,8 +82,12 @@ void DrawSecondLine() {
     } else {
         text[0] = '\0';
     }
+    DrawTextRow(surface, 1, drawn, text);
+}
+
+void DrawTextRow(IDirectDrawSurface* surface, int row, char* drawn, const char* text) {
     const size_t before = std::strlen(drawn);
-    const size_t now = std::strlen(text);
+    const size_t now = std::min(std::strlen(text), kTextRowLength - 1);
     if (before == 0 && now == 0) {
         return;
     }
@@ -96,14 +101,16 @@ void DrawSecondLine() {
     GetTextExtentPoint32A(dc, kIndent, 1, &cell);
     // Indent and two trailing blanks as on the info line, then blanks up to the length of what
     // this page showed before: a shorter line must not leave the end of a longer one.
-    char line[sizeof(kIndent) + 2 * sizeof(text) + 2];
-    int length = std::snprintf(line, sizeof(line), "%s%s  ", kIndent, text);
+    char line[sizeof(kIndent) + 2 * kTextRowLength + 2];
+    int length =
+        std::snprintf(line, sizeof(line), "%s%.*s  ", kIndent, static_cast<int>(now), text);
     const int covered = static_cast<int>(sizeof(kIndent) - 1 + before + 2);
     while (length < covered && length + 1 < static_cast<int>(sizeof(line))) {
         line[length++] = ' ';
     }
     line[length] = '\0';
-    TextOutA(dc, 0, cell.cy, line, length);
+    TextOutA(dc, 0, row * cell.cy, line, length);
     surface->ReleaseDC(dc);
-    std::memcpy(drawn, text, now + 1);
+    std::memcpy(drawn, text, now);
+    drawn[now] = '\0';
 }

@@ -7,6 +7,11 @@
 
 #include <cstddef>
 
+struct IDirectDrawSurface;
+
+// The length of a text row's buffers (render_state.h), the terminating zero included.
+constexpr size_t kTextRowLength = 128;
+
 // Writes the line on the hidden page for the frame just presented: secondLineMessage when it is
 // not empty, else, with psnrLineOn and two sequences, the PSNR line of the loaded planes, else
 // nothing. Blanks cover what a longer line drawn on that page before left behind. The text
@@ -16,3 +21,9 @@ void DrawSecondLine();
 // The PSNR line of the planes loaded now: "PSNR Y 38.21 U 41.05 V 40.87 dB", "inf" for a plane
 // that is identical, "identical" when all three are. Empty with one sequence.
 void FormatPsnrLine(char* text, size_t size);
+
+// Writes `text` as text row `row` (0 is the info line's) of `surface`, white on black, with the
+// info line's indent and two trailing blanks; blanks cover what a longer text that this page's
+// `drawn` entry holds left behind. `drawn` (kTextRowLength characters) then holds `text`. Nothing
+// is drawn when both are empty.
+void DrawTextRow(IDirectDrawSurface* surface, int row, char* drawn, const char* text);

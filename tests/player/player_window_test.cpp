@@ -657,4 +657,21 @@ TEST_F(PlayerViewTest, ThePointerShowsAsACrossWhileTheMouseMovesAndHidesTwoSecon
     EXPECT_EQ(CursorShown(), nullptr);
 }
 
+TEST_F(PlayerViewTest, KeyIShowsTheInspectorLineThatFollowsThePointerAndTheFrames) {
+    Key('I');
+    ASSERT_TRUE(player.inspectorLineOn);
+    // The page's centre while the pointer is hidden: sample (176, 144) of the 1x CIF picture.
+    EXPECT_STREQ(player.inspectorText[player.pageToggle], "x 176 y 144  Y 30 U 128 V 128");
+    Send(WM_MOUSEMOVE, 0, At(224 + 5, pageTop + 156 + 7));
+    EXPECT_STREQ(player.inspectorText[player.pageToggle], "x 5 y 7  Y 30 U 128 V 128");
+    Key(VK_RIGHT);
+    EXPECT_STREQ(player.inspectorText[player.pageToggle], "x 5 y 7  Y 40 U 128 V 128");
+    Send(WM_TIMER, 3);
+    EXPECT_STREQ(player.inspectorText[player.pageToggle], "x 176 y 144  Y 40 U 128 V 128");
+    Key('I');
+    EXPECT_FALSE(player.inspectorLineOn);
+    EXPECT_STREQ(player.inspectorText[player.pageToggle], "");
+    EXPECT_STREQ(player.inspectorText[1 - player.pageToggle], "");
+}
+
 }  // namespace

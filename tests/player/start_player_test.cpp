@@ -14,7 +14,9 @@
 #include "platform/testing/window_seam.h"
 #include "platform/user/message_box.h"
 #include "player/player_state.h"
+#include "render/inspector_line.h"
 #include "render/present.h"
+#include "sequence/sequence_files.h"
 #include "tests/player/start_player_fixture.h"
 
 namespace {
@@ -349,6 +351,68 @@ TEST_F(StartPlayerOtherSizeTest, AScreenSizeRefusedFallsBackToTheUsualModes) {
     EXPECT_EQ(SizeOf(player.backSurface).dwWidth, 640u);
     EXPECT_EQ(VisibleFrame(), 1);
 }
+
+struct InspectedPair {
+    const char* name;
+    bool deep;
+    const char* expected;
+};
+
+class InspectorLineTest : public StartPlayerOtherSizeTest,
+                          public ::testing::WithParamInterface<InspectedPair> {};
+
+// The line names the sample in the samples' own units: the 8-bit pair's flat test frames
+// (luma 30 and 33, chroma 128), the 10-bit pair's (luma 512 and 513, chroma 512).
+TEST_P(InspectorLineTest, NamesTheSampleAtThePointInItsOwnUnits) {
+    const InspectedPair& c = GetParam();
+    player.slots[0].format = SequenceFormat{320, 240, LayoutPlanar, c.deep ? 10u : 8u};
+    const std::vector<std::string> paths =
+        c.deep
+            ? std::vector<std::string>{WriteDeep("a.yuv", 320, 240, 2, 512),
+                                       WriteDeep("b.yuv", 320, 240, 2, 513)}
+            : std::vector<std::string>{Write("a.yuv", 320, 240, 2), Write("b.yuv", 320, 240, 2, 3)};
+    ASSERT_EQ(Start(paths), 1);
+    ASSERT_EQ(player.sequenceCount, 2);
+    // The frame on the screen in the planes, as the player reads it back for the line.
+    player.nextFrame = player.shownFrame;
+    LoadFrame();
+    // 640 x 240 at 1x in the middle of the screen's own page.
+    const LONG left = (static_cast<LONG>(ScreenWidth()) - 640) / 2;
+    const LONG top = (static_cast<LONG>(ScreenHeight()) - 240) / 2;
+    char text[128];
+    FormatInspectorLine(text, sizeof(text), POINT{left + 330, top + 20});
+    EXPECT_STREQ(text, c.expected);
+    FormatInspectorLine(text, sizeof(text), POINT{left - 1, top});
+    EXPECT_STREQ(text, "no sample here");
+
+    player.inspectorLineOn = TRUE;
+    player.inspectedPoint = POINT{left + 330, top + 20};
+    ClearBackBuffer(nullptr);
+    PresentFrame(nullptr);
+    DrawInspectorLine(TRUE);
+    FlipPages();
+    EXPECT_STREQ(player.inspectorText[player.pageToggle], c.expected) << "drawn on the screen";
+    const platform::testing::Pixels page = platform::testing::VisiblePage();
+    int white = 0;
+    for (int y = 32; y < 48; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            white += player_testing::Grey(page, x, y) == 255 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 100) << "the third text row";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, InspectorLineTest,
+    ::testing::Values(
+        InspectedPair{"EightBits", false,
+                      "x 10 y 20 in B  A: Y 30 U 128 V 128  B: Y 33 U 128 V 128  B-A: Y 3 U 0 V 0"},
+        InspectedPair{"TenBits", true,
+                      "x 10 y 20 in B  A: Y 512 U 512 V 512  B: Y 513 U 512 V 512  B-A: Y 1 U 0 V "
+                      "0"}),
+    [](const ::testing::TestParamInfo<InspectedPair>& info) {
+        return std::string(info.param.name);
+    });
 
 // One 10-bit unit apart: the 8-bit planes are equal, the difference view still shows it.
 TEST_F(StartPlayerOtherSizeTest, ADeepPairOneUnitApartShowsInTheDifferenceView) {

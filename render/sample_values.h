@@ -1,0 +1,25 @@
+// The samples of the loaded frames by their place, in their own units (0 to 1023 for 10 bits),
+// for the inspector line and the values drawn on the picture.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+struct SampleTriple {
+    int32_t y = 0;
+    int32_t u = 0;
+    int32_t v = 0;
+};
+
+// Luma at (column, row) of sequence `sequence` (0 or 1) and the U and V of the chroma block
+// holding it. The place must lie in the picture of one sequence and the sequence be open.
+SampleTriple SamplesAt(int sequence, LONG column, LONG row);
+
+// Where a column of the picture shown (both sequences side by side) lies: which sequence, and
+// the column in that sequence's own picture.
+struct PictureColumn {
+    int sequence;
+    LONG column;
+};
+PictureColumn PictureColumnOf(LONG pictureColumn);
