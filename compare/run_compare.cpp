@@ -250,8 +250,15 @@ int RunCompare(const CompareRequest& request, std::FILE* out, std::FILE* err) {
     const SequenceLength lengthA = a.Length(request.pathA, sizeA, frameBytes);
     const SequenceLength lengthB = b.Length(request.pathB, sizeB, frameBytes);
     const uint64_t compared = std::min(lengthA.frames, lengthB.frames);
-    if (compared > UINT32_MAX) {
-        return Fail(err, "more than 4294967295 frames to compare");
+    // Every frame's figures are held until the end (the summary and the chart come from them):
+    // a tiny frame size on a huge file would ask for more memory than there is, and the run
+    // would die of it after a long wait, with nothing said.
+    if (compared > kMostComparedFrames) {
+        return Fail(
+            err, std::to_string(compared) + " frames to compare, more than the " +
+                     std::to_string(kMostComparedFrames) + " whose figures are held in memory: " +
+                     LengthText(lengthA, frameBytes) + ", " + LengthText(lengthB, frameBytes) +
+                     ", a frame being " + std::to_string(frameBytes) + " bytes");
     }
     // Figures over no frame at all would read as a perfect match.
     if (compared == 0) {

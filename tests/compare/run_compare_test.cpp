@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
@@ -254,6 +255,29 @@ TEST_F(RunCompareTest, ThePlotIsWellFormedSvgWithOnePointAFrame) {
     EXPECT_NE(svg.find(">lowest: "), std::string::npos);
     EXPECT_NE(svg.find("a&amp;&lt;b&gt;\xEF\xBF\xBD_64x48.yuv"), std::string::npos)
         << "the path escaped";
+}
+
+// A tiny frame size on a huge (here sparse) file: refused at once, in one line with the count,
+// rather than dying of the memory the per-frame figures would take.
+TEST_F(RunCompareTest, MoreFramesThanFitInMemoryAreRefusedBeforeAnyIsRead) {
+    for (const uint64_t frames : {kMostComparedFrames + 1, uint64_t{1000000000}}) {
+        const std::string a = PathOf("a_2x2.yuv");
+        const std::string b = PathOf("b_2x2.yuv");
+        for (const std::string& path : {a, b}) {
+            std::filesystem::resize_file(Write(path.substr(folder.string().size() + 1), {}),
+                                         frames * 6);
+        }
+        const CompareResult result = Run(Request(a, b));
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err.rfind("tovelix: " + std::to_string(frames) +
+                                       " frames to compare, more than the " +
+                                       std::to_string(kMostComparedFrames) + " ",
+                                   0),
+                  0u)
+            << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
 }
 
 TEST_F(RunCompareTest, AChartIsNeverWrittenOverASequence) {
