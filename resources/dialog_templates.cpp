@@ -4,7 +4,9 @@
 
 namespace {
 
-constexpr DWORD dialogStyle = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+// Both dialogs open in the middle of the screen, not in its corner at their template position.
+constexpr DWORD dialogStyle =
+    DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD child = WS_CHILD | WS_VISIBLE;
 constexpr DWORD pushButton = child | WS_TABSTOP | BS_PUSHBUTTON;
 constexpr DWORD defaultButton = child | WS_TABSTOP | BS_DEFPUSHBUTTON;

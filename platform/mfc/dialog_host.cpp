@@ -183,11 +183,21 @@ void DialogHost::Build(const DialogTemplate& dialogTemplate) {
     }
 
     // A template without a parent is placed in screen coordinates, from the usable area's
-    // corner.
+    // corner; DS_CENTER puts it in the middle of that area instead. The place is given
+    // explicitly either way, so that it holds without a window manager too, where nothing else
+    // would place the window.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
-        window->move(available.topLeft() +
-                     QPoint(ToPixelsX(dialogTemplate.x, base), ToPixelsY(dialogTemplate.y, base)));
+        if ((dialogTemplate.style & DS_CENTER) != 0) {
+            // The client area, not the frame (whose size is not known before it is shown):
+            // without a window manager they are one.
+            window->setGeometry(available.x() + (available.width() - window->width()) / 2,
+                                available.y() + (available.height() - window->height()) / 2,
+                                window->width(), window->height());
+        } else {
+            window->move(available.topLeft() + QPoint(ToPixelsX(dialogTemplate.x, base),
+                                                      ToPixelsY(dialogTemplate.y, base)));
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 
 #define DS_SETFONT 0x40u
 #define DS_MODALFRAME 0x80u
+#define DS_CENTER 0x800u
 
 #define BS_PUSHBUTTON 0x0u
 #define BS_DEFPUSHBUTTON 0x1u

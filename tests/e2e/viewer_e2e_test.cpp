@@ -123,6 +123,21 @@ TEST_F(ViewerTest, NoPathShowsTheChooserAndItsCancelEndsWithExitCodeZero) {
     EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
 }
 
+// Xvfb runs no window manager: only the program itself can place the chooser.
+TEST_F(ViewerTest, TheChooserOpensInTheMiddleOfTheScreenWithoutAWindowManager) {
+    StartViewer({});
+    ASSERT_TRUE(WaitUntil([this] { return ViewableSmallWindows(display_) > 0; }))
+        << "no chooser appeared\n"
+        << ViewerOutput();
+    const XWindowAttributes chooser = SmallWindows(display_).back();
+    EXPECT_NEAR(chooser.x, (screenWidth - chooser.width) / 2, 1)
+        << chooser.width << "x" << chooser.height << " at " << chooser.x << "," << chooser.y;
+    EXPECT_NEAR(chooser.y, (screenHeight - chooser.height) / 2, 1)
+        << chooser.width << "x" << chooser.height << " at " << chooser.x << "," << chooser.y;
+    Press(XK_Escape);
+    EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
+}
+
 TEST_F(ViewerTest, APathAndNoDisplayEndsWithExitCodeOneAndOneLineSayingSo) {
     StartViewer({Path("one.cif")}, ":4711");
     EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(1)) << ViewerOutput();

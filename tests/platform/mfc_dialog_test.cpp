@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QScreen>
 #include <vector>
 
 #include "platform/mfc/dialog.h"
@@ -285,6 +286,20 @@ TEST_F(MfcDialogTest, LaysTheTemplateOutInDialogUnitsOfTheFont) {
     EXPECT_NEAR(browse.x(), 302 * unitX, 1.0);
     EXPECT_NEAR(browse.height(), 10 * unitY, 1.0);
     EXPECT_EQ(check.x(), ok.x());
+}
+
+TEST_F(MfcDialogTest, TheChooserOpensInTheMiddleOfTheScreen) {
+    ProbeDlg dialog;
+    QRect placed;
+    QRect available;
+    WhenDialogShown([&](QWidget* window) {
+        placed = window->geometry();
+        available = window->screen()->availableGeometry();
+    });
+    dialog.DoModal();
+    ASSERT_FALSE(placed.isEmpty());
+    EXPECT_NEAR(placed.x() - available.x(), available.right() - placed.right(), 1);
+    EXPECT_NEAR(placed.y() - available.y(), available.bottom() - placed.bottom(), 1);
 }
 
 TEST_F(MfcDialogTest, MissingTemplateGivesMinusOneWithoutShowingAnything) {
