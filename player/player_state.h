@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "player/play_pacing.h"
 #include "render/render_state.h"
 
 struct PlayerState : RenderState {
@@ -22,6 +23,8 @@ struct PlayerState : RenderState {
     BOOL pointerShown = FALSE;
     // Wheel turn short of a whole notch, kept for the next turn.
     int wheelRemainder = 0;
+    // When the frames of the running playback fall due (player/play_pacing.h).
+    PlayPacing pacing;
 };
 
 extern PlayerState player;

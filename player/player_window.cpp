@@ -1,5 +1,6 @@
 #include "player/player_window.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform/user/message_box.h"
@@ -27,7 +28,7 @@ void ShowLoadedFrame(HWND window) {
     if (player.infoLineOn) {
         DrawInfoLine(TRUE);
     }
-    DrawSecondLine();
+    DrawSecondLine(TRUE);
     DrawInspectorLine(TRUE);
     FlipPages();
 }
@@ -63,15 +64,40 @@ uint32_t FollowingFrameWrapping(uint32_t frame) {
     return frame == player.frameCount ? 1 : frame + 1;
 }
 
+uint64_t PlayClockMs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Sets the play timer for the next frame's time. A failure is that of StartPlayTimer.
+void ArmPlayTimer(HWND window, UINT delayMs) {
+    if (SetTimer(window, playTimerId, delayMs, nullptr) == 0) {
+        KillTimer(window, playTimerId);
+        player.timerRunning = FALSE;
+        MessageBoxA(window, "SetTimer() failed!", programCaption, MB_ICONERROR | MB_OK);
+    }
+}
+
 void PlayTick(HWND window) {
-    // An inactive application keeps its timer but shows nothing; playback resumes where it was.
+    // An inactive application keeps its timer but shows nothing; playback resumes where it was,
+    // on a schedule that starts again then.
     if (!player.appActive) {
+        player.pacing = StartPacing(player.framesPerSecond, PlayClockMs());
         return;
     }
     // A rate change takes effect here, one tick late, so that a key never interrupts a period.
     if (player.periodChangePending) {
         StartPlayTimer(window, player.timerPeriod);
         player.periodChangePending = FALSE;
+    }
+    // The timer is set from the tick's start, so that the time the frame takes is not added.
+    if (player.timerRunning) {
+        const uint64_t now = PlayClockMs();
+        const uint64_t delay = PaceTick(&player.pacing, now);
+        ArmPlayTimer(window, static_cast<UINT>(delay));
+        player.shownFramesPerSecond =
+            FallsBehind(player.pacing, now) ? ShownRate(player.pacing) : 0;
     }
     ShowLoadedFrame(window);
     // Reading after the flip keeps the disk out of the time between tick and picture.
@@ -278,6 +304,7 @@ int StartPlayTimer(HWND window, UINT periodMs) {
         return 0;
     }
     player.timerRunning = TRUE;
+    player.pacing = StartPacing(player.framesPerSecond, PlayClockMs());
     return 1;
 }
 
@@ -295,6 +322,11 @@ void StopPlayTimer(HWND window) {
     if (player.timerRunning) {
         KillTimer(window, playTimerId);
         player.timerRunning = FALSE;
+    }
+    // A stopped player is behind nothing: the line that said so goes at once.
+    if (player.shownFramesPerSecond != 0) {
+        player.shownFramesPerSecond = 0;
+        DrawSecondLine(FALSE);
     }
 }
 

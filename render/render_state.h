@@ -34,9 +34,11 @@ struct RenderState : SequenceState {
     BOOL fittedScaleKeys = TRUE;
     BOOL infoLineOn = FALSE;
 
-    // Playback, as far as the info line shows it; the player keeps it.
+    // Playback, as far as the info line and the line under it show it; the player keeps it.
     uint32_t framesPerSecond = 10;
     BOOL timerRunning = FALSE;
+    // While playback falls behind its rate, the rate the frames are shown at; 0 otherwise.
+    uint32_t shownFramesPerSecond = 0;
 
     // Pages.
     uint8_t pageToggle = 0;

@@ -67,20 +67,27 @@ void FormatPsnrLine(char* text, size_t size) {
     std::snprintf(text, size, "PSNR Y %s U %s V %s dB", figures[0], figures[1], figures[2]);
 }
 
-void DrawSecondLine() {
-    IDirectDrawSurface* surface = player.backSurface;
+void DrawSecondLine(BOOL backPage) {
+    IDirectDrawSurface* surface = backPage ? player.backSurface : player.primarySurface;
     if (surface == nullptr) {
         return;
     }
     const int visibleEntry = player.pageToggle != 0 ? 1 : 0;
-    char* drawn = player.secondLineText[1 - visibleEntry];
+    char* drawn = player.secondLineText[backPage ? 1 - visibleEntry : visibleEntry];
     char text[sizeof(player.secondLineText[0])];
+    char psnr[sizeof(text)] = "";
+    if (player.psnrLineOn) {
+        FormatPsnrLine(psnr, sizeof(psnr));
+    }
     if (player.secondLineMessage[0] != '\0') {
         std::snprintf(text, sizeof(text), "%s", player.secondLineMessage);
-    } else if (player.psnrLineOn) {
-        FormatPsnrLine(text, sizeof(text));
+    } else if (player.timerRunning && player.shownFramesPerSecond != 0) {
+        std::snprintf(text, sizeof(text), "playing at %u of %u fps%s%s",
+                      static_cast<unsigned>(player.shownFramesPerSecond),
+                      static_cast<unsigned>(player.framesPerSecond), psnr[0] != '\0' ? ", " : "",
+                      psnr);
     } else {
-        text[0] = '\0';
+        std::snprintf(text, sizeof(text), "%s", psnr);
     }
     DrawTextRow(surface, 1, drawn, text);
 }

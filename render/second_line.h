@@ -7,16 +7,20 @@
 
 #include <cstddef>
 
+#include "platform/types.h"
+
 struct IDirectDrawSurface;
 
 // The length of a text row's buffers (render_state.h), the terminating zero included.
 constexpr size_t kTextRowLength = 128;
 
-// Writes the line on the hidden page for the frame just presented: secondLineMessage when it is
-// not empty, else, with psnrLineOn and two sequences, the PSNR line of the loaded planes, else
-// nothing. Blanks cover what a longer line drawn on that page before left behind. The text
+// Writes the line on the hidden page (backPage) for the frame just presented, or on the visible
+// one: secondLineMessage when it is not empty; else, while playing at a lower rate than asked
+// (shownFramesPerSecond not 0), "playing at 31 of 60 fps", followed by ", " and the PSNR line
+// when that is on; else, with psnrLineOn and two sequences, the PSNR line of the loaded planes;
+// else nothing. Blanks cover what a longer line drawn on that page before left behind. The text
 // (without its indent and blanks) is kept in the page's secondLineText entry.
-void DrawSecondLine();
+void DrawSecondLine(BOOL backPage);
 
 // The PSNR line of the planes loaded now: "PSNR Y 38.21 U 41.05 V 40.87 dB", "inf" for a plane
 // that is identical, "identical" when all three are. Empty with one sequence.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -467,6 +468,55 @@ TEST_F(PlayerPairTest, AMessageTakesTheLineForItsTimeAndGivesItBack) {
     ShowSecondLine(window, "", 0);
     EXPECT_EQ(VisibleSecondLine(), "");
     EXPECT_FALSE(SecondLineDrawn());
+}
+
+// The player's clock: the steady clock in milliseconds.
+uint64_t PlayerClockMs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// A playback at 60 whose last 31 frames came 32 ms apart, the next one late.
+void FallBehindAtSixty() {
+    const uint64_t now = PlayerClockMs();
+    PlayPacing& pacing = player.pacing;
+    pacing.shownFrames = PlayPacing::kRateWindow - 1;
+    for (uint64_t k = 0; k < pacing.shownFrames; ++k) {
+        pacing.shownAtMs[k] = now - 32 * (pacing.shownFrames - k);
+    }
+    pacing.anchorFrame = pacing.shownFrames;
+    pacing.anchorMs = now - 64;
+}
+
+TEST_F(PlayerWindowTest, FallingBehindShowsEveryFrameAndTheRateReachedUnderTheInfoLine) {
+    player.framesPerSecond = 60;
+    Key(VK_SPACE);
+    Tick();
+    EXPECT_EQ(VisibleSecondLine(), "") << "on time";
+    const std::string info = player.infoText[player.pageToggle];
+    FallBehindAtSixty();
+    Tick();
+    EXPECT_EQ(VisibleFrame(), 3) << "the late frame is shown, none is skipped";
+    EXPECT_EQ(VisibleSecondLine(), "playing at 31 of 60 fps");
+    EXPECT_TRUE(SecondLineDrawn());
+    EXPECT_NE(VisibleInfoText().find("Frame #   3 of    5, 60 fps (playing)"), std::string::npos)
+        << "the info line keeps the asked rate: " << VisibleInfoText();
+    EXPECT_EQ(player.pacing.rate, 60u);
+    Key(VK_SPACE);
+    EXPECT_EQ(VisibleSecondLine(), "") << "a stopped player is behind nothing";
+    EXPECT_FALSE(SecondLineDrawn());
+}
+
+TEST_F(PlayerPairTest, FallingBehindWithThePsnrLineOnShowsBoth) {
+    Key('P');
+    player.framesPerSecond = 60;
+    Key(VK_SPACE);
+    FallBehindAtSixty();
+    Tick();
+    EXPECT_EQ(VisibleSecondLine(), "playing at 31 of 60 fps, PSNR Y 38.59 U inf V inf dB");
+    Key(VK_SPACE);
+    EXPECT_EQ(VisibleSecondLine(), "PSNR Y 38.59 U inf V inf dB");
 }
 
 class PlayerCloseTest : public PlayerWindowTest, public ::testing::WithParamInterface<WPARAM> {};
