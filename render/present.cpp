@@ -9,6 +9,7 @@
 #include "platform/user/message_box.h"
 #include "render/convert.h"
 #include "render/render_state.h"
+#include "render/sample_values.h"
 #include "resources/caption.h"
 
 using render::player;
@@ -126,9 +127,9 @@ void PresentFrame(HWND window) {
     const PlacementSizes sizes = SizesOnPage(page);
     // Only the samples that reach the page are blitted: a picture many times the page's size,
     // panned or zoomed, costs no more to draw than the page holds.
-    const VisiblePart part = VisiblePartOf(
-        PlacePicture(player.placement, player.displayScale, player.fittedScaleKeys != FALSE, sizes),
-        sizes);
+    const PictureOnPage placed =
+        PlacePicture(player.placement, player.displayScale, player.fittedScaleKeys != FALSE, sizes);
+    const VisiblePart part = VisiblePartOf(placed, sizes);
     if (part.source.right <= part.source.left || part.source.bottom <= part.source.top) {
         return;
     }
@@ -150,6 +151,7 @@ void PresentFrame(HWND window) {
                       static_cast<unsigned>(blitted) & 0xFFFFu);
         ShowFailure(window, text);
     }
+    DrawSampleValues(placed, sizes);
 }
 
 void DrawInfoLine(BOOL backPage) {

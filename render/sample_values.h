@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/types.h"
+#include "render/placement.h"
 
 struct SampleTriple {
     int32_t y = 0;
@@ -23,3 +24,14 @@ struct PictureColumn {
     LONG column;
 };
 PictureColumn PictureColumnOf(LONG pictureColumn);
+
+// From this zoom on every luma sample shows its value in its square; from kChromaValuesZoom the
+// top-left sample of each chroma block also shows that block's U and V, on two lines below.
+constexpr int32_t kLumaValuesZoom = 32;
+constexpr int32_t kChromaValuesZoom = 64;
+
+// Writes the values of the samples that show on the hidden page, placed as `placed` on a page of
+// `sizes`, over the picture just blitted there: dark on light samples, light on dark ones, as the
+// frame surface's pixels show them. In the difference view the second picture shows B - A.
+// Nothing below kLumaValuesZoom, and nothing when a surface cannot be locked.
+void DrawSampleValues(const PictureOnPage& placed, const PlacementSizes& sizes);

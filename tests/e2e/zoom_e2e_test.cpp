@@ -2,6 +2,8 @@
 // the part of a large picture that the screen holds, and the usual modes kept for .cif files.
 #include "viewer_fixture.h"
 
+#include "render/sample_digits.h"
+
 namespace {
 
 using namespace e2e;
@@ -185,6 +187,91 @@ TEST_F(TruePixelsTest, ACifPairKeepsItsRectanglesInTheUsualMode) {
         EXPECT_EQ(PixelAt(middleX, top - 1), Grey(0));
         EXPECT_EQ(PixelAt(middleX, bottom + 1), Grey(0));
     }
+}
+
+// A sample's square at 64x as the viewer draws it: the sample's grey, its value's digits over
+// it centred, dark on light and light on dark; U and V on two more lines on the top-left
+// sample of a chroma block.
+std::vector<BYTE> ExpectedSquare(int grey, const std::vector<std::string>& lines) {
+    constexpr int zoom = 64;
+    constexpr int scale = 2;
+    std::vector<BYTE> square(zoom * zoom * 4, static_cast<BYTE>(grey));
+    const BYTE colour[3] = {grey >= 128 ? BYTE{0} : BYTE{255}, grey >= 128 ? BYTE{0} : BYTE{255},
+                            grey >= 128 ? BYTE{0} : BYTE{255}};
+    const LONG height = static_cast<LONG>(lines.size()) * kDigitLine * scale - scale;
+    for (size_t line = 0; line < lines.size(); ++line) {
+        const LONG width = DigitTextWidth(static_cast<int>(lines[line].size()), scale);
+        DrawDigitText(square.data(), zoom * 4, 4, RECT{0, 0, zoom, zoom}, (zoom - width) / 2,
+                      (zoom - height) / 2 + static_cast<LONG>(line) * kDigitLine * scale,
+                      lines[line].c_str(), scale, colour);
+    }
+    return square;
+}
+
+// Luma that differs from sample to sample, flat chroma: the squares' colour is the luma's grey.
+int Ramp(int x, int y) {
+    return (x * 5 + y * 11) & 255;
+}
+
+TEST_F(TruePixelsTest, At64xTheDigitsDrawnAreTheSamplesValues) {
+    WriteFrames(folder_ / "a_640x360.yuv", {640, 360}, 2,
+                [](int, int x, int y) { return Ramp(x, y); });
+    WriteFrames(folder_ / "b_640x360.yuv", {640, 360}, 2,
+                [](int, int x, int y) { return std::max(0, Ramp(x, y) - 5); });
+    StartViewer({Path("a_640x360.yuv"), Path("b_640x360.yuv")});
+    // 1280 x 360 at 1x, from (320, 360): the screen's centre is on sample (640, 180), B's first.
+    ASSERT_TRUE(Shows(960, 540, Grey(std::max(0, Ramp(0, 180) - 5))));
+    // Fit (1.5x) comes between 1x and 2x; then 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64.
+    for (int press = 0; press < 12; ++press) {
+        Press(XK_equal);
+    }
+    // Zoomed about the centre: the picture's corner at (960 - 640 * 64, 540 - 180 * 64).
+    const int left = 960 - 640 * 64;
+    const int top = 540 - 180 * 64;
+    const auto checkSquares = [&](bool difference) -> ::testing::AssertionResult {
+        const Screenshot screen(display_);
+        for (int pictureColumn = 626; pictureColumn < 654; ++pictureColumn) {
+            for (int row = 173; row < 188; ++row) {
+                const int x0 = left + pictureColumn * 64;
+                const int y0 = top + row * 64;
+                if (x0 < 0 || x0 + 64 > 1920 || y0 < 48 || y0 + 64 > 1080) {
+                    continue;
+                }
+                const bool second = pictureColumn >= 640;
+                const int column = second ? pictureColumn - 640 : pictureColumn;
+                const int a = Ramp(column, row);
+                const int b = std::max(0, a - 5);
+                const int value = second ? (difference ? b - a : b) : a;
+                const int grey = second && difference ? std::abs(b - a) : (second ? b : a);
+                std::vector<std::string> lines{std::to_string(value)};
+                if (column % 2 == 0 && row % 2 == 0) {
+                    const int chroma = second && difference ? 0 : 128;
+                    lines.push_back(std::to_string(chroma));
+                    lines.push_back(std::to_string(chroma));
+                }
+                const std::vector<BYTE> expected = ExpectedSquare(grey, lines);
+                for (int y = 0; y < 64; ++y) {
+                    for (int x = 0; x < 64; ++x) {
+                        const BYTE* pixel = &expected[(y * 64 + x) * 4];
+                        const Rgb want{pixel[2], pixel[1], pixel[0]};
+                        if (!(screen.At(x0 + x, y0 + y) == want)) {
+                            return ::testing::AssertionFailure()
+                                   << "sample " << pictureColumn << ", " << row << " at " << x
+                                   << ", " << y << ": saw " << Describe(screen.At(x0 + x, y0 + y))
+                                   << ", expected " << Describe(want);
+                        }
+                    }
+                }
+            }
+        }
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return checkSquares(false); }, milliseconds(5000)))
+        << checkSquares(false).message();
+    // The difference view: the second picture shows B - A, here -5 or less.
+    SwitchToDifferenceView();
+    ASSERT_TRUE(WaitUntil([&] { return checkSquares(true); }, milliseconds(5000)))
+        << checkSquares(true).message();
 }
 
 }  // namespace
