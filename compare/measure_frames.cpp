@@ -22,48 +22,34 @@ namespace {
 // cost nothing next to the copy, small enough to stay in the caches of a core.
 constexpr uint64_t kDefaultBlockBytes = 4u << 20;
 
-// A plane as the file stores it: one logical plane, or the U V pairs of a semi-planar layout.
-struct StoredPlane {
+// A plane as the file stores it (one component, or the U V pairs of a semi-planar layout) and
+// the shape of each component in it.
+struct MeasuredPlane {
     uint64_t offset = 0;  // in the frame
     uint64_t rowBytes = 0;
     uint32_t height = 0;
-    PlaneShape shape;         // of each logical plane in it
-    int planes[2] = {0, -1};  // the logical planes: -1 for none; for pairs, first and second
+    PlaneShape shape;
+    int planes[2] = {ComponentY, -1};  // the components in stored order: -1 for none
 };
 
-std::vector<StoredPlane> StoredPlanesOf(const SequenceFormat& format) {
-    const FrameGeometry g = GeometryOf(format);
-    const bool deep = format.bitDepth > 8;
-    const uint32_t peak = PeakSampleValue(format.bitDepth);
-    StoredPlane luma;
-    luma.rowBytes = uint64_t{format.width} * g.bytesPerSample;
-    luma.height = format.height;
-    luma.shape = PlaneShape{format.width, format.height, deep, peak};
-    luma.planes[0] = 0;
-    const PlaneShape chroma{g.chromaWidth, g.chromaHeight, deep, peak};
-    std::vector<StoredPlane> stored{luma};
-    const bool swapped = StoresVFirst(format.layout);
-    if (IsSemiPlanar(format.layout)) {
-        StoredPlane pairs;
-        pairs.offset = g.lumaBytes;
-        pairs.rowBytes = 2 * uint64_t{g.chromaWidth} * g.bytesPerSample;
-        pairs.height = g.chromaHeight;
-        pairs.shape = chroma;
-        pairs.planes[0] = swapped ? 2 : 1;
-        pairs.planes[1] = swapped ? 1 : 2;
-        stored.push_back(pairs);
-    } else {
-        for (int i = 0; i < 2; ++i) {
-            StoredPlane plane;
-            plane.offset = g.lumaBytes + i * g.chromaBytes;
-            plane.rowBytes = uint64_t{g.chromaWidth} * g.bytesPerSample;
-            plane.height = g.chromaHeight;
-            plane.shape = chroma;
-            plane.planes[0] = (i == 0) != swapped ? 1 : 2;
-            stored.push_back(plane);
+std::vector<MeasuredPlane> MeasuredPlanesOf(const SequenceFormat& format) {
+    const StoredPlanes stored = StoredPlanesOf(format);
+    std::vector<MeasuredPlane> planes;
+    for (uint32_t p = 0; p < stored.count; ++p) {
+        const StoredPlane& plane = stored.plane[p];
+        MeasuredPlane measured;
+        measured.offset = plane.offset;
+        measured.rowBytes = plane.rowBytes;
+        measured.height = plane.height;
+        measured.shape = PlaneShape{plane.width, plane.height, format.bitDepth > 8,
+                                    PeakSampleValue(format.bitDepth)};
+        measured.planes[0] = plane.components[0];
+        if (plane.componentCount == 2) {
+            measured.planes[1] = plane.components[1];
         }
+        planes.push_back(measured);
     }
-    return stored;
+    return planes;
 }
 
 // A piece of work: whole frames (storedPlane -1), or one band of rows of a stored plane of one
@@ -80,8 +66,9 @@ struct WorkUnit {
 };
 
 // Frames of a y4m file lie apart (each behind its own line): a unit holds one of them.
-std::vector<WorkUnit> PlanWork(const SequenceFormat& format, const std::vector<StoredPlane>& stored,
-                               uint32_t frames, uint64_t blockBytes, bool framesApart) {
+std::vector<WorkUnit> PlanWork(const SequenceFormat& format,
+                               const std::vector<MeasuredPlane>& stored, uint32_t frames,
+                               uint64_t blockBytes, bool framesApart) {
     const uint64_t frameBytes = GeometryOf(format).frameBytes;
     std::vector<WorkUnit> units;
     if (frameBytes <= 2 * blockBytes) {
@@ -97,7 +84,7 @@ std::vector<WorkUnit> PlanWork(const SequenceFormat& format, const std::vector<S
     }
     for (uint32_t frame = 0; frame < frames; ++frame) {
         for (size_t p = 0; p < stored.size(); ++p) {
-            const StoredPlane& plane = stored[p];
+            const MeasuredPlane& plane = stored[p];
             // Bands start on block rows, so that each window belongs to exactly one band.
             const uint32_t bandRows =
                 static_cast<uint32_t>(std::max<uint64_t>(4, blockBytes / plane.rowBytes / 4 * 4));
@@ -159,7 +146,7 @@ void Split(const uint8_t* pairs, uint64_t rowBytes, uint32_t rows, std::vector<u
 }
 
 // The figures of rows [readBegin, readEnd) of a stored plane held at `dataA`, `dataB`.
-void MeasurePlane(const StoredPlane& plane, const uint8_t* dataA, const uint8_t* dataB,
+void MeasurePlane(const MeasuredPlane& plane, const uint8_t* dataA, const uint8_t* dataB,
                   uint32_t readBegin, uint32_t readEnd, const WorkUnit& unit, bool ssim,
                   Scratch* scratch, FrameFigures* figures) {
     const uint32_t rows = readEnd - readBegin;
@@ -198,7 +185,7 @@ class Measurement {
     Measurement(const MeasureJob& job, std::vector<FrameFigures>* figures)
         : job_(job),
           figures_(figures),
-          stored_(StoredPlanesOf(job.format)),
+          stored_(MeasuredPlanesOf(job.format)),
           units_(PlanWork(job.format, stored_, job.frames,
                           job.blockBytes != 0 ? job.blockBytes : kDefaultBlockBytes,
                           job.indexA != nullptr || job.indexB != nullptr)),
@@ -299,7 +286,7 @@ class Measurement {
             }
             for (uint32_t k = 0; k < unit.frameCount; ++k) {
                 FrameFigures& figures = (*figures_)[unit.firstFrame + k];
-                for (const StoredPlane& plane : stored_) {
+                for (const MeasuredPlane& plane : stored_) {
                     WorkUnit whole;
                     whole.rowEnd = plane.height;
                     whole.windowEnd = SsimWindowRows(plane.shape);
@@ -310,7 +297,7 @@ class Measurement {
             }
             return true;
         }
-        const StoredPlane& plane = stored_[static_cast<size_t>(unit.storedPlane)];
+        const MeasuredPlane& plane = stored_[static_cast<size_t>(unit.storedPlane)];
         // The windows of the band's last block row reach four rows past the band.
         uint32_t readEnd = unit.rowEnd;
         if (job_.ssim && unit.windowEnd > unit.windowBegin) {
@@ -334,7 +321,7 @@ class Measurement {
 
     const MeasureJob& job_;
     std::vector<FrameFigures>* figures_;
-    const std::vector<StoredPlane> stored_;
+    const std::vector<MeasuredPlane> stored_;
     const std::vector<WorkUnit> units_;
     const uint64_t frameBytes_;
     std::atomic<uint64_t> next_{0};

@@ -342,9 +342,7 @@ bool LayoutOfName(const NameFormat& name, const char* path, SequenceFormat* form
                   std::string* refusal) {
     if (!name.unknownPixelFormat.empty()) {
         *refusal = "Unknown pixel format \"" + name.unknownPixelFormat + "\" in the name of \"" +
-                   path +
-                   "\"!\r\nKnown: yuv420p, yuv420p10le, yuv420p12le, yuv420p16le, yv12, nv12, "
-                   "nv21; --pix-fmt sets one.";
+                   path + "\"!\r\nKnown: " + PixelFormatNames() + "; --pix-fmt sets one.";
         return false;
     }
     format->layout = LayoutPlanar;

@@ -11,6 +11,18 @@ void Read(HANDLE file, BYTE* buffer, uint64_t bytes) {
     ReadFile(file, buffer, static_cast<DWORD>(bytes), &got, nullptr);
 }
 
+// The slot's buffer of a component, as render/convert.h maps them.
+BYTE* BufferOf(const SequenceSlot& slot, PlaneComponent component) {
+    switch (component) {
+        case ComponentU:
+            return slot.chromaPlane1;
+        case ComponentV:
+            return slot.chromaPlane2;
+        default:
+            return slot.lumaPlane;
+    }
+}
+
 // The buffers keep the frame loaded before wherever a short read did not reach: the planes
 // directly, or through the buffer of chroma pairs, which keeps that frame's pairs as well. Deep
 // samples are read as they are: the conversion rounds them.
@@ -21,20 +33,18 @@ void ReadFrame(const SequenceSlot& slot, uint32_t frame) {
                                      : static_cast<uint64_t>(frame - 1) * player.frameSize;
     LONG high = static_cast<LONG>(static_cast<uint32_t>(offset >> 32));
     SetFilePointer(slot.file, static_cast<LONG>(static_cast<uint32_t>(offset)), &high, FILE_BEGIN);
-    const SequenceFormat& format = player.slots[0].format;
-    const FrameGeometry geometry = GeometryOf(format);
-    // The conversion takes U as the first chroma plane; the swapped layouts store V first.
-    const bool swapped = StoresVFirst(format.layout);
-    BYTE* storedFirst = swapped ? slot.chromaPlane2 : slot.chromaPlane1;
-    BYTE* storedSecond = swapped ? slot.chromaPlane1 : slot.chromaPlane2;
-    Read(slot.file, slot.lumaPlane, geometry.lumaBytes);
-    if (IsSemiPlanar(format.layout)) {
-        Read(slot.file, slot.sampleBuffer, 2 * geometry.chromaBytes);
-        SplitPairs(slot.sampleBuffer, storedFirst, storedSecond, geometry.chromaSamples);
-        return;
+    const StoredPlanes stored = StoredPlanesOf(player.slots[0].format);
+    for (uint32_t p = 0; p < stored.count; ++p) {
+        const StoredPlane& plane = stored.plane[p];
+        const uint64_t bytes = plane.rowBytes * plane.height;
+        if (plane.componentCount == 1) {
+            Read(slot.file, BufferOf(slot, plane.components[0]), bytes);
+            continue;
+        }
+        Read(slot.file, slot.sampleBuffer, bytes);
+        SplitPairs(slot.sampleBuffer, BufferOf(slot, plane.components[0]),
+                   BufferOf(slot, plane.components[1]), uint64_t{plane.width} * plane.height);
     }
-    Read(slot.file, storedFirst, geometry.chromaBytes);
-    Read(slot.file, storedSecond, geometry.chromaBytes);
 }
 
 }  // namespace

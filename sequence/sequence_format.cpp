@@ -4,24 +4,31 @@
 
 namespace {
 
-struct PixelFormatEntry {
-    const char* name;
-    SampleLayout layout;
-    uint32_t bitDepth;
-};
-
-// The first entry of each layout and depth is the name reported back to the user.
-constexpr PixelFormatEntry kPixelFormats[] = {
-    {"yuv420p", LayoutPlanar, 8},         {"yuv420p10le", LayoutPlanar, 10},
-    {"yuv420p12le", LayoutPlanar, 12},    {"yuv420p16le", LayoutPlanar, 16},
-    {"yv12", LayoutPlanarSwapped, 8},     {"nv12", LayoutSemiPlanar, 8},
-    {"nv21", LayoutSemiPlanarSwapped, 8}, {"i420", LayoutPlanar, 8},
+// The formats the viewer reads. The first row is the default (what nothing else decides); the
+// first row of each layout and depth is the name told back to the user; the first of each layout
+// says how the layout stores its planes.
+constexpr PixelFormatRow kPixelFormats[] = {
+    // name, layout, depth, chroma subsampling across and down, chroma storage, order, byte order
+    // of deep samples, alias
+    {"yuv420p", LayoutPlanar, 8, 2, 2, ChromaPlanar, ChromaOrderUV, SamplesLittleEndian, false},
+    {"yuv420p10le", LayoutPlanar, 10, 2, 2, ChromaPlanar, ChromaOrderUV, SamplesLittleEndian,
+     false},
+    {"yuv420p12le", LayoutPlanar, 12, 2, 2, ChromaPlanar, ChromaOrderUV, SamplesLittleEndian,
+     false},
+    {"yuv420p16le", LayoutPlanar, 16, 2, 2, ChromaPlanar, ChromaOrderUV, SamplesLittleEndian,
+     false},
+    {"yv12", LayoutPlanarSwapped, 8, 2, 2, ChromaPlanar, ChromaOrderVU, SamplesLittleEndian, false},
+    {"nv12", LayoutSemiPlanar, 8, 2, 2, ChromaSemiPlanar, ChromaOrderUV, SamplesLittleEndian,
+     false},
+    {"nv21", LayoutSemiPlanarSwapped, 8, 2, 2, ChromaSemiPlanar, ChromaOrderVU, SamplesLittleEndian,
+     false},
+    {"i420", LayoutPlanar, 8, 2, 2, ChromaPlanar, ChromaOrderUV, SamplesLittleEndian, true},
 };
 
 // ffmpeg's names of the pixel formats the viewer does not show: packed, 4:1:0 to 4:4:4 other than
 // 4:2:0, alpha, grey, RGB, and the 4:2:0 forms it does not read. A name that carries one is
 // refused rather than read as 4:2:0 and shown garbled. A format the viewer learns to show moves
-// from here into kPixelFormats.
+// from here into a row of kPixelFormats.
 constexpr const char* kUnshownPixelFormats[] = {
     // Packed YUV.
     "yuyv422", "yvyu422", "uyvy422", "uyyvyy411", "y210le", "y210be", "y212le", "y212be", "y216le",
@@ -75,10 +82,45 @@ const char* ParseSide(const char* text, uint32_t* value) {
 
 }  // namespace
 
+const PixelFormatRow* FindPixelFormat(const char* name) {
+    if (name == nullptr) {
+        return nullptr;
+    }
+    for (const PixelFormatRow& row : kPixelFormats) {
+        if (strcasecmp(name, row.name) == 0) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const PixelFormatRow& LayoutRow(SampleLayout layout) {
+    for (const PixelFormatRow& row : kPixelFormats) {
+        if (row.layout == layout) {
+            return row;
+        }
+    }
+    // A layout outside the enumeration is never settled (FormatIsValid refuses it); read as
+    // the first row it cannot lead anywhere past a plane.
+    return kPixelFormats[0];
+}
+
+std::string PixelFormatNames() {
+    std::string names;
+    for (const PixelFormatRow& row : kPixelFormats) {
+        if (!row.alias) {
+            names += names.empty() ? "" : ", ";
+            names += row.name;
+        }
+    }
+    return names;
+}
+
 FrameGeometry GeometryOf(const SequenceFormat& format) {
+    const PixelFormatRow& row = LayoutRow(format.layout);
     FrameGeometry g;
-    g.chromaWidth = (format.width + 1) / 2;
-    g.chromaHeight = (format.height + 1) / 2;
+    g.chromaWidth = (format.width + row.chromaSubsamplingX - 1) / row.chromaSubsamplingX;
+    g.chromaHeight = (format.height + row.chromaSubsamplingY - 1) / row.chromaSubsamplingY;
     g.lumaSamples = static_cast<uint64_t>(format.width) * format.height;
     g.chromaSamples = static_cast<uint64_t>(g.chromaWidth) * g.chromaHeight;
     g.bytesPerSample = format.bitDepth > 8 ? 2 : 1;
@@ -98,6 +140,36 @@ bool FormatIsValid(const SequenceFormat& format) {
         format.layout == LayoutPlanar && format.bitDepth >= 8 && format.bitDepth <= 16;
     return sidesInRange &&
            (planarDepth || PixelFormatNameOf(format.layout, format.bitDepth) != nullptr);
+}
+
+StoredPlanes StoredPlanesOf(const SequenceFormat& format) {
+    const PixelFormatRow& row = LayoutRow(format.layout);
+    const FrameGeometry g = GeometryOf(format);
+    StoredPlanes stored;
+    StoredPlane& luma = stored.plane[stored.count++];
+    luma.rowBytes = uint64_t{format.width} * g.bytesPerSample;
+    luma.width = format.width;
+    luma.height = format.height;
+    const PlaneComponent first = row.order == ChromaOrderVU ? ComponentV : ComponentU;
+    const PlaneComponent second = row.order == ChromaOrderVU ? ComponentU : ComponentV;
+    StoredPlane chroma;
+    chroma.offset = g.lumaBytes;
+    chroma.rowBytes = uint64_t{g.chromaWidth} * g.bytesPerSample;
+    chroma.width = g.chromaWidth;
+    chroma.height = g.chromaHeight;
+    chroma.components[0] = first;
+    if (row.storage == ChromaSemiPlanar) {
+        chroma.rowBytes *= 2;
+        chroma.componentCount = 2;
+        chroma.components[1] = second;
+        stored.plane[stored.count++] = chroma;
+        return stored;
+    }
+    stored.plane[stored.count++] = chroma;
+    chroma.offset += g.chromaBytes;
+    chroma.components[0] = second;
+    stored.plane[stored.count++] = chroma;
+    return stored;
 }
 
 uint32_t PeakSampleValue(uint32_t bitDepth) {
@@ -124,23 +196,19 @@ bool ParseSizeText(const char* text, uint32_t* width, uint32_t* height) {
 }
 
 bool ParsePixelFormatName(const char* text, SampleLayout* layout, uint32_t* bitDepth) {
-    if (text == nullptr) {
+    const PixelFormatRow* row = FindPixelFormat(text);
+    if (row == nullptr) {
         return false;
     }
-    for (const PixelFormatEntry& entry : kPixelFormats) {
-        if (strcasecmp(text, entry.name) == 0) {
-            *layout = entry.layout;
-            *bitDepth = entry.bitDepth;
-            return true;
-        }
-    }
-    return false;
+    *layout = row->layout;
+    *bitDepth = row->bitDepth;
+    return true;
 }
 
 const char* PixelFormatNameOf(SampleLayout layout, uint32_t bitDepth) {
-    for (const PixelFormatEntry& entry : kPixelFormats) {
-        if (entry.layout == layout && entry.bitDepth == bitDepth) {
-            return entry.name;
+    for (const PixelFormatRow& row : kPixelFormats) {
+        if (row.layout == layout && row.bitDepth == bitDepth) {
+            return row.name;
         }
     }
     return nullptr;

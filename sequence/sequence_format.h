@@ -6,7 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+// The layouts of 4:2:0 frames the viewer reads; each is one or more rows (one per depth) of the
+// pixel-format table, which says how it stores its planes.
 enum SampleLayout : int32_t {
     LayoutPlanar = 0,             // Y, U, V (I420, yuv420p and its deep forms)
     LayoutPlanarSwapped = 1,      // Y, V, U (YV12)
@@ -14,13 +17,58 @@ enum SampleLayout : int32_t {
     LayoutSemiPlanarSwapped = 3,  // Y, then V U pairs (NV21)
 };
 
+// How a frame stores its chroma: two planes, one plane of pairs, or within the luma's samples.
+enum ChromaStorage : int32_t {
+    ChromaPlanar = 0,
+    ChromaSemiPlanar = 1,
+    ChromaPacked = 2,
+};
+
+// Which chroma comes first, as a plane of its own or in each pair.
+enum ChromaOrder : int32_t {
+    ChromaOrderUV = 0,
+    ChromaOrderVU = 1,
+};
+
+// The byte order of samples deeper than 8 bits (8-bit samples have none: the rows say little).
+enum SampleEndianness : int32_t {
+    SamplesLittleEndian = 0,
+    SamplesBigEndian = 1,
+};
+
+// One row of the pixel-format table (sequence_format.cpp): a format the viewer reads, named as
+// ffmpeg names it. Adding a layout is adding its row; every place that names, parses, loads or
+// measures formats reads the table.
+struct PixelFormatRow {
+    const char* name;
+    SampleLayout layout;
+    uint32_t bitDepth;
+    // Luma samples per chroma sample across and down (2 and 2: 4:2:0), rounded up at odd sizes.
+    uint32_t chromaSubsamplingX;
+    uint32_t chromaSubsamplingY;
+    ChromaStorage storage;
+    ChromaOrder order;
+    SampleEndianness endianness;
+    // Another name of a listed row (i420 for yuv420p): read, but neither listed nor told back.
+    bool alias;
+};
+
+// The row of an ffmpeg pixel-format name, without regard to case; nullptr when the viewer does
+// not read it.
+const PixelFormatRow* FindPixelFormat(const char* name);
+// The first row of a layout: how it stores its planes, whatever the depth. Every layout has one.
+const PixelFormatRow& LayoutRow(SampleLayout layout);
+// The names the viewer reads, in table order, parted by ", ", aliases left out:
+// "yuv420p, yuv420p10le, yuv420p12le, yuv420p16le, yv12, nv12, nv21".
+std::string PixelFormatNames();
+
 // Chroma stored as one plane of pairs.
 inline bool IsSemiPlanar(SampleLayout layout) {
-    return layout == LayoutSemiPlanar || layout == LayoutSemiPlanarSwapped;
+    return LayoutRow(layout).storage == ChromaSemiPlanar;
 }
 // V stored before U, in its own plane or first in each pair.
 inline bool StoresVFirst(SampleLayout layout) {
-    return layout == LayoutPlanarSwapped || layout == LayoutSemiPlanarSwapped;
+    return LayoutRow(layout).order == ChromaOrderVU;
 }
 
 struct SequenceFormat {
@@ -65,6 +113,30 @@ struct FrameGeometry {
 
 FrameGeometry GeometryOf(const SequenceFormat& format);
 
+// What a plane holds. The values index the Y, U, V triples of the measures.
+enum PlaneComponent : int32_t {
+    ComponentY = 0,
+    ComponentU = 1,
+    ComponentV = 2,
+};
+
+// One plane as a frame of a format stores it: one component, or the interleaved pairs of two.
+struct StoredPlane {
+    uint64_t offset = 0;  // bytes from the frame's start
+    uint64_t rowBytes = 0;
+    uint32_t width = 0;  // samples of each component in a row
+    uint32_t height = 0;
+    uint32_t componentCount = 1;                              // 2 for pairs
+    PlaneComponent components[2] = {ComponentY, ComponentY};  // in stored order
+};
+
+// The planes of one frame of `format`, in file order, after its layout's row.
+struct StoredPlanes {
+    StoredPlane plane[3];
+    uint32_t count = 0;
+};
+StoredPlanes StoredPlanesOf(const SequenceFormat& format);
+
 // Whether width and height both lie in kMinimumPictureSide..kMaximumPictureSide and the depth
 // is one the layout has (8 to 16 bits planar, 8 otherwise).
 bool FormatIsValid(const SequenceFormat& format);
@@ -76,8 +148,8 @@ uint32_t PeakSampleValue(uint32_t bitDepth);
 // numbers are not range-checked here, only kept from overflowing (a value past 99999999 fails).
 bool ParseSizeText(const char* text, uint32_t* width, uint32_t* height);
 
-// Reads an ffmpeg pixel-format name, without regard to case: yuv420p, yuv420p10le,
-// yuv420p12le, yuv420p16le, yv12, nv12, nv21 (also i420). Sets layout and depth.
+// Reads an ffmpeg pixel-format name of the table, without regard to case (PixelFormatNames(),
+// and i420). Sets layout and depth.
 bool ParsePixelFormatName(const char* text, SampleLayout* layout, uint32_t* bitDepth);
 
 // Whether `text` is, without regard to case, the ffmpeg name of a pixel format the viewer does

@@ -23,9 +23,9 @@ struct SequenceSlot {
     // As long as any path the system opens (PATH_MAX counts the terminating zero).
     char path[PATH_MAX] = {};
     HANDLE file = nullptr;  // none until OpenSequences opens it
-    // The frame as the conversion takes it: luma, then the chroma that ffmpeg's planar layout
-    // stores first (U), then the other, whatever the file's layout; one byte a sample, or one
-    // little-endian 16-bit word for samples deeper than 8 bits.
+    // The frame as the conversion takes it, whatever the file's layout: luma, U, V
+    // (render/convert.h says how these names map); one byte a sample, or one little-endian 16-bit
+    // word for samples deeper than 8 bits.
     BYTE* lumaPlane = nullptr;
     BYTE* chromaPlane1 = nullptr;
     BYTE* chromaPlane2 = nullptr;

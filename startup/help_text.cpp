@@ -1,5 +1,9 @@
 #include "startup/help_text.h"
 
+#include <string>
+
+#include "sequence/sequence_format.h"
+
 const char usageText[] =
     "Usage: tovelix [OPTION]... [--] [SEQUENCE1 [SEQUENCE2]]\n"
     "  or:  tovelix --compare [OPTION]... [--] SEQUENCE1 SEQUENCE2\n";
@@ -34,8 +38,7 @@ const char formatsSection[] =
     "Formats (before the paths; they hold for both sequences):\n"
     "  -s, --size WxH        picture size, 2 to 16384 each way, odd sizes too\n"
     "      --pix-fmt FMT     sample layout as ffmpeg names it (-pix_fmt FMT too):\n"
-    "                        yuv420p (the default), yv12, nv12, nv21, yuv420p10le,\n"
-    "                        yuv420p12le, yuv420p16le\n"
+    "%s"
     "  Without them, the first of these that says something decides:\n"
     "  - the extension: .cif is 352x288, .qcif 176x144;\n"
     "  - the first file's name, any case: a size (1920x1080, 1280X720, cif, 4cif,\n"
@@ -104,6 +107,31 @@ const char* const helpSections[] = {
     keysSection, filesSection, exitSection,   bugsSection,
 };
 
+// The names of the formats read, the first (the default) said so, from column 25 in lines of
+// 80 columns at most.
+std::string PixelFormatLines() {
+    const std::string indent(24, ' ');
+    const std::string names = PixelFormatNames();
+    std::string lines;
+    std::string line = indent;
+    size_t start = 0;
+    while (start < names.size()) {
+        size_t end = names.find(", ", start);
+        end = end == std::string::npos ? names.size() : end + 1;
+        std::string word = names.substr(start, end - start);
+        if (start == 0) {
+            word.insert(word.size() - (word.back() == ',' ? 1 : 0), " (the default)");
+        }
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > 80) {
+            lines += line + "\n";
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? " " : "") + word;
+        start = end + 1;
+    }
+    return lines + line + "\n";
+}
+
 }  // namespace
 
 std::string HelpText() {
@@ -112,7 +140,13 @@ std::string HelpText() {
         if (!text.empty()) {
             text += '\n';
         }
-        text += section;
+        if (section == formatsSection) {
+            const std::string format = section;
+            const size_t at = format.find("%s");
+            text += format.substr(0, at) + PixelFormatLines() + format.substr(at + 2);
+        } else {
+            text += section;
+        }
     }
     return text;
 }

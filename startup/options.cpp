@@ -70,8 +70,7 @@ bool TakeValue(OptionId id, const char* value, ProgramOptions* options, std::str
             if (!ParsePixelFormatName(value, &options->formatRequest.format.layout,
                                       &options->formatRequest.format.bitDepth)) {
                 *error = std::string("unknown pixel format '") + value +
-                         "' (known: yuv420p, yuv420p10le, yuv420p12le, yuv420p16le, yv12, nv12, "
-                         "nv21)";
+                         "' (known: " + PixelFormatNames() + ")";
                 return false;
             }
             options->formatRequest.pixelFormatGiven = true;

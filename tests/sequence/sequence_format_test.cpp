@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +95,115 @@ TEST(SequenceFormatTest, ValidityAndPeaks) {
     EXPECT_EQ(PeakSampleValue(10), 1023u);
     EXPECT_EQ(PeakSampleValue(12), 4095u);
     EXPECT_EQ(PeakSampleValue(16), 65535u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pixel-format table: the stored planes of a frame of each layout, and the list of names.
+
+struct StoredCase {
+    const char* name;
+    SequenceFormat format;
+    // Per stored plane in file order: offset, row bytes, rows, and the components ("Y", "U",
+    // "UV", ...).
+    struct Plane {
+        uint64_t offset;
+        uint64_t rowBytes;
+        uint32_t height;
+        const char* components;
+    };
+    std::vector<Plane> planes;
+};
+
+void PrintTo(const StoredCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string ComponentsOf(const StoredPlane& plane) {
+    std::string text;
+    for (uint32_t i = 0; i < plane.componentCount; ++i) {
+        text += "YUV"[plane.components[i]];
+    }
+    return text;
+}
+
+class StoredPlanesTest : public ::testing::TestWithParam<StoredCase> {};
+
+TEST_P(StoredPlanesTest, FollowTheLayoutsRowAndFillTheFrame) {
+    const StoredCase& c = GetParam();
+    const StoredPlanes stored = StoredPlanesOf(c.format);
+    ASSERT_EQ(stored.count, c.planes.size());
+    uint64_t end = 0;
+    for (uint32_t p = 0; p < stored.count; ++p) {
+        SCOPED_TRACE("plane " + std::to_string(p));
+        const StoredPlane& plane = stored.plane[p];
+        EXPECT_EQ(plane.offset, c.planes[p].offset);
+        EXPECT_EQ(plane.rowBytes, c.planes[p].rowBytes);
+        EXPECT_EQ(plane.height, c.planes[p].height);
+        EXPECT_EQ(ComponentsOf(plane), c.planes[p].components);
+        EXPECT_EQ(plane.offset, end) << "planes follow each other";
+        end = plane.offset + plane.rowBytes * plane.height;
+    }
+    EXPECT_EQ(end, GeometryOf(c.format).frameBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, StoredPlanesTest,
+    ::testing::Values(
+        StoredCase{"Yuv420pCif",
+                   {352, 288, LayoutPlanar, 8},
+                   {{0, 352, 288, "Y"}, {101376, 176, 144, "U"}, {126720, 176, 144, "V"}}},
+        StoredCase{"Yv12StoresVFirst",
+                   {352, 288, LayoutPlanarSwapped, 8},
+                   {{0, 352, 288, "Y"}, {101376, 176, 144, "V"}, {126720, 176, 144, "U"}}},
+        StoredCase{"Nv12Pairs", {6, 4, LayoutSemiPlanar, 8}, {{0, 6, 4, "Y"}, {24, 6, 2, "UV"}}},
+        StoredCase{"Nv21PairsVFirst",
+                   {6, 4, LayoutSemiPlanarSwapped, 8},
+                   {{0, 6, 4, "Y"}, {24, 6, 2, "VU"}}},
+        StoredCase{"TenBitOddSizeInWords",
+                   {5, 3, LayoutPlanar, 10},
+                   {{0, 10, 3, "Y"}, {30, 6, 2, "U"}, {42, 6, 2, "V"}}},
+        StoredCase{"Nv12OddSize", {5, 3, LayoutSemiPlanar, 8}, {{0, 5, 3, "Y"}, {15, 6, 2, "UV"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<std::string> ListedNames() {
+    std::vector<std::string> names;
+    const std::string list = PixelFormatNames();
+    for (size_t start = 0; start <= list.size();) {
+        const size_t end = std::min(list.find(", ", start), list.size());
+        names.push_back(list.substr(start, end - start));
+        start = end + 2;
+    }
+    return names;
+}
+
+TEST(PixelFormatTableTest, ListsEachShownFormatOnceAliasesLeftOut) {
+    EXPECT_EQ(PixelFormatNames(),
+              "yuv420p, yuv420p10le, yuv420p12le, yuv420p16le, yv12, nv12, nv21");
+    const PixelFormatRow* alias = FindPixelFormat("I420");
+    ASSERT_NE(alias, nullptr);
+    EXPECT_TRUE(alias->alias);
+    EXPECT_EQ(alias->layout, LayoutPlanar);
+    EXPECT_EQ(FindPixelFormat("yuv420p9le"), nullptr);
+    EXPECT_EQ(FindPixelFormat(nullptr), nullptr);
+}
+
+// Every listed name is found as itself, names its own layout and depth back, is not also one the
+// viewer refuses, and its layout's first row says the same storage and order.
+TEST(PixelFormatTableTest, EveryListedRowIsConsistent) {
+    for (const std::string& name : ListedNames()) {
+        SCOPED_TRACE(name);
+        const PixelFormatRow* row = FindPixelFormat(name.c_str());
+        ASSERT_NE(row, nullptr);
+        EXPECT_FALSE(row->alias);
+        EXPECT_STREQ(PixelFormatNameOf(row->layout, row->bitDepth), row->name);
+        EXPECT_FALSE(IsUnshownPixelFormatName(row->name));
+        EXPECT_TRUE(FormatIsValid({64, 64, row->layout, row->bitDepth}));
+        EXPECT_EQ(LayoutRow(row->layout).storage, row->storage);
+        EXPECT_EQ(LayoutRow(row->layout).order, row->order);
+        EXPECT_EQ(row->chromaSubsamplingX, 2u);
+        EXPECT_EQ(row->chromaSubsamplingY, 2u);
+        EXPECT_EQ(row->endianness, SamplesLittleEndian);
+    }
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "sequence/sequence_format.h"
 
 namespace {
 
@@ -45,6 +48,21 @@ TEST(HelpTextTest, HasUsageThenOptionGroupsThenKeysThenBugReports) {
     EXPECT_NE(bugs.find("README.md"), std::string::npos) << bugs;
     EXPECT_NE(bugs.find("\"Reporting bugs\""), std::string::npos) << bugs;
     EXPECT_EQ(help.find('@'), std::string::npos) << "an address nobody reads";
+}
+
+// --pix-fmt lists what the table reads, the default first and said so.
+TEST(HelpTextTest, ListsEveryPixelFormatTheViewerReads) {
+    const std::string help = HelpText();
+    const size_t at = help.find("--pix-fmt");
+    const std::string formats = help.substr(at, help.find("Without them") - at);
+    EXPECT_NE(formats.find("yuv420p (the default), "), std::string::npos) << formats;
+    const std::string names = PixelFormatNames();
+    for (size_t start = 0; start < names.size();) {
+        const size_t end = std::min(names.find(", ", start), names.size());
+        const std::string name = names.substr(start, end - start);
+        EXPECT_NE(formats.find(" " + name), std::string::npos) << name << " not in\n" << formats;
+        start = end + 2;
+    }
 }
 
 TEST(HelpTextTest, TheLineAfterABadCommandLinePointsToTheHelp) {
