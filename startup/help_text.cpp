@@ -60,7 +60,7 @@ const char comparisonSection[] =
     "      --ssim            add the SSIM of each plane and the frame (as ffmpeg's)\n"
     "      --summary         print the summary alone\n"
     "      --format FMT      text (aligned columns, the default), csv or json\n"
-    "      --plot FILE.svg   also write a chart of the PSNR of every frame\n"
+    "      --plot FILE.svg   also chart the Y, U and V PSNR (and SSIM) of each frame\n"
     "  Per frame up to the shorter sequence, the MSE and PSNR of Y, U, V and the\n"
     "  whole frame (inf when identical); then a summary: the format, the frames\n"
     "  compared and identical, the first that differs, the lowest Y PSNR, averages.\n"
