@@ -82,10 +82,13 @@ void DrawSecondLine(BOOL backPage) {
     if (player.secondLineMessage[0] != '\0') {
         std::snprintf(text, sizeof(text), "%s", player.secondLineMessage);
     } else if (player.timerRunning && player.shownFramesPerSecond != 0) {
-        std::snprintf(text, sizeof(text), "playing at %u of %u fps%s%s",
-                      static_cast<unsigned>(player.shownFramesPerSecond),
-                      static_cast<unsigned>(player.framesPerSecond), psnr[0] != '\0' ? ", " : "",
-                      psnr);
+        // A PSNR part too long for the line is cut at its end, as any text of the line is.
+        if (std::snprintf(text, sizeof(text), "playing at %u of %u fps%s%s",
+                          static_cast<unsigned>(player.shownFramesPerSecond),
+                          static_cast<unsigned>(player.framesPerSecond),
+                          psnr[0] != '\0' ? ", " : "", psnr) < 0) {
+            text[0] = '\0';
+        }
     } else {
         std::snprintf(text, sizeof(text), "%s", psnr);
     }
