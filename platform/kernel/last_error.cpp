@@ -1,6 +1,9 @@
 #include "platform/kernel/last_error.h"
 
+#include <locale.h>
+
 #include <cerrno>
+#include <cstring>
 
 namespace {
 // The program has one thread; a thread_local would only matter if that changed.
@@ -41,6 +44,12 @@ DWORD ErrorFromErrno(int posixError, DWORD otherwise) {
         default:
             return otherwise;
     }
+}
+
+std::string ErrnoText(int posixError) {
+    static const locale_t plain = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return plain != static_cast<locale_t>(nullptr) ? strerror_l(posixError, plain)
+                                                   : std::strerror(posixError);
 }
 
 }  // namespace platform

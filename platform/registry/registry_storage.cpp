@@ -100,13 +100,18 @@ int MakeDirectories(const std::string& path) {
     return 0;
 }
 
-// Says once per path that the file there is no regular file: every read and save would
-// otherwise repeat it.
-void TellNotRegular(const std::string& path) {
+// Whether `path` is told of for the first time: every read and save would otherwise repeat
+// the same line.
+bool FirstTold(const std::string& path) {
     static std::mutex toldMutex;
     static std::set<std::string> told;
     std::lock_guard<std::mutex> guard(toldMutex);
-    if (told.insert(path).second) {
+    return told.insert(path).second;
+}
+
+// Says once per path that the file there is no regular file.
+void TellNotRegular(const std::string& path) {
+    if (FirstTold(path)) {
         std::fprintf(stderr,
                      "tovelix: settings: %s is not a regular file; it is neither read nor "
                      "replaced\n",
@@ -261,6 +266,14 @@ int ReplaceFile(const std::string& target, const std::string& text) {
     return 0;
 }
 
+// A save that failed says so: the value is dropped otherwise without a word, and no box can be
+// shown from here. The failed file and the system's reason, in one line; the code for the caller.
+LONG NotSaved(const std::string& path, int error, DWORD code) {
+    std::fprintf(stderr, "tovelix: settings not saved: %s: %s\n", path.c_str(),
+                 ErrnoText(error).c_str());
+    return ErrorFromErrno(error, code);
+}
+
 }  // namespace
 
 std::string RegistryDirectory() {
@@ -297,6 +310,12 @@ LONG ReadRegistry(ParsedRegistry* registry) {
         return ERROR_SUCCESS;
     }
     if (error != 0) {
+        // The key cannot be opened, so no save even starts (a link that loops, a file that may
+        // not be read): this is where the user learns of both, once.
+        if (FirstTold(path)) {
+            std::fprintf(stderr, "tovelix: settings neither read nor saved: %s: %s\n", path.c_str(),
+                         ErrnoText(error).c_str());
+        }
         return ErrorFromErrno(error, ERROR_READ_FAULT);
     }
     if (!text.empty()) {
@@ -308,32 +327,33 @@ LONG ReadRegistry(ParsedRegistry* registry) {
 LONG UpdateRegistry(const std::function<void(KeyMap&)>& change) {
     const std::string directory = RegistryDirectory();
     if (directory.empty()) {
+        std::fprintf(stderr, "tovelix: settings not saved: no home folder to keep them in\n");
         return ERROR_ACCESS_DENIED;
     }
     int error = MakeDirectories(directory);
     if (error != 0) {
-        return ErrorFromErrno(error, ERROR_WRITE_FAULT);
+        return NotSaved(directory, error, ERROR_WRITE_FAULT);
     }
     const std::string lockPath = directory + "/" + kLockName;
     Descriptor lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (lock.get() < 0) {
-        return ErrorFromErrno(errno, ERROR_WRITE_FAULT);
+        return NotSaved(lockPath, errno, ERROR_WRITE_FAULT);
     }
     const std::string path = directory + "/" + kFileName;
     error = LockWithin(lock.get());
     if (error == EWOULDBLOCK) {
-        // The one place a user learns that a change was not kept: no box can be shown here.
         std::fprintf(stderr, "tovelix: settings not saved: %s is held by another program\n",
                      lockPath.c_str());
         return ERROR_LOCK_VIOLATION;
     }
     if (error != 0) {
-        return ErrorFromErrno(error, ERROR_WRITE_FAULT);
+        return NotSaved(lockPath, error, ERROR_WRITE_FAULT);
     }
     std::string target;
     error = SaveTarget(path, &target);
     if (error != 0) {
-        return ErrorFromErrno(error, ERROR_WRITE_FAULT);
+        // A link that loops or leads nowhere.
+        return NotSaved(path, error, ERROR_WRITE_FAULT);
     }
     std::string oldText;
     error = ReadWholeFile(target, &oldText);
@@ -343,7 +363,7 @@ LONG UpdateRegistry(const std::function<void(KeyMap&)>& change) {
         return ERROR_ACCESS_DENIED;
     }
     if (error != 0) {
-        return ErrorFromErrno(error, ERROR_READ_FAULT);
+        return NotSaved(target, error, ERROR_READ_FAULT);
     }
     ParsedRegistry registry = ParseRegistryFile(oldText);
     change(registry.keys);
@@ -356,7 +376,7 @@ LONG UpdateRegistry(const std::function<void(KeyMap&)>& change) {
         TellNotRegular(target + kNewSuffix);
         return ERROR_ACCESS_DENIED;
     }
-    return error == 0 ? ERROR_SUCCESS : ErrorFromErrno(error, ERROR_WRITE_FAULT);
+    return error == 0 ? ERROR_SUCCESS : NotSaved(target, error, ERROR_WRITE_FAULT);
 }
 
 void SetLockWait(int milliseconds) {

@@ -34,7 +34,9 @@ LONG ReadRegistry(ParsedRegistry* registry);
 // ERROR_ACCESS_DENIED.
 // The lock is waited for a bounded time (SetLockWait); when another holder keeps it longer,
 // nothing is written, one line on standard error says so, and the result is
-// ERROR_LOCK_VIOLATION.
+// ERROR_LOCK_VIOLATION. Every other failure to save (a full disk, a link that loops or leads
+// nowhere, a folder that cannot be made or written) is one line on standard error too, naming
+// the file and the reason.
 // Where the file, its target or "user.reg.new" is no regular file (a FIFO, a device, a folder),
 // nothing is replaced, the same line says so, and the result is ERROR_ACCESS_DENIED.
 // ERROR_SUCCESS, or an error code with the file as it was (a file that exists but cannot be

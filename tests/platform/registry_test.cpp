@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -394,6 +396,89 @@ INSTANTIATE_TEST_SUITE_P(
                       NotRegularCase{"LeftoverNewFileIsAFifo", "user.reg.new", "fifo"},
                       NotRegularCase{"LeftoverNewFileIsAFolder", "user.reg.new", "folder"}),
     [](const ::testing::TestParamInfo<NotRegularCase>& info) { return info.param.name; });
+
+// A save that cannot be made once dropped the value without a word.
+struct SaveFailureCase {
+    const char* name;
+    void (*breakIt)(const std::string& file);  // given the settings file's path
+    const char* line;  // after "tovelix: settings ", with "$" for the config home
+};
+
+void PrintTo(const SaveFailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RegistrySaveFailureTest : public RegistryFixture,
+                                public ::testing::WithParamInterface<SaveFailureCase> {
+  protected:
+    void TearDown() override {
+        if (limited_) {
+            setrlimit(RLIMIT_FSIZE, &saved_);
+            std::signal(SIGXFSZ, SIG_DFL);
+        }
+        RegistryFixture::TearDown();
+    }
+
+  public:
+    // A disk that fills up: writes past a few bytes fail, as the file size limit makes them.
+    static void LimitFileSize() {
+        rlimit small{};
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        small = saved_;
+        small.rlim_cur = 1024;
+        std::signal(SIGXFSZ, SIG_IGN);
+        limited_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+
+  private:
+    static inline rlimit saved_{};
+    static inline bool limited_ = false;
+};
+
+TEST_P(RegistrySaveFailureTest, SaysSoInOneLine) {
+    std::filesystem::create_directories(platform::registry::RegistryDirectory());
+    GetParam().breakIt(FilePath());
+    const DWORD intensity = 6;
+    ::testing::internal::CaptureStderr();
+    const LONG status = WriteValue(kKey, "Intensity", REG_DWORD,
+                                   std::string(reinterpret_cast<const char*>(&intensity), 4));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(status, ERROR_SUCCESS);
+    std::string line = GetParam().line;
+    line.replace(line.find('$'), 1, ConfigHome());
+    EXPECT_EQ(said, "tovelix: settings " + line + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Breakages, RegistrySaveFailureTest,
+    ::testing::Values(
+        SaveFailureCase{
+            "LinkLoop",
+            [](const std::string& file) { std::filesystem::create_symlink("user.reg", file); },
+            "neither read nor saved: $/tovelix/user.reg: Too many levels of symbolic "
+            "links"},
+        SaveFailureCase{
+            "DanglingLink",
+            [](const std::string& file) { std::filesystem::create_symlink("gone/user.reg", file); },
+            "not saved: $/tovelix/user.reg: No such file or directory"},
+        SaveFailureCase{"FolderIsAFile",
+                        [](const std::string& file) {
+                            const std::filesystem::path folder =
+                                std::filesystem::path(file).parent_path();
+                            std::filesystem::remove(folder);
+                            std::ofstream(folder) << "x";
+                        },
+                        "not saved: $/tovelix: Not a directory"},
+        SaveFailureCase{"DiskFull",
+                        [](const std::string& file) {
+                            // More than the limit lets through; the line itself is shorter.
+                            std::ofstream(file)
+                                << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Other]\n\"Long\"=\""
+                                << std::string(2000, 'x') << "\"\n";
+                            RegistrySaveFailureTest::LimitFileSize();
+                        },
+                        "not saved: $/tovelix/user.reg: File too large"}),
+    [](const ::testing::TestParamInfo<SaveFailureCase>& info) { return info.param.name; });
 
 // Another program holds the settings lock, as `flock user.reg.lock sleep 60` does.
 class RegistryLockTest : public RegistryFixture {
