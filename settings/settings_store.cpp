@@ -1,5 +1,6 @@
 #include "settings/settings_store.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -40,8 +41,9 @@ LONG LoadIntensity(HKEY key, uint16_t* intensityShift) {
     BYTE buffer[4] = {0, 0, 0, 0};
     DWORD size = sizeof buffer;
     const LONG result = RegQueryValueExA(key, kIntensityValue, nullptr, nullptr, buffer, &size);
-    *intensityShift =
+    const uint16_t stored =
         result == ERROR_SUCCESS ? static_cast<uint16_t>(platform::DwordFromBytes(buffer, 4)) : 0;
+    *intensityShift = std::min(stored, maxStoredIntensity);
     return result;
 }
 

@@ -7,6 +7,11 @@
 // Opens the key, creating it (and the maker's key) when missing. ERROR_SUCCESS and a handle
 // the caller closes with RegCloseKey, or the registry's error code and no handle.
 LONG OpenSettingsKey(HKEY* key);
-// Always writes *intensityShift: the stored value, or 0 when it cannot be read.
+// The highest intensity the keys reach (keypad plus stops there).
+constexpr uint16_t maxStoredIntensity = 7;
+
+// Always writes *intensityShift: the low 16 bits of the stored value, clamped to 0 ..
+// maxStoredIntensity (a value above it, written by hand, would make keypad plus do nothing
+// until it had come down), or 0 when it cannot be read.
 LONG LoadIntensity(HKEY key, uint16_t* intensityShift);
 LONG SaveIntensity(HKEY key, uint16_t intensityShift);

@@ -87,7 +87,7 @@ void PrintTo(const StoredIntensity& stored, std::ostream* out) {
 class LoadIntensityTest : public RegistryFixture,
                           public ::testing::WithParamInterface<StoredIntensity> {};
 
-TEST_P(LoadIntensityTest, UsesLowSixteenBitsOfAtMostFourBytes) {
+TEST_P(LoadIntensityTest, UsesLowSixteenBitsOfAtMostFourBytesWithinTheKeysRange) {
     PlantFile(std::string("REGEDIT4\n\n") + kProgramSection + GetParam().fileLine + "\n");
     HKEY key = nullptr;
     ASSERT_EQ(OpenSettingsKey(&key), ERROR_SUCCESS);
@@ -101,11 +101,15 @@ INSTANTIATE_TEST_SUITE_P(
     StoredValues, LoadIntensityTest,
     ::testing::Values(
         StoredIntensity{"HighWordIgnored", "\"Intensity\"=dword:00010005", ERROR_SUCCESS, 5},
-        StoredIntensity{"OutOfKeyRangeKept", "\"Intensity\"=dword:000000c8", ERROR_SUCCESS, 200},
+        StoredIntensity{"OutOfKeyRangeClamped", "\"Intensity\"=dword:000000c8", ERROR_SUCCESS, 7},
+        StoredIntensity{"NinetyNineClamped", "\"Intensity\"=dword:00000063", ERROR_SUCCESS, 7},
+        StoredIntensity{"HighestKept", "\"Intensity\"=dword:00000007", ERROR_SUCCESS, 7},
+        StoredIntensity{"HighWordIgnoredThenClamped", "\"Intensity\"=dword:0001ffff", ERROR_SUCCESS,
+                        7},
         StoredIntensity{"OneByteBinary", "\"Intensity\"=hex:03", ERROR_SUCCESS, 3},
         StoredIntensity{"OneByteString", "\"Intensity\"=hex(1):03", ERROR_SUCCESS, 3},
         StoredIntensity{"OneByteDword", "\"Intensity\"=hex(4):03", ERROR_SUCCESS, 3},
-        StoredIntensity{"TwoByteOddType", "\"Intensity\"=hex(7):02,01", ERROR_SUCCESS, 0x102},
+        StoredIntensity{"TwoByteOddType", "\"Intensity\"=hex(7):02,00", ERROR_SUCCESS, 2},
         StoredIntensity{"FiveByteString", "\"Intensity\"=\"abcd\"", ERROR_MORE_DATA, 0},
         StoredIntensity{"EightByteQword", "\"Intensity\"=hex(b):05,0,0,0,0,0,0,0", ERROR_MORE_DATA,
                         0},
