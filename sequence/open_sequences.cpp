@@ -69,8 +69,11 @@ SequenceResult OpenSequences(int32_t count, char** entries) {
                                     PathStart(first) + "...\"!"};
     }
     if (!OpenSequenceFile(player.slots[0], first, &length)) {
+        // The reason on a line of its own, below the message as it has always read.
+        const std::string reason = first != nullptr ? platform::LastOpenFailureText() : "";
         return {SequenceFailed, std::string("Failed to open specified file:\"") +
-                                    (first != nullptr ? first : "") + "\"!"};
+                                    (first != nullptr ? first : "") + "\"!" +
+                                    (reason.empty() ? "" : "\r\n" + reason)};
     }
     player.sequenceCount = 1;
     player.playSize = length;

@@ -51,11 +51,14 @@ int EndFailedStart() {
         return 0;
     }
     if (!startFailure.reason.empty()) {
-        std::string line = startFailure.reason;
-        for (char& c : line) {
-            if (c == '\r' || c == '\n') {
-                c = ' ';
+        // The box's lines joined by one space each.
+        const std::string& text = startFailure.reason;
+        std::string line;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                continue;
             }
+            line += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
         }
         std::fprintf(stderr, "tovelix: %s\n", line.c_str());
     }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <new>
+#include <string>
 
 #include "platform/kernel/kernel_seam_internal.h"
 #include "platform/kernel/last_error.h"
@@ -16,6 +17,18 @@ namespace {
 struct FileObject {
     int descriptor;
 };
+
+// The errno of the calling thread's last failed open, 0 after a success; kNotRegularFile for a
+// name that opened as something other than a regular file.
+constexpr int kNotRegularFile = -1;
+thread_local int lastOpenFailure = 0;
+
+// Sets the last error and keeps the reason for LastOpenFailureText.
+HANDLE OpenFailed(int reason, DWORD error) {
+    lastOpenFailure = reason;
+    SetLastError(error);
+    return INVALID_HANDLE_VALUE;
+}
 
 FileObject* FileFromHandle(HANDLE handle) {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
@@ -30,28 +43,26 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/, LP
                    DWORD creationDisposition, DWORD /*flagsAndAttributes*/, HANDLE templateFile) {
     if (fileName == nullptr || desiredAccess != GENERIC_READ ||
         creationDisposition != OPEN_EXISTING || security != nullptr || templateFile != nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_HANDLE_VALUE;
+        return OpenFailed(EINVAL, ERROR_INVALID_PARAMETER);
     }
     // O_NONBLOCK so that opening a FIFO with no writer returns at once; it is refused below
     // anyway, and for a regular file the flag has no effect on reads.
     const int descriptor = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) {
-        SetLastError(platform::ErrorFromErrno(errno));
-        return INVALID_HANDLE_VALUE;
+        return OpenFailed(errno, platform::ErrorFromErrno(errno));
     }
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const int reason = S_ISDIR(status.st_mode) ? EISDIR : kNotRegularFile;
         close(descriptor);
-        SetLastError(ERROR_ACCESS_DENIED);
-        return INVALID_HANDLE_VALUE;
+        return OpenFailed(reason, ERROR_ACCESS_DENIED);
     }
     FileObject* file = new (std::nothrow) FileObject{descriptor};
     if (file == nullptr) {
         close(descriptor);
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return INVALID_HANDLE_VALUE;
+        return OpenFailed(ENOMEM, ERROR_NOT_ENOUGH_MEMORY);
     }
+    lastOpenFailure = 0;
     ++platform::FileCalls().openHandles;
     SetLastError(NO_ERROR);
     return file;
@@ -129,6 +140,16 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead
         *bytesRead = total;
     }
     return TRUE;
+}
+
+std::string platform::LastOpenFailureText() {
+    if (lastOpenFailure == 0) {
+        return std::string();
+    }
+    if (lastOpenFailure == kNotRegularFile) {
+        return "Not a regular file";
+    }
+    return ErrnoText(lastOpenFailure);
 }
 
 BOOL CloseHandle(HANDLE handle) {

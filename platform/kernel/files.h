@@ -2,6 +2,8 @@
 // file of any size is reachable when the caller passes the high part of a distance.
 #pragma once
 
+#include <string>
+
 #include "platform/types.h"
 
 #define GENERIC_READ 0x80000000u
@@ -40,6 +42,17 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD moveM
 // *bytesRead (which may be null) receives the count. `overlapped` must be null. FALSE on a read
 // error, with GetLastError set and *bytesRead holding what did arrive.
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPVOID overlapped);
+
+namespace platform {
+
+// Why the calling thread's last CreateFileA failed, as the system words it: "No such file or
+// directory", "Is a directory", "Permission denied", "Not a regular file" (a FIFO, a device),
+// always in English, since it stands below an English message. The error code tells a folder
+// from a file that may not be read no better than the platform's own does, so the text is kept
+// apart. Empty when the last open succeeded or none was tried.
+std::string LastOpenFailureText();
+
+}  // namespace platform
 
 // Closes a handle from CreateFileA. FALSE (ERROR_INVALID_HANDLE) for null or
 // INVALID_HANDLE_VALUE.

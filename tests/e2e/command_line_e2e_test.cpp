@@ -120,13 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
                         {"tovelix: option '--size' needs a value\nTry 'tovelix --help' for more "
                          "information.\n"}},
         CommandLineCase{"ADashNameAfterTheEndOfOptions", {"--", "-x.cif"}, OutcomeShowsOne},
-        CommandLineCase{"AnOptionAfterTheEndOfOptionsIsAPath",
-                        {"--", "--help"},
-                        OutcomeBoxThenExits,
-                        1,
-                        true,
-                        {},
-                        {"tovelix: Failed to open specified file:\"--help\"!\n"}},
+        CommandLineCase{
+            "AnOptionAfterTheEndOfOptionsIsAPath",
+            {"--", "--help"},
+            OutcomeBoxThenExits,
+            1,
+            true,
+            {},
+            {"tovelix: Failed to open specified file:\"--help\"! No such file or directory\n"}},
         CommandLineCase{"OptionsBeforePatternsTheViewerExpands",
                         {"-s", "352x288", "o*.cif", "t?o.cif"},
                         OutcomeShowsTwo},
@@ -140,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                         1,
                         true,
                         {},
-                        {"tovelix: Failed to open specified file:\"o*.cif\"!\n"}}),
+                        {"tovelix: Failed to open specified file:\"o*.cif\"! No such file or "
+                         "directory\n"}}),
     [](const ::testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 }  // namespace

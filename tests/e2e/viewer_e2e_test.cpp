@@ -110,8 +110,8 @@ TEST_F(ViewerTest, MissingFirstFileEndsWithExitCodeOneAfterItsMessage) {
     EXPECT_TRUE(viewer_.Running()) << "the viewer did not wait for the box to be answered";
     EXPECT_TRUE(Answer(XK_Return));
     EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(1)) << ViewerOutput();
-    EXPECT_EQ(ViewerErrors(),
-              "tovelix: Failed to open specified file:\"" + Path("missing.cif") + "\"!\n");
+    EXPECT_EQ(ViewerErrors(), "tovelix: Failed to open specified file:\"" + Path("missing.cif") +
+                                  "\"! No such file or directory\n");
 }
 
 TEST_F(ViewerTest, NoPathShowsTheChooserAndItsCancelEndsWithExitCodeZero) {

@@ -240,7 +240,7 @@ TEST_P(StartPlayerFailureTest, ShowsOneMessageOwnedByTheWindowAndReleasesEveryth
     const platform::testing::ShownMessageBox& box = boxes.back();
     std::string expected = test.message;
     if (test.breakage == Breakage::missingFile) {
-        expected += path + "\"!";
+        expected += path + "\"!\r\nNo such file or directory";
     }
     EXPECT_EQ(box.text, expected);
     EXPECT_EQ(box.caption, "Windows Tovelix");

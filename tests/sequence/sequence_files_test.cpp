@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,7 @@ class SequenceFilesTest : public ::testing::Test {
 struct UnopenableCase {
     const char* name;
     std::string (*make)(const TempDirectory&);
+    const char* reason;  // the second line of the message
 };
 
 void PrintTo(const UnopenableCase& c, std::ostream* out) {
@@ -93,7 +95,9 @@ TEST_P(UnopenableSequenceTest, FailsWithThePathInTheMessage) {
     const std::string path = GetParam().make(directory);
     const SequenceResult result = Open({path, CifFile("second.cif", 1)});
     EXPECT_EQ(result.status, SequenceFailed);
-    EXPECT_EQ(result.message, "Failed to open specified file:\"" + path + "\"!");
+    // The message as it has always read, and why on a line of its own.
+    EXPECT_EQ(result.message,
+              "Failed to open specified file:\"" + path + "\"!\r\n" + GetParam().reason);
     EXPECT_EQ(player.sequenceCount, 0);
     EXPECT_EQ(player.slots[0].file, nullptr);
     EXPECT_EQ(player.slots[1].file, nullptr);
@@ -101,19 +105,61 @@ TEST_P(UnopenableSequenceTest, FailsWithThePathInTheMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, UnopenableSequenceTest,
-    ::testing::Values(UnopenableCase{"Missing",
-                                     [](const TempDirectory& d) { return d / "none.cif"; }},
-                      UnopenableCase{"Directory",
-                                     [](const TempDirectory& d) {
-                                         std::filesystem::create_directory(d / "dir.cif");
-                                         return d / "dir.cif";
-                                     }},
-                      UnopenableCase{"FifoDoesNotHang",
-                                     [](const TempDirectory& d) {
-                                         mkfifo((d / "pipe.cif").c_str(), 0600);
-                                         return d / "pipe.cif";
-                                     }}),
+    ::testing::Values(
+        UnopenableCase{"Missing", [](const TempDirectory& d) { return d / "none.cif"; },
+                       "No such file or directory"},
+        UnopenableCase{"InAMissingFolder", [](const TempDirectory& d) { return d / "none/a.cif"; },
+                       "No such file or directory"},
+        UnopenableCase{"BelowAFile",
+                       [](const TempDirectory& d) {
+                           std::ofstream(d / "file.cif") << "x";
+                           return d / "file.cif/a.cif";
+                       },
+                       "Not a directory"},
+        UnopenableCase{"Directory",
+                       [](const TempDirectory& d) {
+                           std::filesystem::create_directory(d / "dir.cif");
+                           return d / "dir.cif";
+                       },
+                       "Is a directory"},
+        UnopenableCase{"FifoDoesNotHang",
+                       [](const TempDirectory& d) {
+                           mkfifo((d / "pipe.cif").c_str(), 0600);
+                           return d / "pipe.cif";
+                       },
+                       "Not a regular file"},
+        UnopenableCase{"Device", [](const TempDirectory&) { return std::string("/dev/zero"); },
+                       "Not a regular file"},
+        UnopenableCase{"LinkLoop",
+                       [](const TempDirectory& d) {
+                           std::filesystem::create_symlink(d / "loop.cif", d / "loop.cif");
+                           return d / "loop.cif";
+                       },
+                       "Too many levels of symbolic links"}),
     [](const ::testing::TestParamInfo<UnopenableCase>& info) { return info.param.name; });
+
+// A file that may not be read: root reads every file, so as root the open runs in a child that
+// has become "nobody".
+TEST_F(SequenceFilesTest, AFileThatMayNotBeReadSaysPermissionDenied) {
+    const std::string path = CifFile("locked.cif", 1);
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    ASSERT_EQ(chmod(directory.path().c_str(), 0755), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(2);
+        }
+        const SequenceResult result = Open({path});
+        _exit(result.message ==
+                      "Failed to open specified file:\"" + path + "\"!\r\nPermission denied"
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another message; 2: could not become nobody";
+}
 
 // A path of exactly `length` bytes below `directory`, in folders of 200-byte names (a name may
 // have at most 255), ending in ".cif"; the file exists when `create` is set.

@@ -56,9 +56,12 @@ TEST_F(StartupFlowTest, AFailedStartEndsWithOneAfterItsMessageAndSaysWhyOnStanda
     const int code = Run("tovelix \"" + missing + "\"");
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 1);
-    const std::string message = "Failed to open specified file:\"" + missing + "\"!";
-    // The offscreen platform may add complaints of its own; ours is the only one of its kind.
-    const std::string line = "tovelix: " + message + "\n";
+    const std::string message =
+        "Failed to open specified file:\"" + missing + "\"!\r\nNo such file or directory";
+    // The offscreen platform may add complaints of its own; ours is the only one of its kind,
+    // the box's two lines on one.
+    const std::string line =
+        "tovelix: Failed to open specified file:\"" + missing + "\"! No such file or directory\n";
     EXPECT_NE(errors.find(line), std::string::npos) << errors;
     EXPECT_EQ(errors.find("tovelix:"), errors.rfind("tovelix:")) << errors;
     const auto& boxes = platform::testing::ShownMessageBoxes();
