@@ -1,5 +1,7 @@
 #include "startup/compare_command.h"
 
+#include <string>
+
 #include "compare/run_compare.h"
 #include "startup/argument_vector.h"
 
@@ -10,13 +12,23 @@ int RunCompareCommand(const ProgramOptions& options, std::FILE* out, std::FILE* 
     }
     const int paths = argumentVector.count - 1;
     if (paths != 2) {
+        // The paths as they came out of the expansion, since a pattern may have named more
+        // files than meant; a pattern that named hundreds shows its first few.
+        constexpr int shown = 8;
+        std::string named;
+        for (int i = 1; i < argumentVector.count && i <= shown; ++i) {
+            named += std::string(i > 1 ? " '" : ": '") + argumentVector.entries[i] + "'";
+        }
+        if (paths > shown) {
+            named += " and " + std::to_string(paths - shown) + " more";
+        }
         // An option after the paths is taken for a path: say where options go.
         bool optionAmongPaths = false;
         for (int i = 1; i < argumentVector.count; ++i) {
             optionAmongPaths = optionAmongPaths || argumentVector.entries[i][0] == '-';
         }
-        std::fprintf(err, "tovelix: --compare needs two sequences, got %d%s\n", paths,
-                     optionAmongPaths ? " (options go before the paths)" : "");
+        std::fprintf(err, "tovelix: --compare needs two sequences, got %d%s%s\n", paths,
+                     named.c_str(), optionAmongPaths ? " (options go before the paths)" : "");
         ReleaseArgumentVector();
         return 2;
     }

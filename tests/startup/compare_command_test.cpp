@@ -49,9 +49,27 @@ TEST_F(CompareCommandTest, AnythingButTwoPathsIsAnError) {
     const std::string a = Write("a_64x48.yuv", frame);
     std::string err;
     EXPECT_EQ(RunLine(a, &err), 2);
-    EXPECT_EQ(err, "tovelix: --compare needs two sequences, got 1\n");
+    EXPECT_EQ(err, "tovelix: --compare needs two sequences, got 1: '" + a + "'\n");
     EXPECT_EQ(RunLine(a + " " + a + " --summary", &err), 2);
-    EXPECT_EQ(err, "tovelix: --compare needs two sequences, got 3 (options go before the paths)\n");
+    EXPECT_EQ(err, "tovelix: --compare needs two sequences, got 3: '" + a + "' '" + a +
+                       "' '--summary' (options go before the paths)\n");
+    EXPECT_EQ(RunLine("", &err), 2);
+    EXPECT_EQ(err, "tovelix: --compare needs two sequences, got 0\n");
+}
+
+// A pattern that names more files than meant: the line shows which it took.
+TEST_F(CompareCommandTest, APatternThatNamesTooManyShowsTheFirstFewItNamed) {
+    const std::vector<uint8_t> frame(64 * 48 * 3 / 2, 7);
+    for (int i = 0; i < 10; ++i) {
+        Write("clip_" + std::to_string(i) + "_64x48.yuv", frame);
+    }
+    std::string err;
+    EXPECT_EQ(RunLine(PathOf("clip_*_64x48.yuv"), &err), 2);
+    std::string expected = "tovelix: --compare needs two sequences, got 10:";
+    for (int i = 0; i < 8; ++i) {
+        expected += " '" + PathOf("clip_" + std::to_string(i) + "_64x48.yuv") + "'";
+    }
+    EXPECT_EQ(err, expected + " and 2 more\n");
 }
 
 }  // namespace
