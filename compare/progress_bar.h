@@ -1,6 +1,11 @@
 // A progress bar on a terminal: shown only when the stream is a terminal and the work has
-// already taken a second, so that quick runs and redirected output stay clean.
+// already taken a second, so that quick runs and redirected output stay clean. While one is
+// alive, Ctrl-C (SIGINT) and SIGTERM wipe a bar that was drawn before the program ends as the
+// signal asks, so that the shell's prompt does not come up behind half a bar. A signal the
+// program was started ignoring stays ignored.
 #pragma once
+
+#include <signal.h>
 
 #include <chrono>
 #include <cstdint>
@@ -26,4 +31,6 @@ class ProgressBar {
     int lastPercent_ = -1;
     std::chrono::milliseconds delay_;
     std::chrono::steady_clock::time_point start_;
+    struct sigaction previousInterrupt_ {};
+    struct sigaction previousTerminate_ {};
 };

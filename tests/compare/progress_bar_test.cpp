@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -66,6 +68,68 @@ TEST(ProgressBar, NothingIsDrawnOffATerminalOrBeforeTheDelay) {
     }
     EXPECT_EQ(Received(master), "") << "a quick run shows no bar";
     std::fclose(terminal);
+    close(master);
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl-C or SIGTERM while a bar is drawn: the bar is wiped, and the program ends of the signal.
+class ProgressBarSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgressBarSignalTest, WipesTheBarAndEndsAsTheSignalAsks) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(master);
+        std::FILE* terminal = fdopen(slave, "w");
+        ProgressBar bar(terminal, std::chrono::milliseconds(0));
+        bar.Update(1, 2);
+        raise(GetParam());
+        _exit(0);  // the signal did not end it
+    }
+    close(slave);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam())
+        << "ended otherwise, status " << status;
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    const std::string shown = Received(master);
+    const size_t bar = shown.find(" 50%");
+    ASSERT_NE(bar, std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(bar + 4), "\r\033[K") << "the bar was not wiped last";
+    close(master);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgressBarSignalTest, ::testing::Values(SIGINT, SIGTERM),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGINT ? "Interrupt" : "Terminate");
+                         });
+
+// Started ignoring SIGINT (a background job, nohup): a bar does not make it count again.
+TEST(ProgressBar, ASignalIgnoredBeforeStaysIgnored) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(master);
+        std::signal(SIGINT, SIG_IGN);
+        std::FILE* terminal = fdopen(slave, "w");
+        {
+            ProgressBar bar(terminal, std::chrono::milliseconds(0));
+            bar.Update(1, 2);
+            raise(SIGINT);
+        }
+        _exit(std::signal(SIGINT, SIG_IGN) == SIG_IGN ? 0 : 1);
+    }
+    close(slave);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     close(master);
 }
 
