@@ -1,8 +1,8 @@
 // The conversion in every view, one and two sequences, 32 and 24 bits, on the same CIF planes,
 // beside libyuv's I420ToARGB (the best library at this job) and a plain copy of as many output
 // bytes (the memory bound). Every figure is in Mpixel/s: the rate counter "Mpixel" (shown with
-// the library's SI prefix, so 2.7k/s is 2,700 Mpixel/s). The last benchmark times ConvertFrame32
-// in the normal view against I420ToARGB turn by turn and reports their ratio.
+// the library's SI prefix, so 2.7k/s is 2,700 Mpixel/s). The last benchmark times
+// ConvertPicture32 in the normal view against I420ToARGB turn by turn and reports their ratio.
 // Figures need an optimised build (RelWithDebInfo, the default, or Release).
 #include <benchmark/benchmark.h>
 #include <libyuv.h>
@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "player/player_state.h"
 #include "render/convert.h"
 
 namespace {
@@ -23,8 +22,8 @@ constexpr int kHeight = 288;
 constexpr size_t kLumaSize = static_cast<size_t>(kWidth) * kHeight;
 constexpr size_t kChromaSize = kLumaSize / 4;
 
-using ConvertFunction = void (*)(const BYTE*, const BYTE*, const BYTE*, const BYTE*, const BYTE*,
-                                 const BYTE*, BYTE*, LONG);
+using ConvertFunction = void (*)(const FramePlanes*, const ConvertParameters&, RowRange, BYTE*,
+                                 ptrdiff_t);
 
 // Two CIF sequences of noise: the conversion has no data-dependent branch, so the content does
 // not change its speed.
@@ -59,10 +58,23 @@ void SetPixelRate(benchmark::State& state, size_t pixelsPerIteration) {
         benchmark::Counter::kIsRate);
 }
 
-void ConvertOnce(ConvertFunction convert, const Planes& planes, BYTE* destination, LONG pitch) {
-    convert(planes.luma[0].data(), planes.second[0].data(), planes.first[0].data(),
-            planes.luma[1].data(), planes.second[1].data(), planes.first[1].data(), destination,
-            pitch);
+ConvertParameters CifParameters(ViewMode view, int sequences) {
+    ConvertParameters parameters;
+    parameters.width = kWidth;
+    parameters.height = kHeight;
+    parameters.sequences = sequences;
+    parameters.view = view;
+    parameters.shift = 3;
+    return parameters;
+}
+
+void ConvertOnce(ConvertFunction convert, const Planes& planes, const ConvertParameters& parameters,
+                 BYTE* destination, LONG pitch) {
+    const FramePlanes frame[2] = {PackedFramePlanes(planes.luma[0].data(), planes.first[0].data(),
+                                                    planes.second[0].data(), parameters),
+                                  PackedFramePlanes(planes.luma[1].data(), planes.first[1].data(),
+                                                    planes.second[1].data(), parameters)};
+    convert(frame, parameters, AllRows(parameters), destination, pitch);
 }
 
 void BenchConvert(benchmark::State& state, ConvertFunction convert, int bytesPerPixel,
@@ -70,13 +82,9 @@ void BenchConvert(benchmark::State& state, ConvertFunction convert, int bytesPer
     const Planes& planes = CifPlanes();
     const LONG pitch = sequences * kWidth * bytesPerPixel;
     std::vector<BYTE> surface(static_cast<size_t>(pitch) * kHeight);
-    player.frameWidth = kWidth;
-    player.frameHeight = kHeight;
-    player.sequenceCount = sequences;
-    player.viewMode = view;
-    player.intensityShift = 3;
+    const ConvertParameters parameters = CifParameters(view, sequences);
     for (auto _ : state) {
-        ConvertOnce(convert, planes, surface.data(), pitch);
+        ConvertOnce(convert, planes, parameters, surface.data(), pitch);
         benchmark::DoNotOptimize(surface.data());
         benchmark::ClobberMemory();
     }
@@ -109,22 +117,19 @@ void BenchCopy(benchmark::State& state, int bytesPerPixel, int sequences) {
 }
 
 // Both measured in the same iterations, alternately, so that clock and cache conditions are the
-// same for the two; ratio above 1 means ConvertFrame32 is the faster.
+// same for the two; ratio above 1 means ConvertPicture32 is the faster.
 void BenchRatioToI420ToArgb(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const Planes& planes = CifPlanes();
     const LONG pitch = kWidth * 4;
     std::vector<BYTE> ours(kLumaSize * 4);
     std::vector<BYTE> theirs(kLumaSize * 4);
-    player.frameWidth = kWidth;
-    player.frameHeight = kHeight;
-    player.sequenceCount = 1;
-    player.viewMode = ModeNormal;
+    const ConvertParameters parameters = CifParameters(ModeNormal, 1);
     Clock::duration oursTime{};
     Clock::duration theirsTime{};
     for (auto _ : state) {
         const auto start = Clock::now();
-        ConvertOnce(ConvertFrame32, planes, ours.data(), pitch);
+        ConvertOnce(ConvertPicture32, planes, parameters, ours.data(), pitch);
         benchmark::ClobberMemory();
         const auto middle = Clock::now();
         libyuv::I420ToARGB(planes.luma[0].data(), kWidth, planes.first[0].data(), kWidth / 2,
@@ -138,7 +143,7 @@ void BenchRatioToI420ToArgb(benchmark::State& state) {
     const double iterations = static_cast<double>(state.iterations());
     const double oursSeconds = std::chrono::duration<double>(oursTime).count();
     const double theirsSeconds = std::chrono::duration<double>(theirsTime).count();
-    state.counters["ConvertFrame32 Mpixel/s"] = kLumaSize * iterations / oursSeconds / 1e6;
+    state.counters["ConvertPicture32 Mpixel/s"] = kLumaSize * iterations / oursSeconds / 1e6;
     state.counters["I420ToARGB Mpixel/s"] = kLumaSize * iterations / theirsSeconds / 1e6;
     state.counters["ratio"] = theirsSeconds / oursSeconds;
 }
@@ -163,8 +168,8 @@ bool RegisterAll() {
         ConvertFunction convert;
         int bytes;
     };
-    const Size sizes[] = {{"ConvertFrame32", ConvertFrame32, 4},
-                          {"ConvertFrame24", ConvertFrame24, 3}};
+    const Size sizes[] = {{"ConvertPicture32", ConvertPicture32, 4},
+                          {"ConvertPicture24", ConvertPicture24, 3}};
     for (const Size& size : sizes) {
         for (ViewMode view : {ModeNormal, ModeChroma, ModeLuma, ModeLumaDifference}) {
             for (int sequences : {1, 2}) {
@@ -181,7 +186,7 @@ bool RegisterAll() {
         }
     }
     benchmark::RegisterBenchmark("libyuv_I420ToARGB/1seq", BenchI420ToArgb);
-    benchmark::RegisterBenchmark("Ratio_ConvertFrame32Normal_to_I420ToARGB/1seq",
+    benchmark::RegisterBenchmark("Ratio_ConvertPicture32Normal_to_I420ToARGB/1seq",
                                  BenchRatioToI420ToArgb);
     return true;
 }

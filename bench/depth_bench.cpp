@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "dsp/split_pairs.h"
-#include "player/player_state.h"
 #include "render/convert.h"
 
 namespace {
@@ -68,16 +67,26 @@ struct Pair {
         : layout(pairLayout), frames{{pairLayout, 1}, {pairLayout, 2}} {}
 
     // What LoadFrame does with the samples once they are read, then the conversion.
-    void UnpackAndConvert(bool use32Bpp, BYTE* surface, LONG pitch) {
+    void UnpackAndConvert(bool use32Bpp, ViewMode view, BYTE* surface, LONG pitch) {
         if (layout == Layout::nv12) {
             for (Frame& frame : frames) {
                 SplitPairs(frame.pairs.data(), frame.first.data(), frame.second.data(), kChroma);
             }
         }
-        player.slots[0].format.bitDepth = layout == Layout::planar10 ? 10 : 8;
-        (use32Bpp ? ConvertFrame32 : ConvertFrame24)(
-            frames[0].luma.data(), frames[0].second.data(), frames[0].first.data(),
-            frames[1].luma.data(), frames[1].second.data(), frames[1].first.data(), surface, pitch);
+        ConvertParameters parameters;
+        parameters.width = kWidth;
+        parameters.height = kHeight;
+        parameters.bitDepth = layout == Layout::planar10 ? 10 : 8;
+        parameters.sequences = 2;
+        parameters.view = view;
+        parameters.shift = 3;
+        FramePlanes planes[2];
+        for (int s = 0; s < 2; ++s) {
+            planes[s] = PackedFramePlanes(frames[s].luma.data(), frames[s].first.data(),
+                                          frames[s].second.data(), parameters);
+        }
+        (use32Bpp ? ConvertPicture32 : ConvertPicture24)(planes, parameters, AllRows(parameters),
+                                                         surface, pitch);
     }
 };
 
@@ -88,21 +97,12 @@ Pair& PairOf(Layout layout) {
     return layout == Layout::planar10 ? planar10 : layout == Layout::nv12 ? nv12 : planar8;
 }
 
-void SetPlayer(ViewMode view) {
-    player.frameWidth = kWidth;
-    player.frameHeight = kHeight;
-    player.sequenceCount = 2;
-    player.viewMode = view;
-    player.intensityShift = 3;
-}
-
 void BenchPair(benchmark::State& state, Layout layout, bool use32Bpp, ViewMode view) {
     Pair& pair = PairOf(layout);
     const LONG pitch = 2 * kWidth * (use32Bpp ? 4 : 3);
     std::vector<BYTE> surface(static_cast<size_t>(pitch) * kHeight);
-    SetPlayer(view);
     for (auto _ : state) {
-        pair.UnpackAndConvert(use32Bpp, surface.data(), pitch);
+        pair.UnpackAndConvert(use32Bpp, view, surface.data(), pitch);
         benchmark::DoNotOptimize(surface.data());
         benchmark::ClobberMemory();
     }
@@ -114,15 +114,14 @@ void BenchRatio(benchmark::State& state, Layout layout, bool use32Bpp, ViewMode 
     Pair& planar = PairOf(Layout::planar8);
     const LONG pitch = 2 * kWidth * (use32Bpp ? 4 : 3);
     std::vector<BYTE> surface(static_cast<size_t>(pitch) * kHeight);
-    SetPlayer(view);
     Clock::duration layoutTime{};
     Clock::duration planarTime{};
     for (auto _ : state) {
         const auto start = Clock::now();
-        pair.UnpackAndConvert(use32Bpp, surface.data(), pitch);
+        pair.UnpackAndConvert(use32Bpp, view, surface.data(), pitch);
         benchmark::ClobberMemory();
         const auto middle = Clock::now();
-        planar.UnpackAndConvert(use32Bpp, surface.data(), pitch);
+        planar.UnpackAndConvert(use32Bpp, view, surface.data(), pitch);
         benchmark::ClobberMemory();
         const auto end = Clock::now();
         layoutTime += middle - start;

@@ -16,26 +16,20 @@
 
 #include "render/convert.h"
 #include "render/convert_reference.h"
-#include "render/render_state.h"
-
-using render::player;
 
 #ifndef TOVELIX_RENDER_CONVERT_JOB
 #define TOVELIX_RENDER_CONVERT_JOB
 namespace tovelix_convert {
 
-// One call's arguments and the fields of `player` it reads, taken once.
+// One call's arguments, with the rows clipped to the frame and the shift reduced.
 struct ConvertJob {
-    const BYTE* luma[2];
-    const BYTE* secondChroma[2];
-    const BYTE* firstChroma[2];
-    // 8, or the depth of 16-bit little-endian words in every plane, brought to 8 bits on the
-    // way in.
+    const FramePlanes* planes;
     int bitDepth;
     BYTE* destination;
     ptrdiff_t pitch;
     size_t width;
-    size_t height;
+    size_t begin;  // rows [begin, end), begin < end <= height
+    size_t end;
     int32_t viewMode;
     int sequences;
     int shift;
@@ -101,7 +95,7 @@ namespace HWY_NAMESPACE {
 
 // One-lane vectors cannot share a block's terms between its two columns: this target leaves every
 // frame to the reference path.
-bool VectorFits(const ConvertJob&) {
+bool VectorFits(const ConvertParameters&) {
     return false;
 }
 void ConvertFrame32Vector(const ConvertJob&) {}
@@ -203,11 +197,11 @@ HWY_INLINE V8 MidGrey(V16 term) {
 // The middle term sums two products before flooring: the pairs (d1, d2) are multiplied by
 // (18743, −22544) and added in 32-bit lanes, then floored and narrowed back.
 template <bool deep>
-HWY_INLINE void BlockTerms(const BYTE* firstChroma, const BYTE* secondChroma, size_t index,
-                           const Narrowing& narrowing, V16& t0, V16& t1, V16& t2) {
+HWY_INLINE void BlockTerms(const BYTE* u, const BYTE* v, size_t index, const Narrowing& narrowing,
+                           V16& t0, V16& t1, V16& t2) {
     const D16 d16;
-    const auto d1 = hn::Sub(LoadChroma<deep>(firstChroma, index, narrowing), hn::Set(d16, 128));
-    const auto d2 = hn::Sub(LoadChroma<deep>(secondChroma, index, narrowing), hn::Set(d16, 128));
+    const auto d1 = hn::Sub(LoadChroma<deep>(u, index, narrowing), hn::Set(d16, 128));
+    const auto d2 = hn::Sub(LoadChroma<deep>(v, index, narrowing), hn::Set(d16, 128));
 
     t0 = hn::Add(d1, hn::MulHigh(d1, hn::Set(d16, 26345)));
     t2 = hn::Add(hn::Add(d2, d2), hn::MulHigh(d2, hn::Set(d16, -18219)));
@@ -309,45 +303,70 @@ HWY_INLINE size_t NextStep(size_t x, size_t step, size_t width) {
     return x + 2 * step > width ? width - step : x + step;
 }
 
-// Plane positions count samples, whatever a sample takes: with deep samples the planes hold
+// One row pair of a sequence's blocks: the top row, the bottom row, or both. Plane positions
+// count samples from the row's start, whatever a sample takes: with deep samples the rows hold
 // words, which LoadLuma and LoadChroma address themselves.
-template <int bytesPerPixel, bool chromaOnly, bool deep>
-void ConvertBlocks(const ConvertJob& job, int sequence) {
-    const D8 d8;
-    const size_t step = hn::Lanes(d8);
-    const size_t width = job.width;
-    const size_t chromaWidth = width / 2;
-    const Narrowing narrowing = NarrowingOf(job.bitDepth);
-    const BYTE* luma = job.luma[sequence];
-    const BYTE* firstChroma = job.firstChroma[sequence];
-    const BYTE* secondChroma = job.secondChroma[sequence];
-    BYTE* left = job.destination + sequence * width * bytesPerPixel;
-    for (size_t j = 0; j < job.height / 2; ++j) {
-        BYTE* top = left + static_cast<ptrdiff_t>(2 * j) * job.pitch;
-        BYTE* bottom = top + job.pitch;
-        const size_t lumaTop = 2 * j * width;
-        const size_t chromaRow = j * chromaWidth;
-        for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
-            V16 t0, t1, t2;
-            BlockTerms<deep>(firstChroma, secondChroma, chromaRow + x / 2, narrowing, t0, t1, t2);
-            if constexpr (chromaOnly) {
-                const auto byte0 = MidGrey(t0);
-                const auto byte1 = MidGrey(t1);
-                const auto byte2 = MidGrey(t2);
+template <int bytesPerPixel, bool chromaOnly, bool deep, bool writeTop, bool writeBottom>
+HWY_NOINLINE void ConvertRowPair(const FramePlanes& planes, size_t j, size_t width,
+                                 const Narrowing& narrowing, BYTE* HWY_RESTRICT top,
+                                 BYTE* HWY_RESTRICT bottom) {
+    const size_t step = hn::Lanes(D8());
+    const BYTE* upperLuma = planes.lumaPlane + static_cast<ptrdiff_t>(2 * j) * planes.lumaStride;
+    const BYTE* lowerLuma = upperLuma + planes.lumaStride;
+    const BYTE* u = planes.uPlane + static_cast<ptrdiff_t>(j) * planes.uStride;
+    const BYTE* v = planes.vPlane + static_cast<ptrdiff_t>(j) * planes.vStride;
+    for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
+        V16 t0, t1, t2;
+        BlockTerms<deep>(u, v, x / 2, narrowing, t0, t1, t2);
+        if constexpr (chromaOnly) {
+            const auto byte0 = MidGrey(t0);
+            const auto byte1 = MidGrey(t1);
+            const auto byte2 = MidGrey(t2);
+            if constexpr (writeTop) {
                 StorePixels<bytesPerPixel>(byte0, byte1, byte2, top + x * bytesPerPixel);
+            }
+            if constexpr (writeBottom) {
                 StorePixels<bytesPerPixel>(byte0, byte1, byte2, bottom + x * bytesPerPixel);
-            } else {
-                const Term term0 = SplitTerm(t0);
-                const Term term1 = SplitTerm(t1);
-                const Term term2 = SplitTerm(t2);
-                const auto upper = LoadLuma<deep>(luma, lumaTop + x, narrowing);
+            }
+        } else {
+            const Term term0 = SplitTerm(t0);
+            const Term term1 = SplitTerm(t1);
+            const Term term2 = SplitTerm(t2);
+            if constexpr (writeTop) {
+                const auto upper = LoadLuma<deep>(upperLuma, x, narrowing);
                 StorePixels<bytesPerPixel>(Apply(upper, term0), Apply(upper, term1),
                                            Apply(upper, term2), top + x * bytesPerPixel);
-                const auto lower = LoadLuma<deep>(luma, lumaTop + width + x, narrowing);
+            }
+            if constexpr (writeBottom) {
+                const auto lower = LoadLuma<deep>(lowerLuma, x, narrowing);
                 StorePixels<bytesPerPixel>(Apply(lower, term0), Apply(lower, term1),
                                            Apply(lower, term2), bottom + x * bytesPerPixel);
             }
         }
+    }
+}
+
+// A row range that starts or ends inside a row pair writes only its own row of that pair.
+template <int bytesPerPixel, bool chromaOnly, bool deep>
+void ConvertBlocks(const ConvertJob& job, int sequence) {
+    const size_t width = job.width;
+    const Narrowing narrowing = NarrowingOf(job.bitDepth);
+    const FramePlanes& planes = job.planes[sequence];
+    BYTE* left = job.destination + sequence * width * bytesPerPixel;
+    const auto topOf = [&](size_t j) { return left + static_cast<ptrdiff_t>(2 * j) * job.pitch; };
+    size_t j = job.begin / 2;
+    if (job.begin % 2 != 0) {
+        ConvertRowPair<bytesPerPixel, chromaOnly, deep, false, true>(
+            planes, j, width, narrowing, topOf(j), topOf(j) + job.pitch);
+        ++j;
+    }
+    for (; j < job.end / 2; ++j) {
+        ConvertRowPair<bytesPerPixel, chromaOnly, deep, true, true>(planes, j, width, narrowing,
+                                                                    topOf(j), topOf(j) + job.pitch);
+    }
+    if (job.end % 2 != 0 && 2 * j < job.end) {
+        ConvertRowPair<bytesPerPixel, chromaOnly, deep, true, false>(
+            planes, j, width, narrowing, topOf(j), topOf(j) + job.pitch);
     }
 }
 
@@ -378,34 +397,35 @@ void ConvertGrey(const ConvertJob& job) {
     const int byteShift = job.shift < 8 ? job.shift : 0;
     const auto threshold = hn::Set(d8, static_cast<BYTE>(job.shift < 8 ? 255 >> job.shift : 0));
     const auto full = hn::Set(d8, 255);
-    for (size_t y = 0; y < job.height; ++y) {
+    const FramePlanes& first = job.planes[0];
+    for (size_t y = job.begin; y < job.end; ++y) {
         BYTE* row = job.destination + static_cast<ptrdiff_t>(y) * job.pitch;
-        const size_t first = y * width;
+        const BYTE* luma1 = first.lumaPlane + static_cast<ptrdiff_t>(y) * first.lumaStride;
         for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
-            StoreGrey<bytesPerPixel>(LoadLuma<deep>(job.luma[0], first + x, narrowing),
-                                     row + x * bytesPerPixel);
+            StoreGrey<bytesPerPixel>(LoadLuma<deep>(luma1, x, narrowing), row + x * bytesPerPixel);
         }
         if (job.sequences != 2) {
             continue;
         }
+        const FramePlanes& second = job.planes[1];
+        const BYTE* luma2 = second.lumaPlane + static_cast<ptrdiff_t>(y) * second.lumaStride;
         BYTE* right = row + width * bytesPerPixel;
         for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
             V8 value;
             if constexpr (difference && deep) {
                 const size_t half = hn::Lanes(dHalf);
-                const auto lower = DeepDifference(job.luma[0], job.luma[1], first + x, job.shift);
-                const auto upper =
-                    DeepDifference(job.luma[0], job.luma[1], first + x + half, job.shift);
+                const auto lower = DeepDifference(luma1, luma2, x, job.shift);
+                const auto upper = DeepDifference(luma1, luma2, x + half, job.shift);
                 value = hn::Combine(d8, hn::DemoteTo(dHalf, upper), hn::DemoteTo(dHalf, lower));
             } else if constexpr (difference) {
-                const auto grey1 = hn::LoadU(d8, job.luma[0] + first + x);
-                const auto grey2 = hn::LoadU(d8, job.luma[1] + first + x);
+                const auto grey1 = hn::LoadU(d8, luma1 + x);
+                const auto grey2 = hn::LoadU(d8, luma2 + x);
                 const auto distance =
                     hn::Or(hn::SaturatedSub(grey1, grey2), hn::SaturatedSub(grey2, grey1));
                 value = hn::IfThenElse(hn::Gt(distance, threshold), full,
                                        hn::ShiftLeftSame(distance, byteShift));
             } else {
-                value = LoadLuma<deep>(job.luma[1], first + x, narrowing);
+                value = LoadLuma<deep>(luma2, x, narrowing);
             }
             StoreGrey<bytesPerPixel>(value, right + x * bytesPerPixel);
         }
@@ -447,8 +467,9 @@ void ConvertFrame(const ConvertJob& job) {
 
 // Whether this target's steps fit the frame: the steps need an even width of at least one
 // vector, and the block walk whole row pairs; odd sizes take the reference path.
-bool VectorFits(const ConvertJob& job) {
-    return job.width % 2 == 0 && job.height % 2 == 0 && job.width >= hn::Lanes(D8());
+bool VectorFits(const ConvertParameters& parameters) {
+    return parameters.width % 2 == 0 && parameters.height % 2 == 0 &&
+           parameters.width >= hn::Lanes(D8());
 }
 
 void ConvertFrame32Vector(const ConvertJob& job) {
@@ -473,66 +494,55 @@ HWY_EXPORT(VectorFits);
 
 namespace {
 
-ConvertJob MakeJob(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
-                   const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
-                   BYTE* destination, LONG pitch) {
+// The processor's best target when its vectors fit the frame, the reference path otherwise.
+template <class Reference>
+void Dispatch(void (*vector)(const ConvertJob&), Reference reference, const FramePlanes* planes,
+              const ConvertParameters& parameters, RowRange rows, BYTE* destination,
+              ptrdiff_t pitch) {
+    const uint32_t end = rows.end < parameters.height ? rows.end : parameters.height;
+    if (rows.begin >= end) {
+        return;
+    }
+    if (!HWY_DYNAMIC_DISPATCH(VectorFits)(parameters)) {
+        reference(planes, parameters, rows, destination, pitch);
+        return;
+    }
     ConvertJob job{};
-    job.luma[0] = luma1;
-    job.secondChroma[0] = secondChroma1;
-    job.firstChroma[0] = firstChroma1;
-    job.luma[1] = luma2;
-    job.secondChroma[1] = secondChroma2;
-    job.firstChroma[1] = firstChroma2;
-    job.bitDepth = ConvertedSampleDepth();
+    job.planes = planes;
+    job.bitDepth = static_cast<int>(parameters.bitDepth);
     job.destination = destination;
     job.pitch = pitch;
-    job.width = player.frameWidth;
-    job.height = player.frameHeight;
-    job.viewMode = player.viewMode;
-    job.sequences = player.sequenceCount == 2 ? 2 : 1;
-    job.shift = player.intensityShift % 32;
-    return job;
+    job.width = parameters.width;
+    job.begin = rows.begin;
+    job.end = end;
+    job.viewMode = parameters.view;
+    job.sequences = parameters.sequences == 2 ? 2 : 1;
+    job.shift = static_cast<int>(parameters.shift % 32);
+    vector(job);
 }
 
 }  // namespace
 }  // namespace tovelix_convert
 
-namespace tovelix_convert {
-namespace {
-
-using ReferenceFunction = void (*)(const BYTE*, const BYTE*, const BYTE*, const BYTE*, const BYTE*,
-                                   const BYTE*, BYTE*, LONG);
-
-// The processor's best target when its vectors fit the frame, the reference path otherwise.
-void Dispatch(void (*vector)(const ConvertJob&), ReferenceFunction reference, const BYTE* luma1,
-              const BYTE* secondChroma1, const BYTE* firstChroma1, const BYTE* luma2,
-              const BYTE* secondChroma2, const BYTE* firstChroma2, BYTE* destination, LONG pitch) {
-    const ConvertJob job = MakeJob(luma1, secondChroma1, firstChroma1, luma2, secondChroma2,
-                                   firstChroma2, destination, pitch);
-    if (HWY_DYNAMIC_DISPATCH(VectorFits)(job)) {
-        vector(job);
-    } else {
-        reference(luma1, secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2,
-                  destination, pitch);
-    }
+void ConvertPicture32(const FramePlanes* planes, const ConvertParameters& parameters, RowRange rows,
+                      BYTE* destination, ptrdiff_t pitch) {
+    using namespace tovelix_convert;
+    Dispatch(HWY_DYNAMIC_DISPATCH(ConvertFrame32Vector), ConvertPicture32Reference, planes,
+             parameters, rows, destination, pitch);
 }
 
-}  // namespace
-}  // namespace tovelix_convert
-
-void ConvertFrame32(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
-                    const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
-                    BYTE* destination, LONG pitch) {
+void ConvertPicture24(const FramePlanes* planes, const ConvertParameters& parameters, RowRange rows,
+                      BYTE* destination, ptrdiff_t pitch) {
     using namespace tovelix_convert;
-    Dispatch(HWY_DYNAMIC_DISPATCH(ConvertFrame32Vector), ConvertFrame32Reference, luma1,
-             secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2, destination, pitch);
+    Dispatch(HWY_DYNAMIC_DISPATCH(ConvertFrame24Vector), ConvertPicture24Reference, planes,
+             parameters, rows, destination, pitch);
 }
 
-void ConvertFrame24(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
-                    const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
-                    BYTE* destination, LONG pitch) {
-    using namespace tovelix_convert;
-    Dispatch(HWY_DYNAMIC_DISPATCH(ConvertFrame24Vector), ConvertFrame24Reference, luma1,
-             secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2, destination, pitch);
+FramePlanes PackedFramePlanes(const BYTE* lumaPlane, const BYTE* uPlane, const BYTE* vPlane,
+                              const ConvertParameters& parameters) {
+    const ptrdiff_t bytes = parameters.bitDepth > 8 ? 2 : 1;
+    const ptrdiff_t chromaStride = bytes * ((parameters.width + 1) / 2);
+    return FramePlanes{lumaPlane,    uPlane,      vPlane, bytes * parameters.width,
+                       chromaStride, chromaStride};
 }
 #endif  // HWY_ONCE

@@ -3,10 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "render/render_state.h"
-
-using render::player;
-
 namespace {
 
 BYTE ClampByte(int32_t value) {
@@ -38,55 +34,60 @@ void WriteColour(BYTE* pixel, int32_t luma, int32_t term0, int32_t term1, int32_
                               ClampByte((luma * 65536 + term2) >> 16));
 }
 
-// The samples of a plane by their index: bytes, or words of `depth` bits rounded to 8 bits.
+// The samples of a row of a plane by their column: bytes, or words of `depth` bits rounded to
+// 8 bits.
 struct Samples {
-    const BYTE* plane;
+    const BYTE* row;
     uint32_t depth;
 
-    uint32_t Word(ptrdiff_t index) const {
-        return plane[2 * index] | (uint32_t{plane[2 * index + 1]} << 8);
-    }
+    uint32_t Word(ptrdiff_t x) const { return row[2 * x] | (uint32_t{row[2 * x + 1]} << 8); }
     // The value the difference view works on: the sample at its own depth.
-    uint32_t Full(ptrdiff_t index) const { return depth > 8 ? Word(index) : plane[index]; }
-    int32_t operator[](ptrdiff_t index) const {
+    uint32_t Full(ptrdiff_t x) const { return depth > 8 ? Word(x) : row[x]; }
+    int32_t operator[](ptrdiff_t x) const {
         if (depth <= 8) {
-            return plane[index];
+            return row[x];
         }
         const uint32_t shift = depth - 8;
-        const uint32_t rounded = (Word(index) + (1u << (shift - 1))) >> shift;
+        const uint32_t rounded = (Word(x) + (1u << (shift - 1))) >> shift;
         return static_cast<int32_t>(rounded > 255 ? 255 : rounded);
     }
 };
 
+Samples RowOf(const BYTE* plane, ptrdiff_t stride, int y, uint32_t depth) {
+    return Samples{plane + y * stride, depth};
+}
+
 // An odd width or height leaves a last column or row of half blocks: their chroma sample
-// still covers them (the planes round up), and the missing half is simply not there.
+// still covers them (the planes round up), and the missing half is simply not there. A row
+// range may likewise take only one row of a block.
 template <int bytesPerPixel, bool chromaOnly>
-void ConvertBlocks(Samples luma, Samples secondChroma, Samples firstChroma, BYTE* destination,
-                   ptrdiff_t pitch, int width, int height) {
+void ConvertBlocks(const FramePlanes& planes, uint32_t depth, BYTE* destination, ptrdiff_t pitch,
+                   int width, int begin, int end) {
     const int chromaWidth = (width + 1) / 2;
-    for (int j = 0; j < (height + 1) / 2; ++j) {
+    for (int j = begin / 2; j < (end + 1) / 2; ++j) {
         BYTE* top = destination + 2 * j * pitch;
         BYTE* bottom = top + pitch;
-        const bool bottomRow = 2 * j + 1 < height;
-        const ptrdiff_t lumaTop = static_cast<ptrdiff_t>(2 * j) * width;
-        const ptrdiff_t lumaBottom = lumaTop + width;
+        const bool topRow = 2 * j >= begin;
+        const bool bottomRow = 2 * j + 1 < end;
+        const Samples upperLuma = RowOf(planes.lumaPlane, planes.lumaStride, 2 * j, depth);
+        const Samples lowerLuma =
+            RowOf(planes.lumaPlane, planes.lumaStride, bottomRow ? 2 * j + 1 : 2 * j, depth);
+        const Samples u = RowOf(planes.uPlane, planes.uStride, j, depth);
+        const Samples v = RowOf(planes.vPlane, planes.vStride, j, depth);
         for (int i = 0; i < chromaWidth; ++i) {
-            // The first chroma plane (U, whatever the file held first) drives byte 0, shown as
-            // blue, and the second (V) byte 2, red, as they should; but each is weighed with the
-            // other's coefficients (1.402 and 0.714 are V's, 0.344 and 1.772 U's), and 112853
-            // is 1.722 · 65536 where 1.772 would give 116130. These are the colours the viewer has
-            // always shown, which every fast path matches byte for byte: not a slip to correct here
-            // alone.
-            const int32_t d1 = firstChroma[j * chromaWidth + i] - 128;
-            const int32_t d2 = secondChroma[j * chromaWidth + i] - 128;
+            // The classic arithmetic, U and V as render/convert.h tells.
+            const int32_t d1 = u[i] - 128;
+            const int32_t d2 = v[i] - 128;
             const int32_t term0 = 91881 * d1;
             const int32_t term1 = -46793 * d1 - 22544 * d2;
             const int32_t term2 = 112853 * d2;
             for (int x = 2 * i; x < 2 * i + 2 && x < width; ++x) {
-                const int32_t upper = chromaOnly ? 128 : luma[lumaTop + x];
-                WriteColour<bytesPerPixel>(top + x * bytesPerPixel, upper, term0, term1, term2);
+                if (topRow) {
+                    const int32_t upper = chromaOnly ? 128 : upperLuma[x];
+                    WriteColour<bytesPerPixel>(top + x * bytesPerPixel, upper, term0, term1, term2);
+                }
                 if (bottomRow) {
-                    const int32_t lower = chromaOnly ? 128 : luma[lumaBottom + x];
+                    const int32_t lower = chromaOnly ? 128 : lowerLuma[x];
                     WriteColour<bytesPerPixel>(bottom + x * bytesPerPixel, lower, term0, term1,
                                                term2);
                 }
@@ -105,63 +106,60 @@ BYTE AmplifiedDifference(uint32_t luma1, uint32_t luma2, unsigned shift) {
 }
 
 template <int bytesPerPixel, bool difference>
-void ConvertGrey(Samples luma1, Samples luma2, BYTE* destination, ptrdiff_t pitch, int width,
-                 int height, bool secondSequence, unsigned shift) {
-    for (int y = 0; y < height; ++y) {
+void ConvertGrey(const FramePlanes* planes, const ConvertParameters& parameters, int begin, int end,
+                 BYTE* destination, ptrdiff_t pitch) {
+    const int width = static_cast<int>(parameters.width);
+    const uint32_t depth = parameters.bitDepth;
+    const unsigned shift = parameters.shift % 32u;
+    for (int y = begin; y < end; ++y) {
         BYTE* row = destination + y * pitch;
-        const ptrdiff_t first = static_cast<ptrdiff_t>(y) * width;
+        const Samples luma1 = RowOf(planes[0].lumaPlane, planes[0].lumaStride, y, depth);
         for (int x = 0; x < width; ++x) {
-            const BYTE grey = static_cast<BYTE>(luma1[first + x]);
+            const BYTE grey = static_cast<BYTE>(luma1[x]);
             WritePixel<bytesPerPixel>(row + x * bytesPerPixel, grey, grey, grey);
         }
-        if (!secondSequence) {
+        if (parameters.sequences != 2) {
             continue;
         }
+        const Samples luma2 = RowOf(planes[1].lumaPlane, planes[1].lumaStride, y, depth);
         BYTE* right = row + width * bytesPerPixel;
         for (int x = 0; x < width; ++x) {
-            const BYTE value = difference ? AmplifiedDifference(luma1.Full(first + x),
-                                                                luma2.Full(first + x), shift)
-                                          : static_cast<BYTE>(luma2[first + x]);
+            const BYTE value = difference ? AmplifiedDifference(luma1.Full(x), luma2.Full(x), shift)
+                                          : static_cast<BYTE>(luma2[x]);
             WritePixel<bytesPerPixel>(right + x * bytesPerPixel, value, value, value);
         }
     }
 }
 
 template <int bytesPerPixel>
-void ConvertFrameReference(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
-                           const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
-                           BYTE* destination, LONG pitch) {
-    const int width = player.frameWidth;
-    const int height = player.frameHeight;
-    const bool secondSequence = player.sequenceCount == 2;
-    const unsigned shift = player.intensityShift % 32u;
-    const uint32_t depth = static_cast<uint32_t>(ConvertedSampleDepth());
-    BYTE* right = destination + width * bytesPerPixel;
-    const Samples y1{luma1, depth};
-    const Samples y2{luma2, depth};
-    switch (player.viewMode) {
+void ConvertPictureReference(const FramePlanes* planes, const ConvertParameters& parameters,
+                             RowRange rows, BYTE* destination, ptrdiff_t pitch) {
+    const int width = static_cast<int>(parameters.width);
+    const int end = static_cast<int>(rows.end < parameters.height ? rows.end : parameters.height);
+    const int begin = static_cast<int>(rows.begin);
+    if (begin >= end) {
+        return;
+    }
+    const int sequences = parameters.sequences == 2 ? 2 : 1;
+    switch (parameters.view) {
         case ModeLumaDifference:
-            ConvertGrey<bytesPerPixel, true>(y1, y2, destination, pitch, width, height,
-                                             secondSequence, shift);
+            ConvertGrey<bytesPerPixel, true>(planes, parameters, begin, end, destination, pitch);
             break;
         case ModeLuma:
-            ConvertGrey<bytesPerPixel, false>(y1, y2, destination, pitch, width, height,
-                                              secondSequence, shift);
+            ConvertGrey<bytesPerPixel, false>(planes, parameters, begin, end, destination, pitch);
             break;
         case ModeNormal:
-            ConvertBlocks<bytesPerPixel, false>(y1, {secondChroma1, depth}, {firstChroma1, depth},
-                                                destination, pitch, width, height);
-            if (secondSequence) {
-                ConvertBlocks<bytesPerPixel, false>(
-                    y2, {secondChroma2, depth}, {firstChroma2, depth}, right, pitch, width, height);
+            for (int s = 0; s < sequences; ++s) {
+                ConvertBlocks<bytesPerPixel, false>(planes[s], parameters.bitDepth,
+                                                    destination + s * width * bytesPerPixel, pitch,
+                                                    width, begin, end);
             }
             break;
         case ModeChroma:
-            ConvertBlocks<bytesPerPixel, true>(y1, {secondChroma1, depth}, {firstChroma1, depth},
-                                               destination, pitch, width, height);
-            if (secondSequence) {
-                ConvertBlocks<bytesPerPixel, true>(
-                    y2, {secondChroma2, depth}, {firstChroma2, depth}, right, pitch, width, height);
+            for (int s = 0; s < sequences; ++s) {
+                ConvertBlocks<bytesPerPixel, true>(planes[s], parameters.bitDepth,
+                                                   destination + s * width * bytesPerPixel, pitch,
+                                                   width, begin, end);
             }
             break;
         default:
@@ -172,21 +170,12 @@ void ConvertFrameReference(const BYTE* luma1, const BYTE* secondChroma1, const B
 
 }  // namespace
 
-int ConvertedSampleDepth() {
-    const uint32_t depth = player.slots[0].format.bitDepth;
-    return depth > 8 && depth <= 16 ? static_cast<int>(depth) : 8;
+void ConvertPicture32Reference(const FramePlanes* planes, const ConvertParameters& parameters,
+                               RowRange rows, BYTE* destination, ptrdiff_t pitch) {
+    ConvertPictureReference<4>(planes, parameters, rows, destination, pitch);
 }
 
-void ConvertFrame32Reference(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
-                             const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
-                             BYTE* destination, LONG pitch) {
-    ConvertFrameReference<4>(luma1, secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2,
-                             destination, pitch);
-}
-
-void ConvertFrame24Reference(const BYTE* luma1, const BYTE* secondChroma1, const BYTE* firstChroma1,
-                             const BYTE* luma2, const BYTE* secondChroma2, const BYTE* firstChroma2,
-                             BYTE* destination, LONG pitch) {
-    ConvertFrameReference<3>(luma1, secondChroma1, firstChroma1, luma2, secondChroma2, firstChroma2,
-                             destination, pitch);
+void ConvertPicture24Reference(const FramePlanes* planes, const ConvertParameters& parameters,
+                               RowRange rows, BYTE* destination, ptrdiff_t pitch) {
+    ConvertPictureReference<3>(planes, parameters, rows, destination, pitch);
 }

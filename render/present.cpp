@@ -7,7 +7,7 @@
 #include "platform/display/ddraw.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/message_box.h"
-#include "render/convert.h"
+#include "render/loaded_frame.h"
 #include "render/render_state.h"
 #include "render/sample_values.h"
 #include "resources/caption.h"

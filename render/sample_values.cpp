@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/display/ddraw.h"
-#include "render/convert_reference.h"
+#include "render/loaded_frame.h"
 #include "render/render_state.h"
 #include "render/sample_digits.h"
 

@@ -8,7 +8,7 @@
 #include "dsp/squared_error.h"
 #include "platform/display/ddraw.h"
 #include "platform/gdi/gdi.h"
-#include "render/convert_reference.h"
+#include "render/loaded_frame.h"
 #include "render/render_state.h"
 
 using render::player;

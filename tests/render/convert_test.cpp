@@ -13,14 +13,13 @@
 #include <tuple>
 #include <vector>
 
-#include "player/player_state.h"
 #include "render/convert_reference.h"
 #include "tests/vector_targets.h"
 
 namespace {
 
-using ConvertFunction = void (*)(const BYTE*, const BYTE*, const BYTE*, const BYTE*, const BYTE*,
-                                 const BYTE*, BYTE*, LONG);
+using ConvertFunction = void (*)(const FramePlanes*, const ConvertParameters&, RowRange, BYTE*,
+                                 ptrdiff_t);
 
 struct PixelSize {
     const char* name;
@@ -30,8 +29,8 @@ struct PixelSize {
 };
 
 const PixelSize kPixelSizes[] = {
-    {"Bits32", ConvertFrame32, ConvertFrame32Reference, 4},
-    {"Bits24", ConvertFrame24, ConvertFrame24Reference, 3},
+    {"Bits32", ConvertPicture32, ConvertPicture32Reference, 4},
+    {"Bits24", ConvertPicture24, ConvertPicture24Reference, 3},
 };
 
 void PrintTo(const PixelSize& size, std::ostream* out) {
@@ -97,13 +96,20 @@ struct Surface {
     }
 };
 
-// Converts with player.sequenceCount deciding whether sequence 2's planes are passed at all:
-// with one sequence they are null, so that reading them would fault.
-void Convert(ConvertFunction convert, const Planes& planes, Surface& surface) {
-    const bool two = player.sequenceCount == 2;
-    convert(planes.luma[0].data(), planes.second[0].data(), planes.first[0].data(),
-            two ? planes.luma[1].data() : nullptr, two ? planes.second[1].data() : nullptr,
-            two ? planes.first[1].data() : nullptr, surface.Top(), surface.pitch);
+// The planes of a conversion: with one sequence, sequence 2's are null, so that reading them
+// would fault.
+std::array<FramePlanes, 2> PlanesFor(const Planes& planes, const ConvertParameters& parameters) {
+    const auto of = [&](int s) {
+        return PackedFramePlanes(planes.luma[s].data(), planes.first[s].data(),
+                                 planes.second[s].data(), parameters);
+    };
+    return {of(0), parameters.sequences == 2 ? of(1) : FramePlanes{}};
+}
+
+void ConvertRows(ConvertFunction convert, const Planes& planes, const ConvertParameters& parameters,
+                 Surface& surface, RowRange rows) {
+    const auto frame = PlanesFor(planes, parameters);
+    convert(frame.data(), parameters, rows, surface.Top(), surface.pitch);
 }
 
 void SetWord(std::vector<BYTE>& plane, size_t index, uint32_t word) {
@@ -118,23 +124,24 @@ BYTE Rounded(uint32_t word, uint32_t depth) {
     return static_cast<BYTE>(rounded > 255 ? 255 : rounded);
 }
 
+// Every test converts the whole picture with the parameters it last set, unless it names rows.
 class ConvertTest : public ::testing::Test {
   protected:
-    void SetUp() override { saved_ = player; }
-    void TearDown() override { player = saved_; }
-
-    static void SetPlayer(int width, int height, int sequences, int32_t view, int shift = 0,
-                          uint32_t depth = 8) {
-        player.slots[0].format.bitDepth = depth;
-        player.frameWidth = static_cast<uint16_t>(width);
-        player.frameHeight = static_cast<uint16_t>(height);
-        player.sequenceCount = sequences;
-        player.viewMode = static_cast<ViewMode>(view);
-        player.intensityShift = static_cast<uint16_t>(shift);
+    void SetParameters(int width, int height, int sequences, int32_t view, int shift = 0,
+                       uint32_t depth = 8) {
+        parameters_.width = static_cast<uint32_t>(width);
+        parameters_.height = static_cast<uint32_t>(height);
+        parameters_.bitDepth = depth;
+        parameters_.sequences = sequences;
+        parameters_.view = static_cast<ViewMode>(view);
+        parameters_.shift = static_cast<uint32_t>(shift);
     }
 
-  private:
-    PlayerState saved_;
+    void Convert(ConvertFunction convert, const Planes& planes, Surface& surface) const {
+        ConvertRows(convert, planes, parameters_, surface, AllRows(parameters_));
+    }
+
+    ConvertParameters parameters_;
 };
 
 constexpr int kQcifWidth = 176;
@@ -195,7 +202,7 @@ class ConvertColourTest : public ConvertTest,
 
 TEST_P(ConvertColourTest, UniformFrameGivesTheExpectedBytesInBothHalves) {
     const auto& [size, colour] = GetParam();
-    SetPlayer(kQcifWidth, kQcifHeight, 2, colour.view);
+    SetParameters(kQcifWidth, kQcifHeight, 2, colour.view);
     Planes planes(kQcifWidth, kQcifHeight);
     planes.Fill(0, colour.luma, colour.first, colour.second);
     planes.Fill(1, colour.luma, colour.first, colour.second);
@@ -230,7 +237,7 @@ TEST_P(ConvertPixelSizeTest, OuterBytesSaturateExactlyAtTheirThresholds) {
     const PixelSize& size = GetParam();
     // QCIF has 88 blocks a row pair: block i of row pair j carries chroma value 88·j + i, so that
     // rows 0..5 hold every value 0..255 once, in both planes.
-    SetPlayer(kQcifWidth, kQcifHeight, 1, ModeChroma);
+    SetParameters(kQcifWidth, kQcifHeight, 1, ModeChroma);
     Planes planes(kQcifWidth, kQcifHeight);
     for (size_t i = 0; i < planes.first[0].size(); ++i) {
         planes.first[0][i] = static_cast<BYTE>(i);
@@ -265,7 +272,7 @@ TEST_P(ConvertPixelSizeTest, BlocksAreFourEqualPixelsInChromaAndDifferOnlyByLuma
     };
     for (ViewMode view : {ModeChroma, ModeNormal}) {
         SCOPED_TRACE(ViewName(view));
-        SetPlayer(kQcifWidth, kQcifHeight, 1, view);
+        SetParameters(kQcifWidth, kQcifHeight, 1, view);
         Surface surface(kQcifWidth * size.bytes, kQcifHeight);
         Convert(size.convert, planes, surface);
         for (int y = 0; y < kQcifHeight; y += 2) {
@@ -288,9 +295,9 @@ TEST_P(ConvertPixelSizeTest, WithOneSequenceTheDifferenceViewEqualsTheLumaView) 
     planes.Randomise(13);
     Surface difference(kQcifWidth * size.bytes, kQcifHeight);
     Surface luma(kQcifWidth * size.bytes, kQcifHeight);
-    SetPlayer(kQcifWidth, kQcifHeight, 1, ModeLumaDifference, 5);
+    SetParameters(kQcifWidth, kQcifHeight, 1, ModeLumaDifference, 5);
     Convert(size.convert, planes, difference);
-    SetPlayer(kQcifWidth, kQcifHeight, 1, ModeLuma, 5);
+    SetParameters(kQcifWidth, kQcifHeight, 1, ModeLuma, 5);
     Convert(size.convert, planes, luma);
     EXPECT_EQ(difference.bytes, luma.bytes);
     EXPECT_EQ(*luma.Pixel(3, 2, size.bytes), planes.luma[0][2 * kQcifWidth + 3]);
@@ -337,7 +344,7 @@ class ConvertDifferenceTest
 
 TEST_P(ConvertDifferenceTest, RightHalfShowsTheAmplifiedDifference) {
     const auto& [size, difference] = GetParam();
-    SetPlayer(kQcifWidth, kQcifHeight, 2, ModeLumaDifference, difference.shift);
+    SetParameters(kQcifWidth, kQcifHeight, 2, ModeLumaDifference, difference.shift);
     Planes planes(kQcifWidth, kQcifHeight);
     planes.Fill(0, difference.luma1, 0, 255);
     planes.Fill(1, difference.luma2, 255, 0);
@@ -372,7 +379,7 @@ class ConvertLayoutTest
 
 TEST_P(ConvertLayoutTest, WritesOnlyThePixelsOfEachRowAndZeroesByteThree) {
     const auto& [size, view, sequences] = GetParam();
-    SetPlayer(kQcifWidth, kQcifHeight, sequences, view, 3);
+    SetParameters(kQcifWidth, kQcifHeight, sequences, view, 3);
     Planes planes(kQcifWidth, kQcifHeight);
     planes.Randomise(11);
     // Room for two sequences and an odd tail of untouched bytes after each row.
@@ -414,7 +421,7 @@ class ConvertUnknownViewTest
 
 TEST_P(ConvertUnknownViewTest, WritesNothing) {
     const auto& [size, view] = GetParam();
-    SetPlayer(kQcifWidth, kQcifHeight, 2, view);
+    SetParameters(kQcifWidth, kQcifHeight, 2, view);
     Planes planes(kQcifWidth, kQcifHeight);
     planes.Randomise(17);
     Surface surface(2 * kQcifWidth * size.bytes, kQcifHeight);
@@ -443,8 +450,8 @@ class ConvertTargetTest : public ConvertTest {
 
     // Converts with the reference path once, then with every target into a surface of the same
     // shape, and compares all their bytes, the untouched ones included.
-    static void ExpectEveryTargetMatchesTheReference(const PixelSize& size, const Planes& planes,
-                                                     LONG pitch) {
+    void ExpectEveryTargetMatchesTheReference(const PixelSize& size, const Planes& planes,
+                                              LONG pitch) const {
         Surface reference(pitch, planes.height);
         Convert(size.reference, planes, reference);
         ForEachVectorTarget([&] {
@@ -484,7 +491,7 @@ TEST_F(ConvertTargetTest, NormalViewMatchesTheReferenceForEveryLumaAndChroma) {
         }
         for (const PixelSize& size : kPixelSizes) {
             SCOPED_TRACE(size.name);
-            SetPlayer(kCifWidth, kCifHeight, 2, ModeNormal);
+            SetParameters(kCifWidth, kCifHeight, 2, ModeNormal);
             ExpectEveryTargetMatchesTheReference(size, planes, 2 * kCifWidth * size.bytes + 1);
         }
         if (HasFailure()) {
@@ -504,7 +511,7 @@ TEST_F(ConvertTargetTest, DifferenceViewMatchesTheDefinitionForEveryLumaPairAndS
         for (const PixelSize& size : kPixelSizes) {
             for (int shift = 0; shift < 34; ++shift) {
                 SCOPED_TRACE(std::string(size.name) + " shift " + std::to_string(shift));
-                SetPlayer(kCifWidth, kCifHeight, 2, ModeLumaDifference, shift);
+                SetParameters(kCifWidth, kCifHeight, 2, ModeLumaDifference, shift);
                 Surface surface(2 * kCifWidth * size.bytes, kCifHeight);
                 Convert(size.convert, planes, surface);
                 for (int pair = 0; pair < 65536; ++pair) {
@@ -550,7 +557,7 @@ TEST_F(ConvertTargetTest, EveryViewMatchesTheReferenceForRandomFrames) {
                                          std::to_string(shift) + " sequences " +
                                          std::to_string(sequences) + " width " +
                                          std::to_string(geometry.width));
-                            SetPlayer(geometry.width, geometry.height, sequences, view, shift);
+                            SetParameters(geometry.width, geometry.height, sequences, view, shift);
                             ExpectEveryTargetMatchesTheReference(size, planes, pitch);
                             if (HasFailure()) {
                                 return;
@@ -595,7 +602,7 @@ TEST_F(ConvertTargetTest, DeepSamplesMatchTheReferenceInEveryView) {
                                          std::to_string(depth) + " shift " + std::to_string(shift) +
                                          " sequences " + std::to_string(sequences) + " width " +
                                          std::to_string(width));
-                            SetPlayer(width, 4, sequences, view, shift, depth);
+                            SetParameters(width, 4, sequences, view, shift, depth);
                             ExpectEveryTargetMatchesTheReference(size, planes,
                                                                  2 * width * size.bytes + 5);
                             if (HasFailure()) {
@@ -620,7 +627,7 @@ TEST_F(ConvertTargetTest, DeepSamplesAreRoundedToNearestAndClamped) {
         for (const PixelSize& size : kPixelSizes) {
             for (uint32_t depth : {10u, 12u, 16u}) {
                 SCOPED_TRACE(std::string(size.name) + " depth " + std::to_string(depth));
-                SetPlayer(256, 256, 1, ModeLuma, 0, depth);
+                SetParameters(256, 256, 1, ModeLuma, 0, depth);
                 Surface surface(256 * size.bytes, 256);
                 Convert(size.convert, planes, surface);
                 for (uint32_t v = 0; v < 65536; ++v) {
@@ -633,6 +640,136 @@ TEST_F(ConvertTargetTest, DeepSamplesAreRoundedToNearestAndClamped) {
             }
         }
     });
+}
+
+// Calls for row ranges that split the picture anywhere, inside 2 x 2 blocks too, fill it as one
+// call does; a single range writes its rows and nothing else. Sizes the vectors fit and odd
+// ones, which take the reference path.
+TEST_F(ConvertTargetTest, RowRangesFillThePictureAsOneCallDoes) {
+    struct Geometry {
+        int width;
+        int height;
+    };
+    for (Geometry geometry : {Geometry{kQcifWidth, 12}, Geometry{1366, 6}, Geometry{67, 9}}) {
+        Planes planes(geometry.width, geometry.height);
+        planes.Randomise(static_cast<uint32_t>(geometry.height));
+        const uint32_t height = static_cast<uint32_t>(geometry.height);
+        for (const PixelSize& size : kPixelSizes) {
+            const LONG pitch = 2 * geometry.width * size.bytes + 3;
+            for (int32_t view : {0, 1, 2, 3}) {
+                SCOPED_TRACE(std::string(size.name) + " " + ViewName(view) + " width " +
+                             std::to_string(geometry.width));
+                SetParameters(geometry.width, geometry.height, 2, view, 3);
+                Surface whole(pitch, geometry.height);
+                ConvertRows(size.reference, planes, parameters_, whole, AllRows(parameters_));
+                ForEachVectorTarget([&] {
+                    Surface pieces(pitch, geometry.height);
+                    const uint32_t cuts[] = {0, 1, 2, 5, 6, height - 1, height + 4};
+                    for (size_t c = 0; c + 1 < std::size(cuts); ++c) {
+                        ConvertRows(size.convert, planes, parameters_, pieces,
+                                    RowRange{cuts[c], cuts[c + 1]});
+                    }
+                    EXPECT_EQ(pieces.bytes, whole.bytes);
+
+                    Surface band(pitch, geometry.height);
+                    ConvertRows(size.convert, planes, parameters_, band, RowRange{3, 8});
+                    for (int y = 0; y < geometry.height; ++y) {
+                        const BYTE* row = band.Pixel(0, y, size.bytes);
+                        const BYTE* expected = whole.Pixel(0, y, size.bytes);
+                        const bool inside = y >= 3 && y < 8;
+                        for (LONG b = 0; b < pitch; ++b) {
+                            ASSERT_EQ(row[b], inside ? expected[b] : kCanary)
+                                << "row " << y << " byte " << b;
+                        }
+                    }
+                });
+                if (HasFailure()) {
+                    return;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ConvertTargetTest, EmptyRowRangesWriteNothing) {
+    Planes planes(kQcifWidth, kQcifHeight);
+    planes.Randomise(29);
+    SetParameters(kQcifWidth, kQcifHeight, 2, ModeNormal);
+    ForEachVectorTarget([&] {
+        for (const PixelSize& size : kPixelSizes) {
+            for (RowRange rows : {RowRange{5, 5}, RowRange{9, 4}, RowRange{kQcifHeight, 200}}) {
+                Surface surface(2 * kQcifWidth * size.bytes, kQcifHeight);
+                ConvertRows(size.convert, planes, parameters_, surface, rows);
+                EXPECT_EQ(surface.bytes, std::vector<BYTE>(surface.bytes.size(), kCanary))
+                    << size.name << " rows " << rows.begin << ".." << rows.end;
+            }
+        }
+    });
+}
+
+// Planes with rows further apart than their samples, each plane its own distance, the luma stored
+// bottom row first (a negative stride): the same picture as the packed planes, on every target.
+TEST_F(ConvertTargetTest, StridedPlanesGiveThePictureOfPackedOnes) {
+    for (uint32_t depth : {8u, 10u}) {
+        const int width = kQcifWidth;
+        const int height = 8;
+        Planes planes(width, height, depth > 8);
+        planes.Randomise(depth);
+        if (depth > 8) {
+            for (int s = 0; s < 2; ++s) {
+                for (auto* plane : {&planes.luma[s], &planes.first[s], &planes.second[s]}) {
+                    for (size_t i = 1; i < plane->size(); i += 2) {
+                        (*plane)[i] &= 3;
+                    }
+                }
+            }
+        }
+        const size_t bytes = depth > 8 ? 2 : 1;
+        const size_t lumaRow = bytes * width;
+        const size_t chromaRow = bytes * (width / 2);
+        // Each row copied to `stride` bytes apart, in reverse order when `upward`.
+        const auto spread = [](const std::vector<BYTE>& packed, size_t row, size_t rows,
+                               size_t stride, bool upward) {
+            std::vector<BYTE> out(stride * rows, 0xEE);
+            for (size_t r = 0; r < rows; ++r) {
+                const size_t to = upward ? rows - 1 - r : r;
+                std::copy_n(packed.begin() + r * row, row, out.begin() + to * stride);
+            }
+            return out;
+        };
+        std::vector<BYTE> luma[2], u[2], v[2];
+        std::array<FramePlanes, 2> strided;
+        for (int s = 0; s < 2; ++s) {
+            luma[s] = spread(planes.luma[s], lumaRow, height, lumaRow + 38, true);
+            u[s] = spread(planes.first[s], chromaRow, height / 2, chromaRow + 6, false);
+            v[s] = spread(planes.second[s], chromaRow, height / 2, chromaRow + 12, false);
+            const ptrdiff_t lumaStride = static_cast<ptrdiff_t>(lumaRow + 38);
+            strided[s] = FramePlanes{luma[s].data() + (height - 1) * lumaStride,
+                                     u[s].data(),
+                                     v[s].data(),
+                                     -lumaStride,
+                                     static_cast<ptrdiff_t>(chromaRow + 6),
+                                     static_cast<ptrdiff_t>(chromaRow + 12)};
+        }
+        for (const PixelSize& size : kPixelSizes) {
+            const LONG pitch = 2 * width * size.bytes;
+            for (int32_t view : {0, 1, 2, 3}) {
+                SCOPED_TRACE(std::string(size.name) + " " + ViewName(view) + " depth " +
+                             std::to_string(depth));
+                SetParameters(width, height, 2, view, 2, depth);
+                Surface packed(pitch, height);
+                Convert(size.reference, planes, packed);
+                for (ConvertFunction convert : {size.reference, size.convert}) {
+                    ForEachVectorTarget([&] {
+                        Surface surface(pitch, height);
+                        convert(strided.data(), parameters_, AllRows(parameters_), surface.Top(),
+                                surface.pitch);
+                        EXPECT_EQ(surface.bytes, packed.bytes);
+                    });
+                }
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -650,7 +787,7 @@ TEST_P(ConvertPixelSizeTest, DeepSamplesGiveTheColoursOfTheirRoundedValues) {
         SetWord(planes.first[0], i, 800);
         SetWord(planes.second[0], i, 200);
     }
-    SetPlayer(kQcifWidth, kQcifHeight, 1, ModeNormal, 0, 10);
+    SetParameters(kQcifWidth, kQcifHeight, 1, ModeNormal, 0, 10);
     for (ConvertFunction convert : {size.convert, size.reference}) {
         Surface surface(kQcifWidth * size.bytes, kQcifHeight);
         Convert(convert, planes, surface);
@@ -695,7 +832,7 @@ class ConvertDeepDifferenceTest
 
 TEST_P(ConvertDeepDifferenceTest, RightHalfShowsTheFullDepthDifference) {
     const auto& [size, difference] = GetParam();
-    SetPlayer(kQcifWidth, kQcifHeight, 2, ModeLumaDifference, difference.shift, 10);
+    SetParameters(kQcifWidth, kQcifHeight, 2, ModeLumaDifference, difference.shift, 10);
     Planes planes(kQcifWidth, kQcifHeight, true);
     for (size_t i = 0; i < planes.luma[0].size() / 2; ++i) {
         SetWord(planes.luma[0], i, difference.luma1);
@@ -770,7 +907,7 @@ TEST_P(ConvertOddSizeTest, EveryPixelOfEveryViewIsAsDefined) {
                 SCOPED_TRACE(ViewName(view) + " " + std::to_string(sequences) + " sequences, " +
                              std::to_string(geometry.width) + "x" +
                              std::to_string(geometry.height));
-                SetPlayer(geometry.width, geometry.height, sequences, view, 2);
+                SetParameters(geometry.width, geometry.height, sequences, view, 2);
                 const int written = sequences * geometry.width * size.bytes;
                 Surface surface(written + 3, geometry.height);
                 Convert(size.convert, planes, surface);
