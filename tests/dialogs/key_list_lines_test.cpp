@@ -15,10 +15,12 @@ std::vector<std::string> Cut(const std::string& text) {
 
 }  // namespace
 
+// The list of old, word for word, then an empty line and the keys added since under a heading
+// of their own.
 TEST(KeyListLinesTest, KeyListGivesItsLinesThenOneEmptyItem) {
     const std::vector<std::string> lines = CutKeyListLines(keyListText, keyListSize);
-    ASSERT_EQ(keyListSize, 658u);
-    ASSERT_EQ(lines.size(), 29u);
+    ASSERT_EQ(keyListSize, 1133u);
+    ASSERT_EQ(lines.size(), 39u);
     EXPECT_EQ(lines[0], "Key : Description");
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2], "\"Esc\", \"F12\" : Closing window");
@@ -26,6 +28,9 @@ TEST(KeyListLinesTest, KeyListGivesItsLinesThenOneEmptyItem) {
     EXPECT_EQ(lines[16], "          4. Subtract luma between sequence one and two.");
     EXPECT_EQ(lines[27], "Cursor up/down : Change the frequency");
     EXPECT_EQ(lines[28], "");
+    EXPECT_EQ(lines[29], "More keys and the mouse:");
+    EXPECT_EQ(lines[37], "Drag, Shift+cursor keys : Move a picture larger than the screen");
+    EXPECT_EQ(lines[38], "");
 }
 
 struct CutCase {
