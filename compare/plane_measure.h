@@ -10,7 +10,8 @@
 // window's 64 samples, ss the sum of a^2 + b^2 and s12 the sum of a * b, its SSIM is
 //   (2 s1 s2 + C1) (2 (64 s12 - s1 s2) + C2) / ((s1^2 + s2^2 + C1) (64 ss - s1^2 - s2^2 + C2))
 // with C1 = 0.01^2 peak^2 64 and C2 = 0.03^2 peak^2 64 63, the constants of that form; the
-// plane's SSIM is the mean over its windows.
+// plane's SSIM is the mean over its windows. The sums and windows are the kernels of
+// dsp/ssim_sums.h; this file walks a band of rows through them.
 #pragma once
 
 #include <cstddef>

@@ -33,8 +33,7 @@ inline float WindowSsim8(const SsimSums& above, const SsimSums& below, size_t x,
 // The SSIM of a window of `count` sample pairs from its sums, the means and variances multiplied
 // through by count^2 so that everything is integral up to the last division. The variances are
 // small differences of large products, so those products are taken exactly in `Wide` and only
-// the differences rounded. With `Wide` double and sums of a window of deep samples the products
-// are exact too, and the figure is the one of 64-bit integers, bit for bit.
+// the differences rounded.
 template <typename Wide>
 inline double WindowSsim(Wide sumA, Wide sumB, Wide squares, Wide products, Wide count, double c1,
                          double c2) {
@@ -130,8 +129,8 @@ double SsimRowSumOf(DI di, DF df, const Sums& above, const Sums& below, size_t w
         return hn::Add(hn::Add(hn::LoadU(di, a + at), hn::LoadU(di, a + at + 1)),
                        hn::Add(hn::LoadU(di, b + at), hn::LoadU(di, b + at + 1)));
     };
-    // A row holds at most 4095 windows of at most 1 each: a float total loses nothing that
-    // matters, and the rows are added up in double.
+    // With 8-bit sums the total is in single floats: a row holds at most 4095 windows of at
+    // most 1 each, so it loses nothing that matters, and the rows are added up in double.
     auto total = hn::Zero(df);
     size_t x = 0;
     for (; x + lanes <= windows; x += lanes) {
@@ -166,36 +165,51 @@ double SsimRowSum8Vector(const SsimSums& above, const SsimSums& below, size_t wi
 #if HWY_HAVE_FLOAT64 && HWY_TARGET != HWY_SCALAR
 
 // One block a lane: a row of 4 * lanes words deinterleaved by column, so that the four columns of
-// each block fall into the same lane of four vectors, widened to double.
+// each block fall into the same lane of four vectors. The plain sums stay in 32-bit lanes (16
+// words reach 2^20); squares and products, which need more than 32 bits, go to double.
 void SumBlocks16Vector(const uint16_t* const rowsA[4], const uint16_t* const rowsB[4],
                        size_t blocks, const SsimSums16& out) {
-    const hn::ScalableTag<double> df;
-    const hn::Rebind<int32_t, decltype(df)> d32;
-    const hn::Rebind<uint16_t, decltype(df)> d16;
-    const size_t lanes = hn::Lanes(df);
+    const hn::ScalableTag<int32_t> d32;
+    const hn::Half<decltype(d32)> dHalf;
+    const hn::Repartition<double, decltype(d32)> df;
+    const hn::Rebind<uint16_t, decltype(d32)> d16;
+    const size_t lanes = hn::Lanes(d32);
+    const size_t half = hn::Lanes(df);
+    const auto store = [&](hn::Vec<decltype(d32)> sums, double* to) {
+        hn::StoreU(hn::PromoteTo(df, hn::LowerHalf(dHalf, sums)), df, to);
+        hn::StoreU(hn::PromoteTo(df, hn::UpperHalf(dHalf, sums)), df, to + half);
+    };
     size_t x = 0;
     for (; x + lanes <= blocks; x += lanes) {
-        auto sumA = hn::Zero(df);
-        auto sumB = hn::Zero(df);
-        auto squares = hn::Zero(df);
-        auto products = hn::Zero(df);
+        auto sumA = hn::Zero(d32);
+        auto sumB = hn::Zero(d32);
+        hn::Vec<decltype(df)> squares[2] = {hn::Zero(df), hn::Zero(df)};
+        hn::Vec<decltype(df)> products[2] = {hn::Zero(df), hn::Zero(df)};
         for (int r = 0; r < 4; ++r) {
             hn::Vec<decltype(d16)> a[4], b[4];
             hn::LoadInterleaved4(d16, rowsA[r] + 4 * x, a[0], a[1], a[2], a[3]);
             hn::LoadInterleaved4(d16, rowsB[r] + 4 * x, b[0], b[1], b[2], b[3]);
             for (int column = 0; column < 4; ++column) {
-                const auto va = hn::PromoteTo(df, hn::PromoteTo(d32, a[column]));
-                const auto vb = hn::PromoteTo(df, hn::PromoteTo(d32, b[column]));
+                const auto va = hn::PromoteTo(d32, a[column]);
+                const auto vb = hn::PromoteTo(d32, b[column]);
                 sumA = hn::Add(sumA, va);
                 sumB = hn::Add(sumB, vb);
-                squares = hn::MulAdd(va, va, hn::MulAdd(vb, vb, squares));
-                products = hn::MulAdd(va, vb, products);
+                const hn::Vec<decltype(df)> fa[2] = {hn::PromoteTo(df, hn::LowerHalf(dHalf, va)),
+                                                     hn::PromoteTo(df, hn::UpperHalf(dHalf, va))};
+                const hn::Vec<decltype(df)> fb[2] = {hn::PromoteTo(df, hn::LowerHalf(dHalf, vb)),
+                                                     hn::PromoteTo(df, hn::UpperHalf(dHalf, vb))};
+                for (int h = 0; h < 2; ++h) {
+                    squares[h] = hn::MulAdd(fa[h], fa[h], hn::MulAdd(fb[h], fb[h], squares[h]));
+                    products[h] = hn::MulAdd(fa[h], fb[h], products[h]);
+                }
             }
         }
-        hn::StoreU(sumA, df, out.sumA + x);
-        hn::StoreU(sumB, df, out.sumB + x);
-        hn::StoreU(squares, df, out.squares + x);
-        hn::StoreU(products, df, out.products + x);
+        store(sumA, out.sumA + x);
+        store(sumB, out.sumB + x);
+        for (int h = 0; h < 2; ++h) {
+            hn::StoreU(squares[h], df, out.squares + x + h * half);
+            hn::StoreU(products[h], df, out.products + x + h * half);
+        }
     }
     if (x < blocks) {
         const uint16_t* restA[4];
