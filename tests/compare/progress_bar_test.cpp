@@ -75,33 +75,48 @@ TEST(ProgressBar, NothingIsDrawnOffATerminalOrBeforeTheDelay) {
 
 namespace {
 
+// Runs `body` in a child whose terminal is a new pseudo-terminal, with a bar drawn at 50% on it;
+// gives the child's wait status and what the terminal received.
+template <typename Body>
+int WithBarInChild(Body body, std::string* shown) {
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        return -1;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(master);
+        body(fdopen(slave, "w"));
+        _exit(0);
+    }
+    close(slave);
+    int status = 0;
+    waitpid(child, &status, 0);
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    *shown = Received(master);
+    close(master);
+    return status;
+}
+
 // Ctrl-C or SIGTERM while a bar is drawn: the bar is wiped, and the program ends of the signal.
 class ProgressBarSignalTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(ProgressBarSignalTest, WipesTheBarAndEndsAsTheSignalAsks) {
-    int master = -1;
-    int slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(master);
-        std::FILE* terminal = fdopen(slave, "w");
-        ProgressBar bar(terminal, std::chrono::milliseconds(0));
-        bar.Update(1, 2);
-        raise(GetParam());
-        _exit(0);  // the signal did not end it
-    }
-    close(slave);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam())
+    const int signal = GetParam();
+    std::string shown;
+    const int status = WithBarInChild(
+        [signal](std::FILE* terminal) {
+            ProgressBar bar(terminal, std::chrono::milliseconds(0));
+            bar.Update(1, 2);
+            raise(signal);
+        },
+        &shown);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
         << "ended otherwise, status " << status;
-    fcntl(master, F_SETFL, O_NONBLOCK);
-    const std::string shown = Received(master);
     const size_t bar = shown.find(" 50%");
     ASSERT_NE(bar, std::string::npos) << shown;
     EXPECT_EQ(shown.substr(bar + 4), "\r\033[K") << "the bar was not wiped last";
-    close(master);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgressBarSignalTest, ::testing::Values(SIGINT, SIGTERM),
@@ -111,26 +126,20 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgressBarSignalTest, ::testing::Values(SIGIN
 
 // Started ignoring SIGINT (a background job, nohup): a bar does not make it count again.
 TEST(ProgressBar, ASignalIgnoredBeforeStaysIgnored) {
-    int master = -1;
-    int slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(master);
-        std::signal(SIGINT, SIG_IGN);
-        std::FILE* terminal = fdopen(slave, "w");
-        {
-            ProgressBar bar(terminal, std::chrono::milliseconds(0));
-            bar.Update(1, 2);
-            raise(SIGINT);
-        }
-        _exit(std::signal(SIGINT, SIG_IGN) == SIG_IGN ? 0 : 1);
-    }
-    close(slave);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::string shown;
+    const int status = WithBarInChild(
+        [](std::FILE* terminal) {
+            std::signal(SIGINT, SIG_IGN);
+            {
+                ProgressBar bar(terminal, std::chrono::milliseconds(0));
+                bar.Update(1, 2);
+                raise(SIGINT);
+            }
+            _exit(std::signal(SIGINT, SIG_IGN) == SIG_IGN ? 0 : 1);
+        },
+        &shown);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    close(master);
+    EXPECT_NE(shown.find(" 50%"), std::string::npos) << shown;
 }
 
 }  // namespace
