@@ -61,8 +61,9 @@ std::string WriteWhereAllowed(const std::string& name, const BYTE* pixels, LONG 
     const std::string here = CurrentFolder(&error);
     if (!here.empty()) {
         const std::string path = InFolder(here, name);
-        if (WritePicturePng(path, pixels, pitch, width, height, &error)) {
-            return path;
+        std::string written;
+        if (WritePicturePng(path, pixels, pitch, width, height, &written, &error)) {
+            return written;
         }
         *failure = path + ": " + error;
     } else {
@@ -74,8 +75,9 @@ std::string WriteWhereAllowed(const std::string& name, const BYTE* pixels, LONG 
         return std::string();
     }
     const std::string path = InFolder(pictures, name);
-    if (WritePicturePng(path, pixels, pitch, width, height, &error)) {
-        return path;
+    std::string written;
+    if (WritePicturePng(path, pixels, pitch, width, height, &written, &error)) {
+        return written;
     }
     *failure += "\r\n" + path + ": " + error;
     return std::string();
@@ -83,7 +85,8 @@ std::string WriteWhereAllowed(const std::string& name, const BYTE* pixels, LONG 
 
 }  // namespace
 
-std::string PictureFileName(const char* sequencePath, uint32_t frame, ViewMode view) {
+std::string PictureFileName(const char* sequencePath, uint32_t frame, ViewMode view,
+                            uint16_t intensityShift) {
     std::string stem = sequencePath != nullptr ? sequencePath : "";
     const size_t slash = stem.rfind('/');
     if (slash != std::string::npos) {
@@ -97,8 +100,14 @@ std::string PictureFileName(const char* sequencePath, uint32_t frame, ViewMode v
         stem = "tovelix";
     }
     char suffix[48];
-    std::snprintf(suffix, sizeof(suffix), "_f%04u_%s.png", static_cast<unsigned>(frame),
-                  ViewName(view));
+    if (view == ModeLumaDifference) {
+        // Pictures of one frame at two intensities are two different pictures.
+        std::snprintf(suffix, sizeof(suffix), "_f%04u_%s%u.png", static_cast<unsigned>(frame),
+                      ViewName(view), static_cast<unsigned>(intensityShift));
+    } else {
+        std::snprintf(suffix, sizeof(suffix), "_f%04u_%s.png", static_cast<unsigned>(frame),
+                      ViewName(view));
+    }
     return stem + suffix;
 }
 
@@ -122,8 +131,8 @@ void SaveShownPicture(HWND window) {
     LoadFrame();
     ConvertLoadedFrame(pixels.get(), pitch, TRUE);
 
-    const std::string name =
-        PictureFileName(player.slots[0].path, player.shownFrame, player.viewMode);
+    const std::string name = PictureFileName(player.slots[0].path, player.shownFrame,
+                                             player.viewMode, player.intensityShift);
     std::string failure;
     const std::string path = WriteWhereAllowed(name, pixels.get(), pitch, width, height, &failure);
     if (path.empty()) {

@@ -1,5 +1,6 @@
 #include "render/picture_png.h"
 
+#include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -59,10 +61,80 @@ bool EncodeRows(std::FILE* file, png_bytep* rows, int width, int height, PngFail
     return true;
 }
 
+// The folder part of `path` ("." for a bare name) and the name in it.
+void SplitPath(const std::string& path, std::string* folder, std::string* name) {
+    const size_t slash = path.rfind('/');
+    *folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    *name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// `path` with "-number" before its ".png" (none for 0), its stem cut so that the name has at
+// most `nameMax` bytes; empty when not even one byte of the stem would be left.
+std::string NumberedPath(const std::string& path, unsigned number, size_t nameMax) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = path.substr(folder.size());
+    const size_t dot = name.size() >= 4 ? name.size() - 4 : 0;
+    const std::string extension = name.substr(dot);
+    std::string stem = name.substr(0, dot);
+    const std::string suffix = number > 0 ? "-" + std::to_string(number) : "";
+    if (suffix.size() + extension.size() >= nameMax) {
+        return std::string();
+    }
+    const size_t room = nameMax - suffix.size() - extension.size();
+    if (stem.size() > room) {
+        size_t cut = room;
+        // Never through a UTF-8 sequence: back to the start of the character.
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        if (cut == 0) {
+            return std::string();
+        }
+        stem.resize(cut);
+    }
+    return folder + stem + suffix + extension;
+}
+
+// Gives the finished temporary file the first free name of `path`, `path`-1 and so on, never
+// replacing a file; 0 with `given` set, or the errno.
+int GiveFreeName(const std::string& temporary, const std::string& path, size_t nameMax,
+                 std::string* given) {
+    // Far more than anyone saves of one frame and view; a bound, so that a folder that answers
+    // every name with EEXIST cannot keep the key press for ever.
+    constexpr unsigned kMostNumbers = 100000;
+    for (unsigned number = 0; number < kMostNumbers; ++number) {
+        const std::string candidate = NumberedPath(path, number, nameMax);
+        if (candidate.empty()) {
+            return ENAMETOOLONG;
+        }
+        if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) ==
+            0) {
+            *given = candidate;
+            return 0;
+        }
+        int error = errno;
+        if (error == EINVAL || error == ENOSYS) {
+            // A file system that cannot rename without replacing: a hard link fails the same
+            // way on a name that is taken.
+            if (link(temporary.c_str(), candidate.c_str()) == 0) {
+                unlink(temporary.c_str());
+                *given = candidate;
+                return 0;
+            }
+            error = errno;
+        }
+        if (error != EEXIST) {
+            return error;
+        }
+    }
+    return EEXIST;
+}
+
 }  // namespace
 
 bool WritePicturePng(const std::string& path, const BYTE* pixels, LONG pitch, int width, int height,
-                     std::string* error) {
+                     std::string* written, std::string* error) {
     if (width <= 0 || height <= 0 || pixels == nullptr) {
         *error = "no picture";
         return false;
@@ -72,7 +144,14 @@ bool WritePicturePng(const std::string& path, const BYTE* pixels, LONG pitch, in
         rows[y] = const_cast<png_bytep>(pixels + static_cast<ptrdiff_t>(y) * pitch);
     }
 
-    std::string temporary = path + ".XXXXXX";
+    std::string folder;
+    std::string name;
+    SplitPath(path, &folder, &name);
+    const long nameLimit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    const size_t nameMax = nameLimit > 0 ? static_cast<size_t>(nameLimit) : 255;
+    // Short, so that it fits wherever the picture's name does; hidden, so that a file manager
+    // showing the folder meanwhile does not offer it.
+    std::string temporary = (folder == "/" ? "" : folder) + "/.tovelix-XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
         *error = std::strerror(errno);
@@ -88,31 +167,32 @@ bool WritePicturePng(const std::string& path, const BYTE* pixels, LONG pitch, in
         return false;
     }
     PngFailure failure{};
-    bool written = EncodeRows(file, rows.data(), width, height, &failure);
-    if (!written) {
+    bool done = EncodeRows(file, rows.data(), width, height, &failure);
+    if (!done) {
         *error = failure.text;
     }
     // A full disk may show only here, when the last buffer goes out.
-    if (written && (std::fflush(file) != 0 || std::ferror(file) != 0)) {
+    if (done && (std::fflush(file) != 0 || std::ferror(file) != 0)) {
         *error = std::strerror(errno);
-        written = false;
+        done = false;
     }
-    if (written && fsync(fd) != 0) {
+    if (done && fsync(fd) != 0) {
         *error = std::strerror(errno);
-        written = false;
+        done = false;
     }
-    if (std::fclose(file) != 0 && written) {
+    if (std::fclose(file) != 0 && done) {
         *error = std::strerror(errno);
-        written = false;
+        done = false;
     }
-    if (written) {
-        if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-            *error = std::strerror(errno);
-            written = false;
+    if (done) {
+        const int named = GiveFreeName(temporary, path, nameMax, written);
+        if (named != 0) {
+            *error = std::strerror(named);
+            done = false;
         }
     }
-    if (!written) {
+    if (!done) {
         unlink(temporary.c_str());
     }
-    return written;
+    return done;
 }

@@ -92,7 +92,8 @@ const char keysSection[] =
     "                        of the sample under the pointer, on or off\n"
     "  S                     save the picture as shown, at its own size, as\n"
     "                        NAME_fFRAME_VIEW.png in the start folder (or in\n"
-    "                        $XDG_PICTURES_DIR); the path goes to standard output\n";
+    "                        $XDG_PICTURES_DIR), never over a file (-1, -2 ...);\n"
+    "                        the path goes to standard output\n";
 
 const char filesSection[] =
     "Files:\n"

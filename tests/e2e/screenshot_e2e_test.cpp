@@ -100,7 +100,7 @@ TEST_F(ScreenshotTest, EachViewOfAPairIsSavedAsTheConversionOfTheShownFrame) {
         {"colour", NormalColour(2), NormalColour(2, lumaOffset)},
         {"luma", Grey(FrameLuma(2)), Grey(FrameLuma(2) + lumaOffset)},
         {"chroma", Colour(128, firstChroma, secondChroma), Colour(128, firstChroma, secondChroma)},
-        {"difference", Grey(FrameLuma(2)), Grey(lumaOffset)},
+        {"difference0", Grey(FrameLuma(2)), Grey(lumaOffset)},
     };
     std::string paths;
     for (const View& view : views) {
@@ -165,6 +165,30 @@ TEST_F(ScreenshotTest, NowhereToWriteIsAMessageAndTheViewerGoesOn) {
     Press(XK_Right);
     EXPECT_TRUE(Shows(400, 300, NormalColour(2)));
     EXPECT_EQ(ViewerStandardOutput(), "");
+    Press(XK_Escape);
+    EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
+}
+
+// A sequence name of 240 bytes gives a picture name of 253, which fits; its temporary name once
+// did not. A picture of that name is there already, read-only: it is kept, and the new one is
+// numbered, its name cut to fit with the number.
+TEST_F(ScreenshotTest, APictureNeverReplacesAFileAndALongNameFits) {
+    const std::string stem(236, 's');
+    std::filesystem::copy_file(folder_ / "one.cif", folder_ / (stem + ".cif"));
+    const std::filesystem::path taken = folder_ / (stem + "_f0001_colour.png");
+    std::ofstream(taken) << "kept";
+    std::filesystem::permissions(taken, std::filesystem::perms(0444));
+    StartViewer({stem + ".cif"});
+    ASSERT_TRUE(Shows(400, 300, NormalColour(1)));
+    const std::filesystem::path first = folder_ / (stem + "_f0001_colour-1.png");
+    ASSERT_TRUE(SaveTo(first)) << ViewerOutput();
+    EXPECT_TRUE(Flat(ReadPng(first), 1, NormalColour(1), NormalColour(1)));
+    const std::filesystem::path second = folder_ / (stem + "_f0001_colour-2.png");
+    ASSERT_TRUE(SaveTo(second)) << ViewerOutput();
+    EXPECT_EQ(ReadAll(taken), "kept");
+    EXPECT_TRUE(WaitUntil([&] {
+        return ViewerStandardOutput() == first.string() + "\n" + second.string() + "\n";
+    })) << ViewerStandardOutput();
     Press(XK_Escape);
     EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
 }

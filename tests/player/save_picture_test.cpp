@@ -29,6 +29,7 @@ struct NameCase {
     uint32_t frame;
     ViewMode view;
     const char* expected;
+    uint16_t intensityShift = 0;
 };
 
 void PrintTo(const NameCase& c, std::ostream* out) {
@@ -39,7 +40,7 @@ class PictureFileNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(PictureFileNameTest, IsTheFirstSequenceTheFrameAndTheView) {
     const NameCase& c = GetParam();
-    EXPECT_EQ(PictureFileName(c.path, c.frame, c.view), c.expected);
+    EXPECT_EQ(PictureFileName(c.path, c.frame, c.view, c.intensityShift), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,7 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "foreman_f0042_luma.png"},
         NameCase{"Colour", "a.cif", 1, ModeNormal, "a_f0001_colour.png"},
         NameCase{"Chroma", "a.cif", 7, ModeChroma, "a_f0007_chroma.png"},
-        NameCase{"Difference", "a.cif", 7, ModeLumaDifference, "a_f0007_difference.png"},
+        NameCase{"DifferenceCarriesTheIntensity", "a.cif", 7, ModeLumaDifference,
+                 "a_f0007_difference3.png", 3},
+        NameCase{"DifferenceAtIntensityZero", "a.cif", 7, ModeLumaDifference,
+                 "a_f0007_difference0.png", 0},
+        NameCase{"OnlyTheDifferenceCarriesIt", "a.cif", 7, ModeLuma, "a_f0007_luma.png", 5},
         NameCase{"MoreThanFourDigits", "a.cif", 123456, ModeNormal, "a_f123456_colour.png"},
         NameCase{"OnlyTheLastExtension", "dec.v2.1920x1080.yuv", 3, ModeNormal,
                  "dec.v2.1920x1080_f0003_colour.png"},
@@ -160,7 +165,7 @@ TEST_F(SavePictureTest, EachViewOfTheShownFrameOfAPairIsSavedAsShownAndPlaybackI
     Key(VK_RIGHT);
     ASSERT_EQ(player.shownFrame, 3u);
     ASSERT_EQ(chdir(folder.c_str()), 0);
-    for (const char* view : {"colour", "luma", "chroma", "difference"}) {
+    for (const char* view : {"colour", "luma", "chroma", "difference0"}) {
         const std::string output = PressS();
         const std::filesystem::path path = folder / (std::string("pattern_f0003_") + view + ".png");
         EXPECT_EQ(output, path.string() + "\n");
