@@ -202,7 +202,10 @@ int StartPlayer(HINSTANCE instance, int showCommand, int32_t count, char** entri
     if (player.namedFramesPerSecond != 0) {
         player.framesPerSecond = player.namedFramesPerSecond;
     }
-    SetGeometry();
+    result = SetGeometry();
+    if (result.status != SequenceOk) {
+        return AbandonStart(window, result.message.c_str());
+    }
     player.viewMode = ModeNormal;
     result = AllocatePlanes();
     if (result.status != SequenceOk) {

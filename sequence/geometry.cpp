@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "sequence/sequence_files.h"
 
@@ -6,16 +8,14 @@ using sequence::player;
 
 namespace {
 
-// The frames of `bytes` of raw frames, a partial last one counting; at most 0xFFFFFFFF. In 64
-// bits: the rounding up must not wrap for a file just under 2^64 bytes either.
-uint32_t FramesIn(uint64_t bytes, uint32_t frameSize) {
-    const uint64_t frames = bytes / frameSize + (bytes % frameSize != 0 ? 1 : 0);
-    return frames > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(frames);
+// The frames of `bytes` of raw frames, a partial last one counting.
+uint64_t FramesIn(uint64_t bytes, uint32_t frameSize) {
+    return bytes / frameSize + (bytes % frameSize != 0 ? 1 : 0);
 }
 
 }  // namespace
 
-void SetGeometry() {
+SequenceResult SetGeometry() {
     // A size settled before (the options, the name) wins over the movie type.
     const bool sizeSettled =
         player.slots[0].format.width != 0 && player.slots[0].format.height != 0;
@@ -34,21 +34,36 @@ void SetGeometry() {
     player.lumaSize = static_cast<uint32_t>(geometry.lumaSamples);
     player.chromaSize = static_cast<uint32_t>(geometry.chromaSamples);
     player.frameSize = static_cast<uint32_t>(geometry.frameBytes);
+    player.frameCount = 0;
     if (player.frameSize == 0) {
-        player.frameCount = 0;
-        return;
+        return {};
     }
-    const bool anyY4m = player.slots[0].y4m || (player.sequenceCount > 1 && player.slots[1].y4m);
-    if (!anyY4m) {
-        player.frameCount = FramesIn(player.playSize, player.frameSize);
-        return;
-    }
+    // In 64 bits: the rounding up must not wrap for a file just under 2^64 bytes either.
+    uint64_t frames = FramesIn(player.playSize, player.frameSize);
     // A y4m file counts the frames its index found; a raw file beside it its own length's.
-    player.frameCount = UINT32_MAX;
-    for (int32_t s = 0; s < player.sequenceCount && s < 2; ++s) {
-        const SequenceSlot& slot = player.slots[s];
-        const uint32_t frames =
-            slot.y4m ? slot.y4mIndex.FrameCount() : FramesIn(slot.fileSize, player.frameSize);
-        player.frameCount = frames < player.frameCount ? frames : player.frameCount;
+    const bool anyY4m = player.slots[0].y4m || (player.sequenceCount > 1 && player.slots[1].y4m);
+    if (anyY4m) {
+        frames = UINT64_MAX;
+        for (int32_t s = 0; s < player.sequenceCount && s < 2; ++s) {
+            const SequenceSlot& slot = player.slots[s];
+            frames =
+                std::min<uint64_t>(frames, slot.y4m ? slot.y4mIndex.FrameCount()
+                                                    : FramesIn(slot.fileSize, player.frameSize));
+        }
     }
+    if (frames > UINT32_MAX) {
+        // Frame numbers are 32-bit: a count cut to fit would hide frames without a word.
+        const std::string size =
+            std::to_string(player.frameWidth) + "x" + std::to_string(player.frameHeight);
+        const std::string holders = player.sequenceCount > 1
+                                        ? std::string("\"") + player.slots[0].path + "\" and \"" +
+                                              player.slots[1].path + "\" hold "
+                                        : std::string("\"") + player.slots[0].path + "\" holds ";
+        return {SequenceFailed,
+                "Too many frames: " + holders + std::to_string(frames) + " frames of " + size +
+                    (player.sequenceCount > 1 ? " (the shorter)" : "") + ", more than the " +
+                    std::to_string(UINT32_MAX) + " the viewer can count!"};
+    }
+    player.frameCount = static_cast<uint32_t>(frames);
+    return {};
 }

@@ -50,7 +50,7 @@ void ReadFrame(const SequenceSlot& slot, uint32_t frame) {
 }  // namespace
 
 void LoadFrame() {
-    if (player.nextFrame > player.frameCount) {
+    if (player.nextFrame == 0 || player.nextFrame > player.frameCount) {
         player.nextFrame = 1;
     }
     if (player.loadedFrame == player.nextFrame) {

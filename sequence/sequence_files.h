@@ -56,15 +56,17 @@ void DropSecondSequence();
 
 // Sets the frame size and the byte sizes of the planes from player.slots[0].format, whose size a
 // settled movieType (CIF, QCIF) gives when it has none, and frameCount from playSize, a partial
-// last frame counting as one (0 for an empty file or an unsettled size; at most 0xFFFFFFFF).
-void SetGeometry();
+// last frame counting as one (0 for an empty file or an unsettled size). More than 0xFFFFFFFF
+// frames fails, frameCount 0, with a message that gives the count and names the paths.
+SequenceResult SetGeometry();
 
 // Allocates the zero-filled planes of each open sequence, and the sample buffer its layout
 // needs (SequenceSlot). Fails with "Not enough memory
 // for raw image data!"; buffers obtained before the failure stay for ReleaseSequences.
 SequenceResult AllocatePlanes();
 
-// Brings frame nextFrame into the plane buffers, nextFrame wrapping to 1 past the last frame.
+// Brings frame nextFrame into the plane buffers, nextFrame wrapping to 1 past the last frame
+// (and from 0, where a step past frame 0xFFFFFFFF lands).
 // Touches no file when that frame is loaded already: per sequence one seek and up to three
 // reads otherwise, interleaved chroma split on the way. Errors
 // are not reported: a short read fills the start of its buffer and leaves the rest, and any buffer

@@ -413,7 +413,11 @@ TEST_P(GeometryTest, CountsPartialLastFrame) {
     player = SequenceState{};
     player.movieType = GetParam().type;
     player.playSize = GetParam().playSize;
-    SetGeometry();
+    const SequenceResult result = SetGeometry();
+    // A count beyond 32 bits is refused, not cut.
+    EXPECT_EQ(result.status == SequenceFailed,
+              GetParam().playSize != 0 && GetParam().frameCount == 0)
+        << result.message;
     const bool cif = GetParam().type == MovieCif;
     EXPECT_EQ(player.frameWidth, cif ? 352 : 176);
     EXPECT_EQ(player.frameHeight, cif ? 288 : 144);
@@ -426,14 +430,17 @@ TEST_P(GeometryTest, CountsPartialLastFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, GeometryTest,
-    ::testing::Values(GeometryCase{"EmptyFile", MovieCif, 0, 0},
-                      GeometryCase{"TenExactCifFrames", MovieCif, 1520640, 10},
-                      GeometryCase{"OneByteMore", MovieCif, 1520641, 11},
-                      GeometryCase{"OneQcifFrame", MovieQcif, 38016, 1},
-                      GeometryCase{"QcifPartial", MovieQcif, 38017, 2},
-                      GeometryCase{"PastTwoGibibytes", MovieCif, (1ull << 31) + 1, 14123},
-                      GeometryCase{"PastFourGibibytes", MovieCif, (1ull << 32) + 1, 28245},
-                      GeometryCase{"TooManyFramesForTheCount", MovieQcif, ~0ull, 0xFFFFFFFFu}),
+    ::testing::Values(
+        GeometryCase{"EmptyFile", MovieCif, 0, 0},
+        GeometryCase{"TenExactCifFrames", MovieCif, 1520640, 10},
+        GeometryCase{"OneByteMore", MovieCif, 1520641, 11},
+        GeometryCase{"OneQcifFrame", MovieQcif, 38016, 1},
+        GeometryCase{"QcifPartial", MovieQcif, 38017, 2},
+        GeometryCase{"PastTwoGibibytes", MovieCif, (1ull << 31) + 1, 14123},
+        GeometryCase{"PastFourGibibytes", MovieCif, (1ull << 32) + 1, 28245},
+        GeometryCase{"AsManyFramesAsCountable", MovieQcif, 0xFFFFFFFFull * 38016, 0xFFFFFFFFu},
+        GeometryCase{"OneByteMoreThanCountable", MovieQcif, 0xFFFFFFFFull * 38016 + 1, 0},
+        GeometryCase{"TooManyFramesForTheCount", MovieQcif, ~0ull, 0}),
     [](const ::testing::TestParamInfo<GeometryCase>& info) { return info.param.name; });
 
 TEST_F(SequenceFilesTest, PartialLastFrameKeepsTheEarlierFramesBytes) {
@@ -453,6 +460,21 @@ TEST_F(SequenceFilesTest, PartialLastFrameKeepsTheEarlierFramesBytes) {
     EXPECT_EQ(slot.lumaPlane[player.lumaSize - 1], 10);
     EXPECT_EQ(slot.chromaPlane1[0], 10);
     EXPECT_EQ(slot.chromaPlane2[player.chromaSize - 1], 10);
+}
+
+// One step past frame 0xFFFFFFFF wraps the 32-bit number to 0: that is frame 1 again, never a
+// frame before the first.
+TEST_F(SequenceFilesTest, FrameZeroIsTheFirstFrame) {
+    Start({directory.WriteFile("a.cif", 3 * kCifFrame,
+                               [](size_t i) { return FrameByte(i, kCifFrame); })});
+    player.nextFrame = 3;
+    LoadFrame();
+    ASSERT_EQ(player.slots[0].lumaPlane[0], 3);
+    player.nextFrame = 0;
+    LoadFrame();
+    EXPECT_EQ(player.nextFrame, 1u);
+    EXPECT_EQ(player.loadedFrame, 1u);
+    EXPECT_EQ(player.slots[0].lumaPlane[0], 1);
 }
 
 TEST_F(SequenceFilesTest, EmptyFileLeavesTheZeroFill) {
