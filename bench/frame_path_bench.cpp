@@ -2,7 +2,8 @@
 // lock, conversion, unlock, blit onto the hidden page), DrawInfoLine on the hidden page and
 // FlipPages, whose flip paints the new visible page onto the window scaled to the screen.
 // The screen is a 1920 x 1080 offscreen one, the display mode the player's own choice
-// (800 x 600; 32 bits unless the 24-bit variant is asked for). Figures in ms per frame; every
+// (800 x 600 for CIF; 32 bits unless the 24-bit variant is asked for), or the screen's own for
+// the 3840 x 2160 pair, fitted or at a true zoom and panned. Figures in ms per frame; every
 // frame differs from the one before.
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include "platform/user/window.h"
 #include "player/player_state.h"
 #include "player/release_player.h"
+#include "render/placement.h"
 #include "render/present.h"
 #include "sequence/sequence_files.h"
 
@@ -51,13 +53,14 @@ bool OpenWideScreen() {
 struct Frames {
     std::vector<BYTE> planes[2][2][3];  // [frame][sequence][luma, first, second chroma]
 
-    Frames() {
+    Frames(int width, int height) {
         std::mt19937 random(1);
+        const size_t chroma = static_cast<size_t>((width + 1) / 2) * ((height + 1) / 2);
         for (auto& frame : planes) {
             for (auto& sequence : frame) {
-                sequence[0].resize(352 * 288);
-                sequence[1].resize(176 * 144);
-                sequence[2].resize(176 * 144);
+                sequence[0].resize(static_cast<size_t>(width) * height);
+                sequence[1].resize(chroma);
+                sequence[2].resize(chroma);
                 for (auto& plane : sequence) {
                     for (BYTE& sample : plane) {
                         sample = static_cast<BYTE>(random());
@@ -77,7 +80,18 @@ struct Frames {
     }
 };
 
-HWND StartDisplay(int32_t sequences, DisplayScale scale, DWORD bits) {
+// The display and the player as the start sets them up, for one picture size and mode.
+struct Setup {
+    int32_t sequences;
+    DisplayScale scale;
+    DWORD bits;
+    uint16_t width = 352;  // the picture of one sequence
+    uint16_t height = 288;
+    DWORD modeWidth = 800;
+    DWORD modeHeight = 600;
+};
+
+HWND StartDisplay(const Setup& setup) {
     static const bool registered = [] {
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = DefWindowProcA;
@@ -93,28 +107,31 @@ HWND StartDisplay(int32_t sequences, DisplayScale scale, DWORD bits) {
                                   nullptr, nullptr, nullptr, nullptr);
     ShowWindow(window, SW_SHOW);
 
-    player.movieType = MovieCif;
-    player.sequenceCount = sequences;
+    player.slots[0].format = SequenceFormat{setup.width, setup.height, LayoutPlanar, 8};
+    player.slots[1].format = player.slots[0].format;
+    player.movieType = MovieTypeOf(player.slots[0].format);
+    player.sequenceCount = setup.sequences;
+    player.fittedScaleKeys = setup.modeWidth == 800 ? TRUE : FALSE;
     SetGeometry();
     AllocatePlanes();
     player.frameCount = 300;
     player.loadedFrame = 1;
     player.viewMode = ModeNormal;
-    player.displayScale = scale;
+    player.displayScale = setup.scale;
     player.infoLineOn = TRUE;
     player.timerRunning = TRUE;
     player.framesPerSecond = 100;
 
     platform::testing::ResetDisplaySeam();
-    if (bits == 24) {
-        platform::testing::AcceptDisplayModes({{800, 600, 24}});
+    if (setup.bits == 24) {
+        platform::testing::AcceptDisplayModes({{setup.modeWidth, setup.modeHeight, 24}});
     }
     DirectDrawCreate(nullptr, &player.directDraw, nullptr);
     player.directDraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
-    if (player.directDraw->SetDisplayMode(800, 600, bits) != DD_OK) {
+    if (player.directDraw->SetDisplayMode(setup.modeWidth, setup.modeHeight, setup.bits) != DD_OK) {
         return nullptr;
     }
-    player.use32Bpp = bits == 32;
+    player.use32Bpp = setup.bits == 32;
     DDSURFACEDESC desc{};
     desc.dwSize = sizeof(desc);
     desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
@@ -127,7 +144,7 @@ HWND StartDisplay(int32_t sequences, DisplayScale scale, DWORD bits) {
     frame.dwSize = sizeof(frame);
     frame.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
     frame.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-    frame.dwWidth = static_cast<DWORD>(sequences) * player.frameWidth;
+    frame.dwWidth = static_cast<DWORD>(setup.sequences) * player.frameWidth;
     frame.dwHeight = player.frameHeight;
     player.directDraw->CreateSurface(&frame, &player.frameSurface, nullptr);
     player.frameSurface->QueryInterface(IID_IDirectDrawSurface2,
@@ -139,20 +156,24 @@ HWND StartDisplay(int32_t sequences, DisplayScale scale, DWORD bits) {
     return window;
 }
 
-// Arguments: sequences, scale (its character), bits per pixel.
-void BM_FramePath(benchmark::State& state) {
+// Presents frame after frame, as playback does, until the benchmark has its figure.
+void RunFramePath(benchmark::State& state, const Setup& setup, const Placement& placement) {
     if (!OpenWideScreen()) {
         state.SkipWithError("no offscreen screen of 1920 x 1080");
         return;
     }
-    const auto scale = static_cast<DisplayScale>(state.range(1));
-    HWND window = StartDisplay(static_cast<int32_t>(state.range(0)), scale,
-                               static_cast<DWORD>(state.range(2)));
+    HWND window = StartDisplay(setup);
     if (window == nullptr) {
         state.SkipWithError("display set-up failed");
         return;
     }
-    static Frames frames;
+    player.placement = placement;
+    static Frames cif(352, 288);
+    static Frames* uhd = nullptr;
+    if (setup.width != 352 && uhd == nullptr) {
+        uhd = new Frames(setup.width, setup.height);  // kept for the run: made once
+    }
+    Frames& frames = setup.width == 352 ? cif : *uhd;
     SequenceSlot owned[2] = {player.slots[0], player.slots[1]};
     int which = 0;
     for (auto _ : state) {
@@ -171,6 +192,25 @@ void BM_FramePath(benchmark::State& state) {
     player = PlayerState{};
 }
 
+// Arguments: sequences, scale (its character), bits per pixel.
+void BM_FramePath(benchmark::State& state) {
+    RunFramePath(
+        state,
+        Setup{static_cast<int32_t>(state.range(0)), static_cast<DisplayScale>(state.range(1)),
+              static_cast<DWORD>(state.range(2))},
+        Placement{});
+}
+
+// A 3840 x 2160 pair (7680 x 2160 side by side) in the screen's own mode, 1920 x 1080 at 32
+// bits: fitted (F5), against the part of it the screen holds at a true zoom, panned away from
+// the centre. Arguments: the zoom (0: fit); from 32x the sample values are drawn too.
+void BM_UhdPairFramePath(benchmark::State& state) {
+    const auto zoom = static_cast<int32_t>(state.range(0));
+    const Placement placement =
+        zoom == 0 ? Placement{Placement::kZoomFit, 0, 0} : Placement{zoom, -1234, 321};
+    RunFramePath(state, Setup{2, Scale1x, 32, 3840, 2160, 1920, 1080}, placement);
+}
+
 void FramePathCases(benchmark::internal::Benchmark* bench) {
     for (const int bits : {32, 24}) {
         for (const int sequences : {1, 2}) {
@@ -184,6 +224,14 @@ void FramePathCases(benchmark::internal::Benchmark* bench) {
 BENCHMARK(BM_FramePath)
     ->Apply(FramePathCases)
     ->ArgNames({"sequences", "scale", "bits"})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_UhdPairFramePath)
+    ->ArgNames({"zoom"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(64)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
