@@ -238,3 +238,14 @@ TEST_F(FullOutputTest, APicturePathThatCannotBePrintedMakesTheExitFail) {
 }
 
 }  // namespace
+
+// --help and the manual page send bug reports to a section of the README, and the README shows
+// a picture that a script of the tree makes: all three must be there.
+TEST(ReadmeTest, HasTheBugSectionTheHelpNamesAndThePictureItShows) {
+    const std::string readme = ReadAll(TOVELIX_SOURCE_DIR "/README.md");
+    EXPECT_NE(readme.find("\n## Reporting bugs\n"), std::string::npos);
+    EXPECT_NE(readme.find("](docs/viewer.png)"), std::string::npos);
+    EXPECT_NE(readme.find("`scripts/readme-picture`"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(TOVELIX_SOURCE_DIR "/docs/viewer.png"));
+    EXPECT_EQ(access(TOVELIX_SOURCE_DIR "/scripts/readme-picture", X_OK), 0);
+}
