@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/convert_rows.h"
 #include "dsp/split_pairs.h"
 #include "dsp/squared_error.h"
 #include "dsp/ssim_sums.h"
@@ -118,8 +119,66 @@ constexpr float kC2Of8 = 0.03f * 0.03f * 255 * 255 * 64 * 63;
 constexpr double kC1Of16 = 0.01 * 0.01 * 65535.0 * 65535 * 64;
 constexpr double kC2Of16 = 0.03 * 0.03 * 65535.0 * 65535 * 64 * 63;
 
+// The conversion's kernels on a 1080p frame: A's samples as luma, B's first and second quarter as
+// U and V; the grey views with B as the second sequence's luma. Into a picture of 4-byte or
+// 3-byte pixels, two frames wide.
+BYTE* Picture() {
+    static std::vector<BYTE> picture(2 * kSamples * 4);
+    return picture.data();
+}
+
+FramePlanes FramePlanesOfA() {
+    Planes& p = ThePlanes();
+    return FramePlanes{p.a8.data(),
+                       p.b8.data(),
+                       p.b8.data() + kSamples / 4,
+                       static_cast<ptrdiff_t>(kWidth),
+                       static_cast<ptrdiff_t>(kWidth / 2),
+                       static_cast<ptrdiff_t>(kWidth / 2)};
+}
+
+template <class Fast, class Reference>
+Pass BlocksPass(Fast fast, Reference reference, int bytesPerPixel) {
+    return [=](bool plain) {
+        (plain ? reference : fast)(FramePlanesOfA(), kWidth, 8, 0, kHeight, Picture(),
+                                   static_cast<ptrdiff_t>(2 * kWidth * bytesPerPixel));
+        benchmark::ClobberMemory();
+    };
+}
+
+template <class Fast, class Reference>
+Pass LumaPass(Fast fast, Reference reference, int bytesPerPixel) {
+    return [=](bool plain) {
+        Planes& p = ThePlanes();
+        (plain ? reference : fast)(p.a8.data(), kWidth, p.b8.data(), kWidth, kWidth, 8, 0, kHeight,
+                                   Picture(), static_cast<ptrdiff_t>(2 * kWidth * bytesPerPixel));
+        benchmark::ClobberMemory();
+    };
+}
+
+template <class Fast, class Reference>
+Pass DifferencePass(Fast fast, Reference reference, int bytesPerPixel) {
+    return [=](bool plain) {
+        Planes& p = ThePlanes();
+        (plain ? reference : fast)(p.a8.data(), kWidth, p.b8.data(), kWidth, kWidth, 8, 3, 0,
+                                   kHeight, Picture(),
+                                   static_cast<ptrdiff_t>(2 * kWidth * bytesPerPixel));
+        benchmark::ClobberMemory();
+    };
+}
+
 std::vector<Kernel> Kernels() {
     return {
+        {"ColourBlocks32", BlocksPass(ColourBlocks32, ColourBlocks32Reference, 4)},
+        {"ColourBlocks24", BlocksPass(ColourBlocks24, ColourBlocks24Reference, 3)},
+        {"ChromaBlocks32", BlocksPass(ChromaBlocks32, ChromaBlocks32Reference, 4)},
+        {"ChromaBlocks24", BlocksPass(ChromaBlocks24, ChromaBlocks24Reference, 3)},
+        {"LumaRows32", LumaPass(LumaRows32, LumaRows32Reference, 4)},
+        {"LumaRows24", LumaPass(LumaRows24, LumaRows24Reference, 3)},
+        {"LumaDifferenceRows32",
+         DifferencePass(LumaDifferenceRows32, LumaDifferenceRows32Reference, 4)},
+        {"LumaDifferenceRows24",
+         DifferencePass(LumaDifferenceRows24, LumaDifferenceRows24Reference, 3)},
         {"SquaredErrorSum8",
          [](bool reference) {
              Planes& p = ThePlanes();

@@ -1,541 +1,88 @@
-// The fast conversion. Highway compiles the code below once per instruction set (SSSE3, SSE4,
-// AVX2, AVX-512) and picks the best one the processor has on the first call, so the program
-// needs no special build flags to run on any x86-64.
-//
-// Why the vector code is exact: L·65536 is a multiple of 65536, so
-// (L·65536 + t) >> 16 == L + (t >> 16). The floored term t >> 16 of each colour byte lies in
-// -221..218 and is computed once per 2 × 2 block in 16-bit lanes; each pixel then only adds it to
-// its luma with unsigned saturation (the clamps), split into a part to add and a part to take
-// away so that both fit a byte. The reference path (convert_reference.cpp) computes the same
-// bytes the plain way, and the tests compare the two over every luma and chroma value.
-#undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "render/convert.cpp"
-#include "hwy/foreach_target.h"  // IWYU pragma: keep
-
-#include "hwy/highway.h"
-
+// The views of a picture from the kernels of dsp/convert_rows.h: the view chosen once per call,
+// the pixel size by the routine, each kernel walking all the rows of the range.
 #include "render/convert.h"
+
 #include "render/convert_reference.h"
-
-#ifndef TOVELIX_RENDER_CONVERT_JOB
-#define TOVELIX_RENDER_CONVERT_JOB
-namespace tovelix_convert {
-
-// One call's arguments, with the rows clipped to the frame and the shift reduced.
-struct ConvertJob {
-    const FramePlanes* planes;
-    int bitDepth;
-    BYTE* destination;
-    ptrdiff_t pitch;
-    size_t width;
-    size_t begin;  // rows [begin, end), begin < end <= height
-    size_t end;
-    int32_t viewMode;
-    int sequences;
-    int shift;
-};
-
-// Byte shuffle controls for 3-byte pixels. Sixteen pixels take 48 bytes, three parts of 16; byte
-// k of part p is byte (16·p + k) % 3 of pixel (16·p + k) / 3. Bytes 0 and 1 come from the
-// pairs of bytes 0 and 1 of pixels 0..7 (source 0) and 8..15 (source 1), byte 2 from the
-// vector of bytes 2 (source 2). Entry [p][s][k] is the index into source s, or 0x80 (zero, filled
-// from another source).
-struct PackOrder24 {
-    alignas(16) uint8_t index[3][3][16];
-};
-
-constexpr PackOrder24 MakePackOrder24() {
-    PackOrder24 order{};
-    for (int part = 0; part < 3; ++part) {
-        for (int k = 0; k < 16; ++k) {
-            const int byte = 16 * part + k;
-            const int pixel = byte / 3;
-            const int channel = byte % 3;
-            for (int source = 0; source < 3; ++source) {
-                order.index[part][source][k] = 0x80;
-            }
-            if (channel == 2) {
-                order.index[part][2][k] = static_cast<uint8_t>(pixel);
-            } else {
-                order.index[part][pixel / 8][k] = static_cast<uint8_t>(2 * (pixel % 8) + channel);
-            }
-        }
-    }
-    return order;
-}
-
-alignas(16) constexpr PackOrder24 kPackOrder24 = MakePackOrder24();
-
-// Byte shuffle controls for grey 3-byte pixels, whose bytes all come from one vector: byte k of
-// part p of 16 pixels is their pixel (16·p + k) / 3.
-struct GreyOrder24 {
-    alignas(16) uint8_t index[3][16];
-};
-
-constexpr GreyOrder24 MakeGreyOrder24() {
-    GreyOrder24 order{};
-    for (int part = 0; part < 3; ++part) {
-        for (int k = 0; k < 16; ++k) {
-            order.index[part][k] = static_cast<uint8_t>((16 * part + k) / 3);
-        }
-    }
-    return order;
-}
-
-alignas(16) constexpr GreyOrder24 kGreyOrder24 = MakeGreyOrder24();
-
-}  // namespace tovelix_convert
-#endif
-
-HWY_BEFORE_NAMESPACE();
-namespace tovelix_convert {
-namespace HWY_NAMESPACE {
-
-#if HWY_TARGET == HWY_SCALAR
-
-// One-lane vectors cannot share a block's terms between its two columns: this target leaves every
-// frame to the reference path.
-bool VectorFits(const ConvertParameters&) {
-    return false;
-}
-void ConvertFrame32Vector(const ConvertJob&) {}
-void ConvertFrame24Vector(const ConvertJob&) {}
-
-#else
-
-namespace hn = hwy::HWY_NAMESPACE;
-
-using D8 = hn::ScalableTag<uint8_t>;
-using D16 = hn::RebindToSigned<hn::RepartitionToWide<D8> >;
-using DU16 = hn::RebindToUnsigned<D16>;
-using DHalf8 = hn::Rebind<uint8_t, D16>;
-using V8 = hn::Vec<D8>;
-using V16 = hn::Vec<D16>;
-using VU16 = hn::Vec<DU16>;
-
-// Deep samples to 8 bits, (v + half) >> shift: saturating the sum is exact, since a sum past
-// 65535 shifted by at most 8 is at least 256, which clamps to 255 as 65535 shifted does. Shifted
-// by at least 1 the words fit signed lanes.
-struct Narrowing {
-    VU16 half;
-    int shift;
-};
-
-HWY_INLINE Narrowing NarrowingOf(int bitDepth) {
-    const int shift = bitDepth > 8 ? bitDepth - 8 : 1;
-    return Narrowing{hn::Set(DU16(), static_cast<uint16_t>(1u << (shift - 1))), shift};
-}
-
-HWY_INLINE VU16 RoundedWords(const BYTE* words, size_t index, const Narrowing& narrowing) {
-    const auto* in = reinterpret_cast<const uint16_t*>(words) + index;
-    return hn::ShiftRightSame(hn::SaturatedAdd(hn::LoadU(DU16(), in), narrowing.half),
-                              narrowing.shift);
-}
-
-// Lanes(D8) luma samples from `index` on, as bytes.
-template <bool deep>
-HWY_INLINE V8 LoadLuma(const BYTE* plane, size_t index, const Narrowing& narrowing) {
-    if constexpr (!deep) {
-        return hn::LoadU(D8(), plane + index);
-    } else {
-        const D16 d16;
-        const DHalf8 dHalf;
-        const size_t step = hn::Lanes(d16);
-        // The narrowing clamps: a rounded word past 255 gives 255.
-        const auto lower =
-            hn::DemoteTo(dHalf, hn::BitCast(d16, RoundedWords(plane, index, narrowing)));
-        const auto upper =
-            hn::DemoteTo(dHalf, hn::BitCast(d16, RoundedWords(plane, index + step, narrowing)));
-        return hn::Combine(D8(), upper, lower);
-    }
-}
-
-// Lanes(D16) chroma samples from `index` on, one a 16-bit lane, 0..255.
-template <bool deep>
-HWY_INLINE V16 LoadChroma(const BYTE* plane, size_t index, const Narrowing& narrowing) {
-    const D16 d16;
-    if constexpr (!deep) {
-        return hn::BitCast(d16, hn::PromoteTo(DU16(), hn::LoadU(DHalf8(), plane + index)));
-    } else {
-        return hn::BitCast(d16,
-                           hn::Min(RoundedWords(plane, index, narrowing), hn::Set(DU16(), 255)));
-    }
-}
-
-// A block's floored colour term as two bytes per block, one for each pixel of the block's row:
-// `raise` is the positive part, `lower` the negative part, at most one of them non-zero.
-struct Term {
-    V8 raise;
-    V8 lower;
-};
-
-// A value of 0..255 in each 16-bit lane (one lane a block), copied to both bytes of the lane (one
-// byte for each of the block's columns).
-HWY_INLINE V8 Doubled(V16 bytes) {
-    const DU16 du16;
-    const auto wide = hn::BitCast(du16, bytes);
-    return hn::BitCast(D8(), hn::Mul(wide, hn::Set(du16, 0x0101)));
-}
-
-HWY_INLINE Term SplitTerm(V16 term) {
-    const D16 d16;
-    const auto raise = hn::Max(term, hn::Zero(d16));
-    return Term{Doubled(raise), Doubled(hn::Sub(raise, term))};
-}
-
-// With the luma fixed at 128 the whole block has one value per byte: clamped once per block.
-HWY_INLINE V8 MidGrey(V16 term) {
-    const D16 d16;
-    return Doubled(
-        hn::Min(hn::Max(hn::Add(term, hn::Set(d16, 128)), hn::Zero(d16)), hn::Set(d16, 255)));
-}
-
-// The three terms of Lanes(D16) consecutive blocks. The coefficients are split into a multiple of
-// 65536 and a part that fits a 16-bit lane, so that MulHigh (the floored high half of the 32-bit
-// product) gives each term exactly:
-//   91881 = 65536 + 26345, 112853 = 2·65536 − 18219, −46793 = −65536 + 18743.
-// The middle term sums two products before flooring: the pairs (d1, d2) are multiplied by
-// (18743, −22544) and added in 32-bit lanes, then floored and narrowed back.
-template <bool deep>
-HWY_INLINE void BlockTerms(const BYTE* u, const BYTE* v, size_t index, const Narrowing& narrowing,
-                           V16& t0, V16& t1, V16& t2) {
-    const D16 d16;
-    const auto d1 = hn::Sub(LoadChroma<deep>(u, index, narrowing), hn::Set(d16, 128));
-    const auto d2 = hn::Sub(LoadChroma<deep>(v, index, narrowing), hn::Set(d16, 128));
-
-    t0 = hn::Add(d1, hn::MulHigh(d1, hn::Set(d16, 26345)));
-    t2 = hn::Add(hn::Add(d2, d2), hn::MulHigh(d2, hn::Set(d16, -18219)));
-
-    // Interleaving puts d1 in the low, d2 in the high half of each 32-bit lane; the narrowing
-    // undoes the interleaving's order, as both work within 16-byte blocks on the x86 targets and
-    // in lane order on the emulated one (the tests hold every available target to this).
-    const hn::Repartition<int32_t, D16> d32;
-    const auto k = hn::BitCast(d16, hn::Set(d32, -22544 * 65536 + 18743));
-    auto odd = hn::Zero(d32);
-    const auto lower = hn::RearrangeToOddPlusEven(
-        hn::ReorderWidenMulAccumulate(d32, hn::InterleaveLower(d16, d1, d2), k, hn::Zero(d32), odd),
-        odd);
-    odd = hn::Zero(d32);
-    const auto upper = hn::RearrangeToOddPlusEven(
-        hn::ReorderWidenMulAccumulate(d32, hn::InterleaveUpper(d16, d1, d2), k, hn::Zero(d32), odd),
-        odd);
-    t1 = hn::Sub(hn::ReorderDemote2To(d16, hn::ShiftRight<16>(lower), hn::ShiftRight<16>(upper)),
-                 d1);
-}
-
-HWY_INLINE V8 Apply(V8 luma, const Term& term) {
-    return hn::SaturatedSub(hn::SaturatedAdd(luma, term.raise), term.lower);
-}
-
-// Stores each 16-byte block of `v`: block b at `pixels` + b·stride. The interleaving below works
-// within 16-byte blocks, so wider vectors hold pixels of blocks apart; storing the blocks where
-// they belong costs no lane-crossing shuffle, which some processors make dear (eight micro-ops
-// on Zen 1).
-template <class D>
-HWY_INLINE void StoreBlocks(D d, hn::Vec<D> v, BYTE* HWY_RESTRICT pixels, size_t stride) {
-    if constexpr (hn::MaxLanes(D()) <= 16) {
-        hn::StoreU(v, d, pixels);
-    } else {
-        const hn::Half<D> dHalf;
-        StoreBlocks(dHalf, hn::LowerHalf(dHalf, v), pixels, stride);
-        StoreBlocks(dHalf, hn::UpperHalf(dHalf, v), pixels + stride * (hn::MaxLanes(dHalf) / 16),
-                    stride);
-    }
-}
-
-// Writes the pixels whose bytes 0, 1 and 2 are the lanes of byte0, byte1 and byte2.
-template <int bytesPerPixel>
-HWY_INLINE void StorePixels(V8 byte0, V8 byte1, V8 byte2, BYTE* HWY_RESTRICT pixels) {
-    const D8 d8;
-    if constexpr (bytesPerPixel == 4) {
-        // Pixel pairs of bytes 0 and 1, of byte 2 and 0, then interleaved to whole pixels: part k
-        // of block b holds pixels 16·b + 4·k .. 16·b + 4·k + 3.
-        const DU16 d16;
-        const auto zero = hn::Zero(d8);
-        const auto low01 = hn::ZipLower(d16, byte0, byte1);
-        const auto low2 = hn::ZipLower(d16, byte2, zero);
-        const auto high01 = hn::ZipUpper(d16, byte0, byte1);
-        const auto high2 = hn::ZipUpper(d16, byte2, zero);
-        StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveLower(d16, low01, low2)), pixels, 64);
-        StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveUpper(d16, low01, low2)), pixels + 16, 64);
-        StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveLower(d16, high01, high2)), pixels + 32, 64);
-        StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveUpper(d16, high01, high2)), pixels + 48, 64);
-    } else {
-        // Each 16 pixels of a block become three 16-byte parts gathered by byte shuffles. Part 0
-        // holds pixels 0..5 (bytes 0 and 1 all from the low pairs), part 2 pixels 10..15 (all
-        // from the high pairs), part 1 takes from both.
-        const auto& order = kPackOrder24.index;
-        const auto low01 = hn::InterleaveLower(d8, byte0, byte1);
-        const auto high01 = hn::InterleaveUpper(d8, byte0, byte1);
-        const auto from = [&](V8 source, int part, int which) {
-            return hn::TableLookupBytesOr0(source, hn::LoadDup128(d8, order[part][which]));
-        };
-        StoreBlocks(d8, hn::Or(from(low01, 0, 0), from(byte2, 0, 2)), pixels, 48);
-        StoreBlocks(d8, hn::Or(hn::Or(from(low01, 1, 0), from(high01, 1, 1)), from(byte2, 1, 2)),
-                    pixels + 16, 48);
-        StoreBlocks(d8, hn::Or(from(high01, 2, 1), from(byte2, 2, 2)), pixels + 32, 48);
-    }
-}
-
-// Writes grey pixels: bytes 0, 1 and 2 all the lane of `grey`. For 3-byte pixels one shuffle a
-// part does it; for 4-byte pixels (measured) the interleaving is as quick.
-template <int bytesPerPixel>
-HWY_INLINE void StoreGrey(V8 grey, BYTE* HWY_RESTRICT pixels) {
-    if constexpr (bytesPerPixel == 4) {
-        StorePixels<4>(grey, grey, grey, pixels);
-    } else {
-        const D8 d8;
-        const auto& order = kGreyOrder24.index;
-        for (int part = 0; part < 3; ++part) {
-            StoreBlocks(d8, hn::TableLookupBytes(grey, hn::LoadDup128(d8, order[part])),
-                        pixels + 16 * part, 48);
-        }
-    }
-}
-
-// The steps of a row start at 0, step, 2·step, ... When the width is not a multiple of the step,
-// the last step is moved left to end at the row's end: it rewrites a few pixels with the same
-// bytes instead of writing past the row. Gives `width` after the last step; needs width >= step.
-HWY_INLINE size_t NextStep(size_t x, size_t step, size_t width) {
-    if (x + step >= width) {
-        return width;
-    }
-    return x + 2 * step > width ? width - step : x + step;
-}
-
-// One row pair of a sequence's blocks: the top row, the bottom row, or both. Plane positions
-// count samples from the row's start, whatever a sample takes: with deep samples the rows hold
-// words, which LoadLuma and LoadChroma address themselves.
-template <int bytesPerPixel, bool chromaOnly, bool deep, bool writeTop, bool writeBottom>
-HWY_NOINLINE void ConvertRowPair(const FramePlanes& planes, size_t j, size_t width,
-                                 const Narrowing& narrowing, BYTE* HWY_RESTRICT top,
-                                 BYTE* HWY_RESTRICT bottom) {
-    const size_t step = hn::Lanes(D8());
-    const BYTE* upperLuma = planes.lumaPlane + static_cast<ptrdiff_t>(2 * j) * planes.lumaStride;
-    const BYTE* lowerLuma = upperLuma + planes.lumaStride;
-    const BYTE* u = planes.uPlane + static_cast<ptrdiff_t>(j) * planes.uStride;
-    const BYTE* v = planes.vPlane + static_cast<ptrdiff_t>(j) * planes.vStride;
-    for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
-        V16 t0, t1, t2;
-        BlockTerms<deep>(u, v, x / 2, narrowing, t0, t1, t2);
-        if constexpr (chromaOnly) {
-            const auto byte0 = MidGrey(t0);
-            const auto byte1 = MidGrey(t1);
-            const auto byte2 = MidGrey(t2);
-            if constexpr (writeTop) {
-                StorePixels<bytesPerPixel>(byte0, byte1, byte2, top + x * bytesPerPixel);
-            }
-            if constexpr (writeBottom) {
-                StorePixels<bytesPerPixel>(byte0, byte1, byte2, bottom + x * bytesPerPixel);
-            }
-        } else {
-            const Term term0 = SplitTerm(t0);
-            const Term term1 = SplitTerm(t1);
-            const Term term2 = SplitTerm(t2);
-            if constexpr (writeTop) {
-                const auto upper = LoadLuma<deep>(upperLuma, x, narrowing);
-                StorePixels<bytesPerPixel>(Apply(upper, term0), Apply(upper, term1),
-                                           Apply(upper, term2), top + x * bytesPerPixel);
-            }
-            if constexpr (writeBottom) {
-                const auto lower = LoadLuma<deep>(lowerLuma, x, narrowing);
-                StorePixels<bytesPerPixel>(Apply(lower, term0), Apply(lower, term1),
-                                           Apply(lower, term2), bottom + x * bytesPerPixel);
-            }
-        }
-    }
-}
-
-// A row range that starts or ends inside a row pair writes only its own row of that pair.
-template <int bytesPerPixel, bool chromaOnly, bool deep>
-void ConvertBlocks(const ConvertJob& job, int sequence) {
-    const size_t width = job.width;
-    const Narrowing narrowing = NarrowingOf(job.bitDepth);
-    const FramePlanes& planes = job.planes[sequence];
-    BYTE* left = job.destination + sequence * width * bytesPerPixel;
-    const auto topOf = [&](size_t j) { return left + static_cast<ptrdiff_t>(2 * j) * job.pitch; };
-    size_t j = job.begin / 2;
-    if (job.begin % 2 != 0) {
-        ConvertRowPair<bytesPerPixel, chromaOnly, deep, false, true>(
-            planes, j, width, narrowing, topOf(j), topOf(j) + job.pitch);
-        ++j;
-    }
-    for (; j < job.end / 2; ++j) {
-        ConvertRowPair<bytesPerPixel, chromaOnly, deep, true, true>(planes, j, width, narrowing,
-                                                                    topOf(j), topOf(j) + job.pitch);
-    }
-    if (job.end % 2 != 0 && 2 * j < job.end) {
-        ConvertRowPair<bytesPerPixel, chromaOnly, deep, true, false>(
-            planes, j, width, narrowing, topOf(j), topOf(j) + job.pitch);
-    }
-}
-
-// min(255, |a - b| << shift) of Lanes(D16) full-depth samples, in 16-bit lanes. The difference
-// is capped at 255 first, so that the shifted value (at most 255 << 8) cannot wrap; a shift of 8
-// already takes any non-zero difference past 255, so larger ones are taken as 8.
-HWY_INLINE V16 DeepDifference(const BYTE* words1, const BYTE* words2, size_t index, int shift) {
-    const DU16 du16;
-    const auto a = hn::LoadU(du16, reinterpret_cast<const uint16_t*>(words1) + index);
-    const auto b = hn::LoadU(du16, reinterpret_cast<const uint16_t*>(words2) + index);
-    const auto distance = hn::Or(hn::SaturatedSub(a, b), hn::SaturatedSub(b, a));
-    const auto cap = hn::Set(du16, 255);
-    return hn::BitCast(
-        D16(), hn::Min(hn::ShiftLeftSame(hn::Min(distance, cap), shift < 8 ? shift : 8), cap));
-}
-
-// The 8-bit difference is shifted in byte lanes, where a shift of 8 or more cannot be expressed;
-// but from 8 up every non-zero difference is 255 and zero stays zero, which shift 0 with a
-// threshold of 0 gives as well. Above the threshold 255 >> shift the shifted value exceeds 255.
-// Deep samples differ in their own units, before any rounding.
-template <int bytesPerPixel, bool difference, bool deep>
-void ConvertGrey(const ConvertJob& job) {
-    const D8 d8;
-    const DHalf8 dHalf;
-    const size_t step = hn::Lanes(d8);
-    const size_t width = job.width;
-    const Narrowing narrowing = NarrowingOf(job.bitDepth);
-    const int byteShift = job.shift < 8 ? job.shift : 0;
-    const auto threshold = hn::Set(d8, static_cast<BYTE>(job.shift < 8 ? 255 >> job.shift : 0));
-    const auto full = hn::Set(d8, 255);
-    const FramePlanes& first = job.planes[0];
-    for (size_t y = job.begin; y < job.end; ++y) {
-        BYTE* row = job.destination + static_cast<ptrdiff_t>(y) * job.pitch;
-        const BYTE* luma1 = first.lumaPlane + static_cast<ptrdiff_t>(y) * first.lumaStride;
-        for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
-            StoreGrey<bytesPerPixel>(LoadLuma<deep>(luma1, x, narrowing), row + x * bytesPerPixel);
-        }
-        if (job.sequences != 2) {
-            continue;
-        }
-        const FramePlanes& second = job.planes[1];
-        const BYTE* luma2 = second.lumaPlane + static_cast<ptrdiff_t>(y) * second.lumaStride;
-        BYTE* right = row + width * bytesPerPixel;
-        for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
-            V8 value;
-            if constexpr (difference && deep) {
-                const size_t half = hn::Lanes(dHalf);
-                const auto lower = DeepDifference(luma1, luma2, x, job.shift);
-                const auto upper = DeepDifference(luma1, luma2, x + half, job.shift);
-                value = hn::Combine(d8, hn::DemoteTo(dHalf, upper), hn::DemoteTo(dHalf, lower));
-            } else if constexpr (difference) {
-                const auto grey1 = hn::LoadU(d8, luma1 + x);
-                const auto grey2 = hn::LoadU(d8, luma2 + x);
-                const auto distance =
-                    hn::Or(hn::SaturatedSub(grey1, grey2), hn::SaturatedSub(grey2, grey1));
-                value = hn::IfThenElse(hn::Gt(distance, threshold), full,
-                                       hn::ShiftLeftSame(distance, byteShift));
-            } else {
-                value = LoadLuma<deep>(luma2, x, narrowing);
-            }
-            StoreGrey<bytesPerPixel>(value, right + x * bytesPerPixel);
-        }
-    }
-}
-
-template <int bytesPerPixel, bool deep>
-void ConvertFrameOf(const ConvertJob& job) {
-    switch (job.viewMode) {
-        case ModeLumaDifference:
-            ConvertGrey<bytesPerPixel, true, deep>(job);
-            break;
-        case ModeLuma:
-            ConvertGrey<bytesPerPixel, false, deep>(job);
-            break;
-        case ModeNormal:
-            for (int sequence = 0; sequence < job.sequences; ++sequence) {
-                ConvertBlocks<bytesPerPixel, false, deep>(job, sequence);
-            }
-            break;
-        case ModeChroma:
-            for (int sequence = 0; sequence < job.sequences; ++sequence) {
-                ConvertBlocks<bytesPerPixel, true, deep>(job, sequence);
-            }
-            break;
-        default:
-            break;
-    }
-}
-
-template <int bytesPerPixel>
-void ConvertFrame(const ConvertJob& job) {
-    if (job.bitDepth > 8) {
-        ConvertFrameOf<bytesPerPixel, true>(job);
-    } else {
-        ConvertFrameOf<bytesPerPixel, false>(job);
-    }
-}
-
-// Whether this target's steps fit the frame: the steps need an even width of at least one
-// vector, and the block walk whole row pairs; odd sizes take the reference path.
-bool VectorFits(const ConvertParameters& parameters) {
-    return parameters.width % 2 == 0 && parameters.height % 2 == 0 &&
-           parameters.width >= hn::Lanes(D8());
-}
-
-void ConvertFrame32Vector(const ConvertJob& job) {
-    ConvertFrame<4>(job);
-}
-void ConvertFrame24Vector(const ConvertJob& job) {
-    ConvertFrame<3>(job);
-}
-
-#endif  // HWY_TARGET == HWY_SCALAR
-
-}  // namespace HWY_NAMESPACE
-}  // namespace tovelix_convert
-HWY_AFTER_NAMESPACE();
-
-#if HWY_ONCE
-namespace tovelix_convert {
-
-HWY_EXPORT(ConvertFrame32Vector);
-HWY_EXPORT(ConvertFrame24Vector);
-HWY_EXPORT(VectorFits);
 
 namespace {
 
-// The processor's best target when its vectors fit the frame, the reference path otherwise.
-template <class Reference>
-void Dispatch(void (*vector)(const ConvertJob&), Reference reference, const FramePlanes* planes,
-              const ConvertParameters& parameters, RowRange rows, BYTE* destination,
-              ptrdiff_t pitch) {
+// The kernels of one pixel size: their vector forms, or their references.
+struct ViewKernels {
+    decltype(&ColourBlocks32) colour;
+    decltype(&ChromaBlocks32) chroma;
+    decltype(&LumaRows32) luma;
+    decltype(&LumaDifferenceRows32) difference;
+};
+
+constexpr ViewKernels kKernels32{ColourBlocks32, ChromaBlocks32, LumaRows32, LumaDifferenceRows32};
+constexpr ViewKernels kKernels24{ColourBlocks24, ChromaBlocks24, LumaRows24, LumaDifferenceRows24};
+constexpr ViewKernels kReferences32{ColourBlocks32Reference, ChromaBlocks32Reference,
+                                    LumaRows32Reference, LumaDifferenceRows32Reference};
+constexpr ViewKernels kReferences24{ColourBlocks24Reference, ChromaBlocks24Reference,
+                                    LumaRows24Reference, LumaDifferenceRows24Reference};
+
+void ConvertWith(const ViewKernels& kernels, int bytesPerPixel, const FramePlanes* planes,
+                 const ConvertParameters& parameters, RowRange rows, BYTE* destination,
+                 ptrdiff_t pitch) {
     const uint32_t end = rows.end < parameters.height ? rows.end : parameters.height;
     if (rows.begin >= end) {
         return;
     }
-    if (!HWY_DYNAMIC_DISPATCH(VectorFits)(parameters)) {
-        reference(planes, parameters, rows, destination, pitch);
-        return;
+    const size_t width = parameters.width;
+    const uint32_t depth = parameters.bitDepth;
+    const int sequences = parameters.sequences == 2 ? 2 : 1;
+    // Sequence 2's luma is passed only when it is open: the grey kernels write its half then.
+    const BYTE* luma2 = sequences == 2 ? planes[1].lumaPlane : nullptr;
+    switch (parameters.view) {
+        case ModeLumaDifference:
+            // With one sequence the difference view is the luma view.
+            (luma2 != nullptr
+                 ? kernels.difference(planes[0].lumaPlane, planes[0].lumaStride, luma2,
+                                      planes[1].lumaStride, width, depth, parameters.shift % 32,
+                                      rows.begin, end, destination, pitch)
+                 : kernels.luma(planes[0].lumaPlane, planes[0].lumaStride, nullptr, 0, width, depth,
+                                rows.begin, end, destination, pitch));
+            break;
+        case ModeLuma:
+            kernels.luma(planes[0].lumaPlane, planes[0].lumaStride, luma2,
+                         sequences == 2 ? planes[1].lumaStride : 0, width, depth, rows.begin, end,
+                         destination, pitch);
+            break;
+        case ModeNormal:
+        case ModeChroma: {
+            const auto blocks = parameters.view == ModeNormal ? kernels.colour : kernels.chroma;
+            for (int s = 0; s < sequences; ++s) {
+                blocks(planes[s], width, depth, rows.begin, end,
+                       destination + static_cast<ptrdiff_t>(s * width * bytesPerPixel), pitch);
+            }
+            break;
+        }
+        default:
+            // A view this program does not know draws nothing rather than a guess.
+            break;
     }
-    ConvertJob job{};
-    job.planes = planes;
-    job.bitDepth = static_cast<int>(parameters.bitDepth);
-    job.destination = destination;
-    job.pitch = pitch;
-    job.width = parameters.width;
-    job.begin = rows.begin;
-    job.end = end;
-    job.viewMode = parameters.view;
-    job.sequences = parameters.sequences == 2 ? 2 : 1;
-    job.shift = static_cast<int>(parameters.shift % 32);
-    vector(job);
 }
 
 }  // namespace
-}  // namespace tovelix_convert
 
 void ConvertPicture32(const FramePlanes* planes, const ConvertParameters& parameters, RowRange rows,
                       BYTE* destination, ptrdiff_t pitch) {
-    using namespace tovelix_convert;
-    Dispatch(HWY_DYNAMIC_DISPATCH(ConvertFrame32Vector), ConvertPicture32Reference, planes,
-             parameters, rows, destination, pitch);
+    ConvertWith(kKernels32, 4, planes, parameters, rows, destination, pitch);
 }
 
 void ConvertPicture24(const FramePlanes* planes, const ConvertParameters& parameters, RowRange rows,
                       BYTE* destination, ptrdiff_t pitch) {
-    using namespace tovelix_convert;
-    Dispatch(HWY_DYNAMIC_DISPATCH(ConvertFrame24Vector), ConvertPicture24Reference, planes,
-             parameters, rows, destination, pitch);
+    ConvertWith(kKernels24, 3, planes, parameters, rows, destination, pitch);
+}
+
+void ConvertPicture32Reference(const FramePlanes* planes, const ConvertParameters& parameters,
+                               RowRange rows, BYTE* destination, ptrdiff_t pitch) {
+    ConvertWith(kReferences32, 4, planes, parameters, rows, destination, pitch);
+}
+
+void ConvertPicture24Reference(const FramePlanes* planes, const ConvertParameters& parameters,
+                               RowRange rows, BYTE* destination, ptrdiff_t pitch) {
+    ConvertWith(kReferences24, 3, planes, parameters, rows, destination, pitch);
 }
 
 FramePlanes PackedFramePlanes(const BYTE* lumaPlane, const BYTE* uPlane, const BYTE* vPlane,
@@ -545,4 +92,3 @@ FramePlanes PackedFramePlanes(const BYTE* lumaPlane, const BYTE* uPlane, const B
     return FramePlanes{lumaPlane,    uPlane,      vPlane, bytes * parameters.width,
                        chromaStride, chromaStride};
 }
-#endif  // HWY_ONCE

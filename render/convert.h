@@ -13,29 +13,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dsp/convert_rows.h"
 #include "platform/types.h"
 #include "render/render_state.h"
 
-// The planes of one sequence's frame. Strides are the signed distance in bytes from the start of
-// a row to the start of the next; a plane's first byte is that of its top row.
-//
-// U and V are what the planes hold, whatever order the file stored them in: the loading puts U in
-// a slot's chromaPlane1 and V in its chromaPlane2, and the described entry points take them as
-// (luma, chromaPlane2, chromaPlane1), that is (Y, V, U). The colour arithmetic is the viewer's
-// classic one, kept exactly because it is the picture it has always shown, which every fast
-// path matches byte for byte: d1 = U - 128 goes into byte 0 (shown as blue) with 1.402, and
-// d2 = V - 128 into byte 2 (red) with 1.722, byte 1 taking -0.714·d1 - 0.344·d2. Each chroma
-// thus lands on its own colour but is weighed with the other's coefficients (1.402 and 0.714
-// are V's, 0.344 and 1.772 U's), and 1.722 is not 1.772. It is not a slip to correct in one
-// place alone.
-struct FramePlanes {
-    const BYTE* lumaPlane = nullptr;
-    const BYTE* uPlane = nullptr;
-    const BYTE* vPlane = nullptr;
-    ptrdiff_t lumaStride = 0;
-    ptrdiff_t uStride = 0;
-    ptrdiff_t vStride = 0;
-};
+// FramePlanes (dsp/convert_rows.h): the planes of one sequence's frame with their strides, and
+// how their U and V map onto the described chromaPlane1 and chromaPlane2.
 
 // What a call converts, besides the planes. Layout and colour matrix are the classic ones
 // (planes of 4:2:0, the arithmetic above); parameters for others belong here.
@@ -64,8 +47,8 @@ inline RowRange AllRows(const ConvertParameters& parameters) {
 
 // `planes` holds sequence 1's frame, then sequence 2's, read only when parameters.sequences is 2.
 // `destination` is the first byte of the picture's top row, `pitch` the signed distance in bytes
-// between rows; the bytes beyond a row's pixels are not written. Vector code picked at run time
-// where it fits the frame, else ConvertPicture32Reference (render/convert_reference.h).
+// between rows; the bytes beyond a row's pixels are not written. The views' kernels
+// (dsp/convert_rows.h) in their vector form where it fits the frame, else their references.
 void ConvertPicture32(const FramePlanes* planes, const ConvertParameters& parameters, RowRange rows,
                       BYTE* destination, ptrdiff_t pitch);
 void ConvertPicture24(const FramePlanes* planes, const ConvertParameters& parameters, RowRange rows,

@@ -1,6 +1,6 @@
-// The plain conversion: the views computed pixel by pixel exactly as they are defined, with no
-// vector code. It is the yardstick that every fast path must match byte for byte, and the path
-// taken where no vector fits the frame. Same arguments and the same bytes written as
+// The plain conversion: the views from the references of their kernels (dsp/convert_rows.h),
+// computed pixel by pixel exactly as they are defined, with no vector code. It is the yardstick
+// that every fast path must match byte for byte. Same arguments and the same bytes written as
 // ConvertPicture32 and ConvertPicture24 (render/convert.h).
 #pragma once
 

@@ -8,7 +8,8 @@
 #include "render/convert.h"
 
 // The planes in the described order: each sequence's luma, V (chromaPlane2), then U
-// (chromaPlane1), as render/convert.h tells; sequence 2's are not read when sequenceCount is not
+// (chromaPlane1), as FramePlanes (dsp/convert_rows.h) tells; sequence 2's are not read when
+// sequenceCount is not
 // 2. The whole picture: frameWidth pixels per sequence by frameHeight rows, 4 bytes a pixel
 // (byte 3 zero) or 3, into the locked surface at `destination`, rows `pitch` bytes apart.
 void ConvertFrame32(const BYTE* luma1, const BYTE* v1, const BYTE* u1, const BYTE* luma2,

@@ -11,7 +11,7 @@ void Read(HANDLE file, BYTE* buffer, uint64_t bytes) {
     ReadFile(file, buffer, static_cast<DWORD>(bytes), &got, nullptr);
 }
 
-// The slot's buffer of a component, as render/convert.h maps them.
+// The slot's buffer of a component, as dsp/convert_rows.h maps them.
 BYTE* BufferOf(const SequenceSlot& slot, PlaneComponent component) {
     switch (component) {
         case ComponentU:

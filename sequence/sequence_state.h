@@ -24,7 +24,7 @@ struct SequenceSlot {
     char path[PATH_MAX] = {};
     HANDLE file = nullptr;  // none until OpenSequences opens it
     // The frame as the conversion takes it, whatever the file's layout: luma, U, V
-    // (render/convert.h says how these names map); one byte a sample, or one little-endian 16-bit
+    // (dsp/convert_rows.h says how these names map); one byte a sample, or one little-endian 16-bit
     // word for samples deeper than 8 bits.
     BYTE* lumaPlane = nullptr;
     BYTE* chromaPlane1 = nullptr;

@@ -1,4 +1,4 @@
-#include "render/convert_reference.h"
+#include "dsp/convert_rows.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,8 +61,11 @@ Samples RowOf(const BYTE* plane, ptrdiff_t stride, int y, uint32_t depth) {
 // still covers them (the planes round up), and the missing half is simply not there. A row
 // range may likewise take only one row of a block.
 template <int bytesPerPixel, bool chromaOnly>
-void ConvertBlocks(const FramePlanes& planes, uint32_t depth, BYTE* destination, ptrdiff_t pitch,
-                   int width, int begin, int end) {
+void ConvertBlocks(const FramePlanes& planes, size_t columns, uint32_t depth, uint32_t rowBegin,
+                   uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch) {
+    const int width = static_cast<int>(columns);
+    const int begin = static_cast<int>(rowBegin);
+    const int end = static_cast<int>(rowEnd);
     const int chromaWidth = (width + 1) / 2;
     for (int j = begin / 2; j < (end + 1) / 2; ++j) {
         BYTE* top = destination + 2 * j * pitch;
@@ -75,7 +78,7 @@ void ConvertBlocks(const FramePlanes& planes, uint32_t depth, BYTE* destination,
         const Samples u = RowOf(planes.uPlane, planes.uStride, j, depth);
         const Samples v = RowOf(planes.vPlane, planes.vStride, j, depth);
         for (int i = 0; i < chromaWidth; ++i) {
-            // The classic arithmetic, U and V as render/convert.h tells.
+            // The classic arithmetic, U and V as FramePlanes tells.
             const int32_t d1 = u[i] - 128;
             const int32_t d2 = v[i] - 128;
             const int32_t term0 = 91881 * d1;
@@ -106,76 +109,78 @@ BYTE AmplifiedDifference(uint32_t luma1, uint32_t luma2, unsigned shift) {
 }
 
 template <int bytesPerPixel, bool difference>
-void ConvertGrey(const FramePlanes* planes, const ConvertParameters& parameters, int begin, int end,
+void ConvertGrey(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2, ptrdiff_t stride2,
+                 size_t columns, uint32_t depth, unsigned shift, uint32_t rowBegin, uint32_t rowEnd,
                  BYTE* destination, ptrdiff_t pitch) {
-    const int width = static_cast<int>(parameters.width);
-    const uint32_t depth = parameters.bitDepth;
-    const unsigned shift = parameters.shift % 32u;
-    for (int y = begin; y < end; ++y) {
+    const int width = static_cast<int>(columns);
+    for (int y = static_cast<int>(rowBegin); y < static_cast<int>(rowEnd); ++y) {
         BYTE* row = destination + y * pitch;
-        const Samples luma1 = RowOf(planes[0].lumaPlane, planes[0].lumaStride, y, depth);
+        const Samples first = RowOf(luma1, stride1, y, depth);
         for (int x = 0; x < width; ++x) {
-            const BYTE grey = static_cast<BYTE>(luma1[x]);
+            const BYTE grey = static_cast<BYTE>(first[x]);
             WritePixel<bytesPerPixel>(row + x * bytesPerPixel, grey, grey, grey);
         }
-        if (parameters.sequences != 2) {
+        if (luma2 == nullptr) {
             continue;
         }
-        const Samples luma2 = RowOf(planes[1].lumaPlane, planes[1].lumaStride, y, depth);
+        const Samples second = RowOf(luma2, stride2, y, depth);
         BYTE* right = row + width * bytesPerPixel;
         for (int x = 0; x < width; ++x) {
-            const BYTE value = difference ? AmplifiedDifference(luma1.Full(x), luma2.Full(x), shift)
-                                          : static_cast<BYTE>(luma2[x]);
+            const BYTE value = difference
+                                   ? AmplifiedDifference(first.Full(x), second.Full(x), shift)
+                                   : static_cast<BYTE>(second[x]);
             WritePixel<bytesPerPixel>(right + x * bytesPerPixel, value, value, value);
         }
     }
 }
 
-template <int bytesPerPixel>
-void ConvertPictureReference(const FramePlanes* planes, const ConvertParameters& parameters,
-                             RowRange rows, BYTE* destination, ptrdiff_t pitch) {
-    const int width = static_cast<int>(parameters.width);
-    const int end = static_cast<int>(rows.end < parameters.height ? rows.end : parameters.height);
-    const int begin = static_cast<int>(rows.begin);
-    if (begin >= end) {
-        return;
-    }
-    const int sequences = parameters.sequences == 2 ? 2 : 1;
-    switch (parameters.view) {
-        case ModeLumaDifference:
-            ConvertGrey<bytesPerPixel, true>(planes, parameters, begin, end, destination, pitch);
-            break;
-        case ModeLuma:
-            ConvertGrey<bytesPerPixel, false>(planes, parameters, begin, end, destination, pitch);
-            break;
-        case ModeNormal:
-            for (int s = 0; s < sequences; ++s) {
-                ConvertBlocks<bytesPerPixel, false>(planes[s], parameters.bitDepth,
-                                                    destination + s * width * bytesPerPixel, pitch,
-                                                    width, begin, end);
-            }
-            break;
-        case ModeChroma:
-            for (int s = 0; s < sequences; ++s) {
-                ConvertBlocks<bytesPerPixel, true>(planes[s], parameters.bitDepth,
-                                                   destination + s * width * bytesPerPixel, pitch,
-                                                   width, begin, end);
-            }
-            break;
-        default:
-            // A view this program does not know draws nothing rather than a guess.
-            break;
-    }
-}
-
 }  // namespace
 
-void ConvertPicture32Reference(const FramePlanes* planes, const ConvertParameters& parameters,
-                               RowRange rows, BYTE* destination, ptrdiff_t pitch) {
-    ConvertPictureReference<4>(planes, parameters, rows, destination, pitch);
+void ColourBlocks32Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                             uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                             ptrdiff_t pitch) {
+    ConvertBlocks<4, false>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
+}
+void ColourBlocks24Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                             uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                             ptrdiff_t pitch) {
+    ConvertBlocks<3, false>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
+}
+void ChromaBlocks32Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                             uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                             ptrdiff_t pitch) {
+    ConvertBlocks<4, true>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
+}
+void ChromaBlocks24Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                             uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                             ptrdiff_t pitch) {
+    ConvertBlocks<3, true>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
 }
 
-void ConvertPicture24Reference(const FramePlanes* planes, const ConvertParameters& parameters,
-                               RowRange rows, BYTE* destination, ptrdiff_t pitch) {
-    ConvertPictureReference<3>(planes, parameters, rows, destination, pitch);
+void LumaRows32Reference(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2, ptrdiff_t stride2,
+                         size_t width, uint32_t depth, uint32_t rowBegin, uint32_t rowEnd,
+                         BYTE* destination, ptrdiff_t pitch) {
+    ConvertGrey<4, false>(luma1, stride1, luma2, stride2, width, depth, 0, rowBegin, rowEnd,
+                          destination, pitch);
+}
+void LumaRows24Reference(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2, ptrdiff_t stride2,
+                         size_t width, uint32_t depth, uint32_t rowBegin, uint32_t rowEnd,
+                         BYTE* destination, ptrdiff_t pitch) {
+    ConvertGrey<3, false>(luma1, stride1, luma2, stride2, width, depth, 0, rowBegin, rowEnd,
+                          destination, pitch);
+}
+
+void LumaDifferenceRows32Reference(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2,
+                                   ptrdiff_t stride2, size_t width, uint32_t depth, uint32_t shift,
+                                   uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                                   ptrdiff_t pitch) {
+    ConvertGrey<4, true>(luma1, stride1, luma2, stride2, width, depth, shift % 32u, rowBegin,
+                         rowEnd, destination, pitch);
+}
+void LumaDifferenceRows24Reference(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2,
+                                   ptrdiff_t stride2, size_t width, uint32_t depth, uint32_t shift,
+                                   uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                                   ptrdiff_t pitch) {
+    ConvertGrey<3, true>(luma1, stride1, luma2, stride2, width, depth, shift % 32u, rowBegin,
+                         rowEnd, destination, pitch);
 }

@@ -1,0 +1,605 @@
+// The conversion's kernels in vector form. Highway compiles the code below once per instruction set
+// (SSSE3, SSE4, AVX2, AVX-512) and picks the best one the processor has on the first call, so the
+// program needs no special build flags to run on any x86-64.
+//
+// Why the vector code is exact: L·65536 is a multiple of 65536, so
+// (L·65536 + t) >> 16 == L + (t >> 16). The floored term t >> 16 of each colour byte lies in
+// -221..218 and is computed once per 2 × 2 block in 16-bit lanes; each pixel then only adds it to
+// its luma with unsigned saturation (the clamps), split into a part to add and a part to take
+// away so that both fit a byte. The reference (convert_rows_reference.cpp) computes the same
+// bytes the plain way, and the tests compare the two over every luma and chroma value.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "dsp/convert_rows.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+
+#include "hwy/highway.h"
+
+#include "dsp/convert_rows.h"
+
+#ifndef TOVELIX_DSP_CONVERT_ROWS_JOB
+#define TOVELIX_DSP_CONVERT_ROWS_JOB
+namespace tovelix_convert_rows {
+
+// One kernel call's arguments: the planes of one sequence for the blocks, the two luma planes
+// (the second null for one sequence) for the grey views.
+struct RowsJob {
+    FramePlanes planes;
+    const BYTE* luma1;
+    ptrdiff_t stride1;
+    const BYTE* luma2;
+    ptrdiff_t stride2;
+    size_t width;
+    int bitDepth;
+    int shift;
+    size_t begin;  // rows [begin, end), begin < end
+    size_t end;
+    BYTE* destination;
+    ptrdiff_t pitch;
+};
+
+// Byte shuffle controls for 3-byte pixels. Sixteen pixels take 48 bytes, three parts of 16; byte
+// k of part p is byte (16·p + k) % 3 of pixel (16·p + k) / 3. Bytes 0 and 1 come from the
+// pairs of bytes 0 and 1 of pixels 0..7 (source 0) and 8..15 (source 1), byte 2 from the
+// vector of bytes 2 (source 2). Entry [p][s][k] is the index into source s, or 0x80 (zero, filled
+// from another source).
+struct PackOrder24 {
+    alignas(16) uint8_t index[3][3][16];
+};
+
+constexpr PackOrder24 MakePackOrder24() {
+    PackOrder24 order{};
+    for (int part = 0; part < 3; ++part) {
+        for (int k = 0; k < 16; ++k) {
+            const int byte = 16 * part + k;
+            const int pixel = byte / 3;
+            const int channel = byte % 3;
+            for (int source = 0; source < 3; ++source) {
+                order.index[part][source][k] = 0x80;
+            }
+            if (channel == 2) {
+                order.index[part][2][k] = static_cast<uint8_t>(pixel);
+            } else {
+                order.index[part][pixel / 8][k] = static_cast<uint8_t>(2 * (pixel % 8) + channel);
+            }
+        }
+    }
+    return order;
+}
+
+alignas(16) constexpr PackOrder24 kPackOrder24 = MakePackOrder24();
+
+// Byte shuffle controls for grey 3-byte pixels, whose bytes all come from one vector: byte k of
+// part p of 16 pixels is their pixel (16·p + k) / 3.
+struct GreyOrder24 {
+    alignas(16) uint8_t index[3][16];
+};
+
+constexpr GreyOrder24 MakeGreyOrder24() {
+    GreyOrder24 order{};
+    for (int part = 0; part < 3; ++part) {
+        for (int k = 0; k < 16; ++k) {
+            order.index[part][k] = static_cast<uint8_t>((16 * part + k) / 3);
+        }
+    }
+    return order;
+}
+
+alignas(16) constexpr GreyOrder24 kGreyOrder24 = MakeGreyOrder24();
+
+}  // namespace tovelix_convert_rows
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace tovelix_convert_rows {
+namespace HWY_NAMESPACE {
+
+#if HWY_TARGET == HWY_SCALAR
+
+// One-lane vectors cannot share a block's terms between its two columns: this target leaves every
+// call to the reference.
+bool VectorFits(size_t) {
+    return false;
+}
+void ColourBlocks32Vector(const RowsJob&) {}
+void ColourBlocks24Vector(const RowsJob&) {}
+void ChromaBlocks32Vector(const RowsJob&) {}
+void ChromaBlocks24Vector(const RowsJob&) {}
+void LumaRows32Vector(const RowsJob&) {}
+void LumaRows24Vector(const RowsJob&) {}
+void LumaDifferenceRows32Vector(const RowsJob&) {}
+void LumaDifferenceRows24Vector(const RowsJob&) {}
+
+#else
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+using D8 = hn::ScalableTag<uint8_t>;
+using D16 = hn::RebindToSigned<hn::RepartitionToWide<D8> >;
+using DU16 = hn::RebindToUnsigned<D16>;
+using DHalf8 = hn::Rebind<uint8_t, D16>;
+using V8 = hn::Vec<D8>;
+using V16 = hn::Vec<D16>;
+using VU16 = hn::Vec<DU16>;
+
+// Deep samples to 8 bits, (v + half) >> shift: saturating the sum is exact, since a sum past
+// 65535 shifted by at most 8 is at least 256, which clamps to 255 as 65535 shifted does. Shifted
+// by at least 1 the words fit signed lanes.
+struct Narrowing {
+    VU16 half;
+    int shift;
+};
+
+HWY_INLINE Narrowing NarrowingOf(int bitDepth) {
+    const int shift = bitDepth > 8 ? bitDepth - 8 : 1;
+    return Narrowing{hn::Set(DU16(), static_cast<uint16_t>(1u << (shift - 1))), shift};
+}
+
+HWY_INLINE VU16 RoundedWords(const BYTE* words, size_t index, const Narrowing& narrowing) {
+    const auto* in = reinterpret_cast<const uint16_t*>(words) + index;
+    return hn::ShiftRightSame(hn::SaturatedAdd(hn::LoadU(DU16(), in), narrowing.half),
+                              narrowing.shift);
+}
+
+// Lanes(D8) luma samples from `index` on, as bytes.
+template <bool deep>
+HWY_INLINE V8 LoadLuma(const BYTE* plane, size_t index, const Narrowing& narrowing) {
+    if constexpr (!deep) {
+        return hn::LoadU(D8(), plane + index);
+    } else {
+        const D16 d16;
+        const DHalf8 dHalf;
+        const size_t step = hn::Lanes(d16);
+        // The narrowing clamps: a rounded word past 255 gives 255.
+        const auto lower =
+            hn::DemoteTo(dHalf, hn::BitCast(d16, RoundedWords(plane, index, narrowing)));
+        const auto upper =
+            hn::DemoteTo(dHalf, hn::BitCast(d16, RoundedWords(plane, index + step, narrowing)));
+        return hn::Combine(D8(), upper, lower);
+    }
+}
+
+// Lanes(D16) chroma samples from `index` on, one a 16-bit lane, 0..255.
+template <bool deep>
+HWY_INLINE V16 LoadChroma(const BYTE* plane, size_t index, const Narrowing& narrowing) {
+    const D16 d16;
+    if constexpr (!deep) {
+        return hn::BitCast(d16, hn::PromoteTo(DU16(), hn::LoadU(DHalf8(), plane + index)));
+    } else {
+        return hn::BitCast(d16,
+                           hn::Min(RoundedWords(plane, index, narrowing), hn::Set(DU16(), 255)));
+    }
+}
+
+// A block's floored colour term as two bytes per block, one for each pixel of the block's row:
+// `raise` is the positive part, `lower` the negative part, at most one of them non-zero.
+struct Term {
+    V8 raise;
+    V8 lower;
+};
+
+// A value of 0..255 in each 16-bit lane (one lane a block), copied to both bytes of the lane (one
+// byte for each of the block's columns).
+HWY_INLINE V8 Doubled(V16 bytes) {
+    const DU16 du16;
+    const auto wide = hn::BitCast(du16, bytes);
+    return hn::BitCast(D8(), hn::Mul(wide, hn::Set(du16, 0x0101)));
+}
+
+HWY_INLINE Term SplitTerm(V16 term) {
+    const D16 d16;
+    const auto raise = hn::Max(term, hn::Zero(d16));
+    return Term{Doubled(raise), Doubled(hn::Sub(raise, term))};
+}
+
+// With the luma fixed at 128 the whole block has one value per byte: clamped once per block.
+HWY_INLINE V8 MidGrey(V16 term) {
+    const D16 d16;
+    return Doubled(
+        hn::Min(hn::Max(hn::Add(term, hn::Set(d16, 128)), hn::Zero(d16)), hn::Set(d16, 255)));
+}
+
+// The three terms of Lanes(D16) consecutive blocks. The coefficients are split into a multiple of
+// 65536 and a part that fits a 16-bit lane, so that MulHigh (the floored high half of the 32-bit
+// product) gives each term exactly:
+//   91881 = 65536 + 26345, 112853 = 2·65536 − 18219, −46793 = −65536 + 18743.
+// The middle term sums two products before flooring: the pairs (d1, d2) are multiplied by
+// (18743, −22544) and added in 32-bit lanes, then floored and narrowed back.
+template <bool deep>
+HWY_INLINE void BlockTerms(const BYTE* u, const BYTE* v, size_t index, const Narrowing& narrowing,
+                           V16& t0, V16& t1, V16& t2) {
+    const D16 d16;
+    const auto d1 = hn::Sub(LoadChroma<deep>(u, index, narrowing), hn::Set(d16, 128));
+    const auto d2 = hn::Sub(LoadChroma<deep>(v, index, narrowing), hn::Set(d16, 128));
+
+    t0 = hn::Add(d1, hn::MulHigh(d1, hn::Set(d16, 26345)));
+    t2 = hn::Add(hn::Add(d2, d2), hn::MulHigh(d2, hn::Set(d16, -18219)));
+
+    // Interleaving puts d1 in the low, d2 in the high half of each 32-bit lane; the narrowing
+    // undoes the interleaving's order, as both work within 16-byte blocks on the x86 targets and
+    // in lane order on the emulated one (the tests hold every available target to this).
+    const hn::Repartition<int32_t, D16> d32;
+    const auto k = hn::BitCast(d16, hn::Set(d32, -22544 * 65536 + 18743));
+    auto odd = hn::Zero(d32);
+    const auto lower = hn::RearrangeToOddPlusEven(
+        hn::ReorderWidenMulAccumulate(d32, hn::InterleaveLower(d16, d1, d2), k, hn::Zero(d32), odd),
+        odd);
+    odd = hn::Zero(d32);
+    const auto upper = hn::RearrangeToOddPlusEven(
+        hn::ReorderWidenMulAccumulate(d32, hn::InterleaveUpper(d16, d1, d2), k, hn::Zero(d32), odd),
+        odd);
+    t1 = hn::Sub(hn::ReorderDemote2To(d16, hn::ShiftRight<16>(lower), hn::ShiftRight<16>(upper)),
+                 d1);
+}
+
+HWY_INLINE V8 Apply(V8 luma, const Term& term) {
+    return hn::SaturatedSub(hn::SaturatedAdd(luma, term.raise), term.lower);
+}
+
+// Stores each 16-byte block of `v`: block b at `pixels` + b·stride. The interleaving below works
+// within 16-byte blocks, so wider vectors hold pixels of blocks apart; storing the blocks where
+// they belong costs no lane-crossing shuffle, which some processors make dear (eight micro-ops
+// on Zen 1).
+template <class D>
+HWY_INLINE void StoreBlocks(D d, hn::Vec<D> v, BYTE* HWY_RESTRICT pixels, size_t stride) {
+    if constexpr (hn::MaxLanes(D()) <= 16) {
+        hn::StoreU(v, d, pixels);
+    } else {
+        const hn::Half<D> dHalf;
+        StoreBlocks(dHalf, hn::LowerHalf(dHalf, v), pixels, stride);
+        StoreBlocks(dHalf, hn::UpperHalf(dHalf, v), pixels + stride * (hn::MaxLanes(dHalf) / 16),
+                    stride);
+    }
+}
+
+// Writes the pixels whose bytes 0, 1 and 2 are the lanes of byte0, byte1 and byte2.
+template <int bytesPerPixel>
+HWY_INLINE void StorePixels(V8 byte0, V8 byte1, V8 byte2, BYTE* HWY_RESTRICT pixels) {
+    const D8 d8;
+    if constexpr (bytesPerPixel == 4) {
+        // Pixel pairs of bytes 0 and 1, of byte 2 and 0, then interleaved to whole pixels: part k
+        // of block b holds pixels 16·b + 4·k .. 16·b + 4·k + 3.
+        const DU16 d16;
+        const auto zero = hn::Zero(d8);
+        const auto low01 = hn::ZipLower(d16, byte0, byte1);
+        const auto low2 = hn::ZipLower(d16, byte2, zero);
+        const auto high01 = hn::ZipUpper(d16, byte0, byte1);
+        const auto high2 = hn::ZipUpper(d16, byte2, zero);
+        StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveLower(d16, low01, low2)), pixels, 64);
+        StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveUpper(d16, low01, low2)), pixels + 16, 64);
+        StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveLower(d16, high01, high2)), pixels + 32, 64);
+        StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveUpper(d16, high01, high2)), pixels + 48, 64);
+    } else {
+        // Each 16 pixels of a block become three 16-byte parts gathered by byte shuffles. Part 0
+        // holds pixels 0..5 (bytes 0 and 1 all from the low pairs), part 2 pixels 10..15 (all
+        // from the high pairs), part 1 takes from both.
+        const auto& order = kPackOrder24.index;
+        const auto low01 = hn::InterleaveLower(d8, byte0, byte1);
+        const auto high01 = hn::InterleaveUpper(d8, byte0, byte1);
+        const auto from = [&](V8 source, int part, int which) {
+            return hn::TableLookupBytesOr0(source, hn::LoadDup128(d8, order[part][which]));
+        };
+        StoreBlocks(d8, hn::Or(from(low01, 0, 0), from(byte2, 0, 2)), pixels, 48);
+        StoreBlocks(d8, hn::Or(hn::Or(from(low01, 1, 0), from(high01, 1, 1)), from(byte2, 1, 2)),
+                    pixels + 16, 48);
+        StoreBlocks(d8, hn::Or(from(high01, 2, 1), from(byte2, 2, 2)), pixels + 32, 48);
+    }
+}
+
+// Writes grey pixels: bytes 0, 1 and 2 all the lane of `grey`. For 3-byte pixels one shuffle a
+// part does it; for 4-byte pixels (measured) the interleaving is as quick.
+template <int bytesPerPixel>
+HWY_INLINE void StoreGrey(V8 grey, BYTE* HWY_RESTRICT pixels) {
+    if constexpr (bytesPerPixel == 4) {
+        StorePixels<4>(grey, grey, grey, pixels);
+    } else {
+        const D8 d8;
+        const auto& order = kGreyOrder24.index;
+        for (int part = 0; part < 3; ++part) {
+            StoreBlocks(d8, hn::TableLookupBytes(grey, hn::LoadDup128(d8, order[part])),
+                        pixels + 16 * part, 48);
+        }
+    }
+}
+
+// The steps of a row start at 0, step, 2·step, ... When the width is not a multiple of the step,
+// the last step is moved left to end at the row's end: it rewrites a few pixels with the same
+// bytes instead of writing past the row. Gives `width` after the last step; needs width >= step.
+HWY_INLINE size_t NextStep(size_t x, size_t step, size_t width) {
+    if (x + step >= width) {
+        return width;
+    }
+    return x + 2 * step > width ? width - step : x + step;
+}
+
+// One row pair of a sequence's blocks: the top row, the bottom row, or both. Plane positions
+// count samples from the row's start, whatever a sample takes: with deep samples the rows hold
+// words, which LoadLuma and LoadChroma address themselves.
+template <int bytesPerPixel, bool chromaOnly, bool deep, bool writeTop, bool writeBottom>
+HWY_NOINLINE void ConvertRowPair(const FramePlanes& planes, size_t j, size_t width,
+                                 const Narrowing& narrowing, BYTE* HWY_RESTRICT top,
+                                 BYTE* HWY_RESTRICT bottom) {
+    const size_t step = hn::Lanes(D8());
+    const BYTE* upperLuma = planes.lumaPlane + static_cast<ptrdiff_t>(2 * j) * planes.lumaStride;
+    const BYTE* lowerLuma = upperLuma + planes.lumaStride;
+    const BYTE* u = planes.uPlane + static_cast<ptrdiff_t>(j) * planes.uStride;
+    const BYTE* v = planes.vPlane + static_cast<ptrdiff_t>(j) * planes.vStride;
+    for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
+        V16 t0, t1, t2;
+        BlockTerms<deep>(u, v, x / 2, narrowing, t0, t1, t2);
+        if constexpr (chromaOnly) {
+            const auto byte0 = MidGrey(t0);
+            const auto byte1 = MidGrey(t1);
+            const auto byte2 = MidGrey(t2);
+            if constexpr (writeTop) {
+                StorePixels<bytesPerPixel>(byte0, byte1, byte2, top + x * bytesPerPixel);
+            }
+            if constexpr (writeBottom) {
+                StorePixels<bytesPerPixel>(byte0, byte1, byte2, bottom + x * bytesPerPixel);
+            }
+        } else {
+            const Term term0 = SplitTerm(t0);
+            const Term term1 = SplitTerm(t1);
+            const Term term2 = SplitTerm(t2);
+            if constexpr (writeTop) {
+                const auto upper = LoadLuma<deep>(upperLuma, x, narrowing);
+                StorePixels<bytesPerPixel>(Apply(upper, term0), Apply(upper, term1),
+                                           Apply(upper, term2), top + x * bytesPerPixel);
+            }
+            if constexpr (writeBottom) {
+                const auto lower = LoadLuma<deep>(lowerLuma, x, narrowing);
+                StorePixels<bytesPerPixel>(Apply(lower, term0), Apply(lower, term1),
+                                           Apply(lower, term2), bottom + x * bytesPerPixel);
+            }
+        }
+    }
+}
+
+// A row range that starts or ends inside a row pair writes only its own row of that pair.
+template <int bytesPerPixel, bool chromaOnly, bool deep>
+void ConvertBlocks(const RowsJob& job) {
+    const size_t width = job.width;
+    const Narrowing narrowing = NarrowingOf(job.bitDepth);
+    const FramePlanes& planes = job.planes;
+    BYTE* left = job.destination;
+    const auto topOf = [&](size_t j) { return left + static_cast<ptrdiff_t>(2 * j) * job.pitch; };
+    size_t j = job.begin / 2;
+    if (job.begin % 2 != 0) {
+        ConvertRowPair<bytesPerPixel, chromaOnly, deep, false, true>(
+            planes, j, width, narrowing, topOf(j), topOf(j) + job.pitch);
+        ++j;
+    }
+    for (; j < job.end / 2; ++j) {
+        ConvertRowPair<bytesPerPixel, chromaOnly, deep, true, true>(planes, j, width, narrowing,
+                                                                    topOf(j), topOf(j) + job.pitch);
+    }
+    if (job.end % 2 != 0 && 2 * j < job.end) {
+        ConvertRowPair<bytesPerPixel, chromaOnly, deep, true, false>(
+            planes, j, width, narrowing, topOf(j), topOf(j) + job.pitch);
+    }
+}
+
+// min(255, |a - b| << shift) of Lanes(D16) full-depth samples, in 16-bit lanes. The difference
+// is capped at 255 first, so that the shifted value (at most 255 << 8) cannot wrap; a shift of 8
+// already takes any non-zero difference past 255, so larger ones are taken as 8.
+HWY_INLINE V16 DeepDifference(const BYTE* words1, const BYTE* words2, size_t index, int shift) {
+    const DU16 du16;
+    const auto a = hn::LoadU(du16, reinterpret_cast<const uint16_t*>(words1) + index);
+    const auto b = hn::LoadU(du16, reinterpret_cast<const uint16_t*>(words2) + index);
+    const auto distance = hn::Or(hn::SaturatedSub(a, b), hn::SaturatedSub(b, a));
+    const auto cap = hn::Set(du16, 255);
+    return hn::BitCast(
+        D16(), hn::Min(hn::ShiftLeftSame(hn::Min(distance, cap), shift < 8 ? shift : 8), cap));
+}
+
+// The 8-bit difference is shifted in byte lanes, where a shift of 8 or more cannot be expressed;
+// but from 8 up every non-zero difference is 255 and zero stays zero, which shift 0 with a
+// threshold of 0 gives as well. Above the threshold 255 >> shift the shifted value exceeds 255.
+// Deep samples differ in their own units, before any rounding.
+template <int bytesPerPixel, bool difference, bool deep>
+void ConvertGrey(const RowsJob& job) {
+    const D8 d8;
+    const DHalf8 dHalf;
+    const size_t step = hn::Lanes(d8);
+    const size_t width = job.width;
+    const Narrowing narrowing = NarrowingOf(job.bitDepth);
+    const int byteShift = job.shift < 8 ? job.shift : 0;
+    const auto threshold = hn::Set(d8, static_cast<BYTE>(job.shift < 8 ? 255 >> job.shift : 0));
+    const auto full = hn::Set(d8, 255);
+    for (size_t y = job.begin; y < job.end; ++y) {
+        BYTE* row = job.destination + static_cast<ptrdiff_t>(y) * job.pitch;
+        const BYTE* luma1 = job.luma1 + static_cast<ptrdiff_t>(y) * job.stride1;
+        for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
+            StoreGrey<bytesPerPixel>(LoadLuma<deep>(luma1, x, narrowing), row + x * bytesPerPixel);
+        }
+        if (job.luma2 == nullptr) {
+            continue;
+        }
+        const BYTE* luma2 = job.luma2 + static_cast<ptrdiff_t>(y) * job.stride2;
+        BYTE* right = row + width * bytesPerPixel;
+        for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
+            V8 value;
+            if constexpr (difference && deep) {
+                const size_t half = hn::Lanes(dHalf);
+                const auto lower = DeepDifference(luma1, luma2, x, job.shift);
+                const auto upper = DeepDifference(luma1, luma2, x + half, job.shift);
+                value = hn::Combine(d8, hn::DemoteTo(dHalf, upper), hn::DemoteTo(dHalf, lower));
+            } else if constexpr (difference) {
+                const auto grey1 = hn::LoadU(d8, luma1 + x);
+                const auto grey2 = hn::LoadU(d8, luma2 + x);
+                const auto distance =
+                    hn::Or(hn::SaturatedSub(grey1, grey2), hn::SaturatedSub(grey2, grey1));
+                value = hn::IfThenElse(hn::Gt(distance, threshold), full,
+                                       hn::ShiftLeftSame(distance, byteShift));
+            } else {
+                value = LoadLuma<deep>(luma2, x, narrowing);
+            }
+            StoreGrey<bytesPerPixel>(value, right + x * bytesPerPixel);
+        }
+    }
+}
+
+template <int bytesPerPixel, bool chromaOnly>
+void Blocks(const RowsJob& job) {
+    if (job.bitDepth > 8) {
+        ConvertBlocks<bytesPerPixel, chromaOnly, true>(job);
+    } else {
+        ConvertBlocks<bytesPerPixel, chromaOnly, false>(job);
+    }
+}
+
+template <int bytesPerPixel, bool difference>
+void Grey(const RowsJob& job) {
+    if (job.bitDepth > 8) {
+        ConvertGrey<bytesPerPixel, difference, true>(job);
+    } else {
+        ConvertGrey<bytesPerPixel, difference, false>(job);
+    }
+}
+
+// Whether this target's steps fit a row: they need an even width of at least one vector.
+bool VectorFits(size_t width) {
+    return width % 2 == 0 && width >= hn::Lanes(D8());
+}
+
+void ColourBlocks32Vector(const RowsJob& job) {
+    Blocks<4, false>(job);
+}
+void ColourBlocks24Vector(const RowsJob& job) {
+    Blocks<3, false>(job);
+}
+void ChromaBlocks32Vector(const RowsJob& job) {
+    Blocks<4, true>(job);
+}
+void ChromaBlocks24Vector(const RowsJob& job) {
+    Blocks<3, true>(job);
+}
+void LumaRows32Vector(const RowsJob& job) {
+    Grey<4, false>(job);
+}
+void LumaRows24Vector(const RowsJob& job) {
+    Grey<3, false>(job);
+}
+void LumaDifferenceRows32Vector(const RowsJob& job) {
+    Grey<4, true>(job);
+}
+void LumaDifferenceRows24Vector(const RowsJob& job) {
+    Grey<3, true>(job);
+}
+
+#endif  // HWY_TARGET == HWY_SCALAR
+
+}  // namespace HWY_NAMESPACE
+}  // namespace tovelix_convert_rows
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace tovelix_convert_rows {
+
+HWY_EXPORT(VectorFits);
+HWY_EXPORT(ColourBlocks32Vector);
+HWY_EXPORT(ColourBlocks24Vector);
+HWY_EXPORT(ChromaBlocks32Vector);
+HWY_EXPORT(ChromaBlocks24Vector);
+HWY_EXPORT(LumaRows32Vector);
+HWY_EXPORT(LumaRows24Vector);
+HWY_EXPORT(LumaDifferenceRows32Vector);
+HWY_EXPORT(LumaDifferenceRows24Vector);
+
+namespace {
+
+using Vector = void (*)(const RowsJob&);
+
+RowsJob BlocksJob(const FramePlanes& planes, size_t width, uint32_t depth, uint32_t rowBegin,
+                  uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch) {
+    RowsJob job{};
+    job.planes = planes;
+    job.width = width;
+    job.bitDepth = static_cast<int>(depth);
+    job.begin = rowBegin;
+    job.end = rowEnd;
+    job.destination = destination;
+    job.pitch = pitch;
+    return job;
+}
+
+RowsJob GreyJob(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2, ptrdiff_t stride2,
+                size_t width, uint32_t depth, uint32_t shift, uint32_t rowBegin, uint32_t rowEnd,
+                BYTE* destination, ptrdiff_t pitch) {
+    RowsJob job = BlocksJob(FramePlanes{}, width, depth, rowBegin, rowEnd, destination, pitch);
+    job.luma1 = luma1;
+    job.stride1 = stride1;
+    job.luma2 = luma2;
+    job.stride2 = stride2;
+    job.shift = static_cast<int>(shift % 32);
+    return job;
+}
+
+// The processor's best target when its vectors fit the rows; `reference` otherwise.
+template <class Reference, class... Arguments>
+void Run(Vector vector, const RowsJob& job, Reference reference, Arguments... arguments) {
+    if (job.begin >= job.end) {
+        return;
+    }
+    if (HWY_DYNAMIC_DISPATCH(VectorFits)(job.width)) {
+        vector(job);
+    } else {
+        reference(arguments...);
+    }
+}
+
+}  // namespace
+}  // namespace tovelix_convert_rows
+
+using namespace tovelix_convert_rows;
+
+#define TOVELIX_BLOCKS(NAME)                                                              \
+    void NAME(const FramePlanes& planes, size_t width, uint32_t depth, uint32_t rowBegin, \
+              uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch) {                      \
+        Run(HWY_DYNAMIC_DISPATCH(NAME##Vector),                                           \
+            BlocksJob(planes, width, depth, rowBegin, rowEnd, destination, pitch),        \
+            NAME##Reference, planes, width, depth, rowBegin, rowEnd, destination, pitch); \
+    }
+TOVELIX_BLOCKS(ColourBlocks32)
+TOVELIX_BLOCKS(ColourBlocks24)
+TOVELIX_BLOCKS(ChromaBlocks32)
+TOVELIX_BLOCKS(ChromaBlocks24)
+#undef TOVELIX_BLOCKS
+
+void LumaRows32(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2, ptrdiff_t stride2,
+                size_t width, uint32_t depth, uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                ptrdiff_t pitch) {
+    Run(HWY_DYNAMIC_DISPATCH(LumaRows32Vector),
+        GreyJob(luma1, stride1, luma2, stride2, width, depth, 0, rowBegin, rowEnd, destination,
+                pitch),
+        LumaRows32Reference, luma1, stride1, luma2, stride2, width, depth, rowBegin, rowEnd,
+        destination, pitch);
+}
+void LumaRows24(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2, ptrdiff_t stride2,
+                size_t width, uint32_t depth, uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                ptrdiff_t pitch) {
+    Run(HWY_DYNAMIC_DISPATCH(LumaRows24Vector),
+        GreyJob(luma1, stride1, luma2, stride2, width, depth, 0, rowBegin, rowEnd, destination,
+                pitch),
+        LumaRows24Reference, luma1, stride1, luma2, stride2, width, depth, rowBegin, rowEnd,
+        destination, pitch);
+}
+
+void LumaDifferenceRows32(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2,
+                          ptrdiff_t stride2, size_t width, uint32_t depth, uint32_t shift,
+                          uint32_t rowBegin, uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch) {
+    Run(HWY_DYNAMIC_DISPATCH(LumaDifferenceRows32Vector),
+        GreyJob(luma1, stride1, luma2, stride2, width, depth, shift, rowBegin, rowEnd, destination,
+                pitch),
+        LumaDifferenceRows32Reference, luma1, stride1, luma2, stride2, width, depth, shift,
+        rowBegin, rowEnd, destination, pitch);
+}
+void LumaDifferenceRows24(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2,
+                          ptrdiff_t stride2, size_t width, uint32_t depth, uint32_t shift,
+                          uint32_t rowBegin, uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch) {
+    Run(HWY_DYNAMIC_DISPATCH(LumaDifferenceRows24Vector),
+        GreyJob(luma1, stride1, luma2, stride2, width, depth, shift, rowBegin, rowEnd, destination,
+                pitch),
+        LumaDifferenceRows24Reference, luma1, stride1, luma2, stride2, width, depth, shift,
+        rowBegin, rowEnd, destination, pitch);
+}
+#endif  // HWY_ONCE

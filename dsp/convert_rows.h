@@ -1,0 +1,100 @@
+// The kernels of the conversion of 4:2:0 planes into pixels: each view's walk over a range of
+// picture rows, for 4-byte pixels (byte 3 zero) and 3-byte ones. Integer only, straight into the
+// destination. Each has a plain reference that the vector form (picked at run time for the
+// processor) matches byte for byte on every target; the vector form needs an even width of at
+// least one vector, and any other width takes the reference.
+//
+// Samples are bytes, or with `depth` above 8 little-endian 16-bit words, brought to 8 bits by
+// rounding, (v + half) >> (depth - 8), 255 at most; the difference alone takes them at full
+// depth. Rows [rowBegin, rowEnd) are counted from the top of the picture, and `destination` is
+// always the first byte of its top row, so that calls for different ranges fill one picture;
+// the planes must hold those rows (and the blocks' chroma rows). Only the pixels of the rows'
+// `width` columns are written, nothing between rows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/types.h"
+
+// The planes of one sequence's frame. Strides are the signed distance in bytes from the start of
+// a row to the start of the next; a plane's first byte is that of its top row.
+//
+// U and V are what the planes hold, whatever order the file stored them in: the loading puts U in
+// a slot's chromaPlane1 and V in its chromaPlane2, and the described entry points take them as
+// (luma, chromaPlane2, chromaPlane1), that is (Y, V, U). The colour arithmetic is the viewer's
+// classic one, kept exactly because it is the picture it has always shown, which every fast
+// path matches byte for byte: d1 = U - 128 goes into byte 0 (shown as blue) with 1.402, and
+// d2 = V - 128 into byte 2 (red) with 1.722, byte 1 taking -0.714·d1 - 0.344·d2. Each chroma
+// thus lands on its own colour but is weighed with the other's coefficients (1.402 and 0.714
+// are V's, 0.344 and 1.772 U's), and 1.722 is not 1.772. It is not a slip to correct in one
+// place alone.
+struct FramePlanes {
+    const BYTE* lumaPlane = nullptr;
+    const BYTE* uPlane = nullptr;
+    const BYTE* vPlane = nullptr;
+    ptrdiff_t lumaStride = 0;
+    ptrdiff_t uStride = 0;
+    ptrdiff_t vStride = 0;
+};
+
+// The colour view of one sequence: each 2 x 2 block's three terms computed once from its U and
+// V and applied to its four luma samples, both rows of a block in one pass. A range that starts
+// or ends inside a block writes only its own row of it; an odd width leaves a last column of
+// half blocks.
+void ColourBlocks32(const FramePlanes& planes, size_t width, uint32_t depth, uint32_t rowBegin,
+                    uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
+void ColourBlocks24(const FramePlanes& planes, size_t width, uint32_t depth, uint32_t rowBegin,
+                    uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
+void ColourBlocks32Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                             uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                             ptrdiff_t pitch);
+void ColourBlocks24Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                             uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                             ptrdiff_t pitch);
+
+// The chroma view of one sequence: as ColourBlocks with every luma sample taken as 128, so the
+// four pixels of a block are equal. The luma plane is not read.
+void ChromaBlocks32(const FramePlanes& planes, size_t width, uint32_t depth, uint32_t rowBegin,
+                    uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
+void ChromaBlocks24(const FramePlanes& planes, size_t width, uint32_t depth, uint32_t rowBegin,
+                    uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
+void ChromaBlocks32Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                             uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                             ptrdiff_t pitch);
+void ChromaBlocks24Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                             uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                             ptrdiff_t pitch);
+
+// The luma view: each row of `luma1` as grey pixels, then, when `luma2` is not null, the same
+// row of `luma2` from column `width` on.
+void LumaRows32(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2, ptrdiff_t stride2,
+                size_t width, uint32_t depth, uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                ptrdiff_t pitch);
+void LumaRows24(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2, ptrdiff_t stride2,
+                size_t width, uint32_t depth, uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                ptrdiff_t pitch);
+void LumaRows32Reference(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2, ptrdiff_t stride2,
+                         size_t width, uint32_t depth, uint32_t rowBegin, uint32_t rowEnd,
+                         BYTE* destination, ptrdiff_t pitch);
+void LumaRows24Reference(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2, ptrdiff_t stride2,
+                         size_t width, uint32_t depth, uint32_t rowBegin, uint32_t rowEnd,
+                         BYTE* destination, ptrdiff_t pitch);
+
+// The difference view of two sequences: each row of `luma1` as grey pixels, then from column
+// `width` on grey min(255, |Y1 - Y2| << shift), shift 0..31, in the samples' own units. The
+// shifted value is compared before it is formed: any shift is exact.
+void LumaDifferenceRows32(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2,
+                          ptrdiff_t stride2, size_t width, uint32_t depth, uint32_t shift,
+                          uint32_t rowBegin, uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
+void LumaDifferenceRows24(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2,
+                          ptrdiff_t stride2, size_t width, uint32_t depth, uint32_t shift,
+                          uint32_t rowBegin, uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
+void LumaDifferenceRows32Reference(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2,
+                                   ptrdiff_t stride2, size_t width, uint32_t depth, uint32_t shift,
+                                   uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                                   ptrdiff_t pitch);
+void LumaDifferenceRows24Reference(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2,
+                                   ptrdiff_t stride2, size_t width, uint32_t depth, uint32_t shift,
+                                   uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                                   ptrdiff_t pitch);
