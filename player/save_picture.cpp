@@ -57,12 +57,15 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 // `failure` saying what went wrong where.
 std::string WriteWhereAllowed(const std::string& name, const BYTE* pixels, LONG pitch, int width,
                               int height, std::string* failure) {
+    // A name too long for the folder loses bytes of the sequence's name, never the frame's and
+    // the view's ("_f0042_luma").
+    const size_t frameAndView = name.size() - 4 - name.rfind("_f");
     std::string error;
     const std::string here = CurrentFolder(&error);
     if (!here.empty()) {
         const std::string path = InFolder(here, name);
         std::string written;
-        if (WritePicturePng(path, pixels, pitch, width, height, &written, &error)) {
+        if (WritePicturePng(path, frameAndView, pixels, pitch, width, height, &written, &error)) {
             return written;
         }
         *failure = path + ": " + error;
@@ -76,7 +79,7 @@ std::string WriteWhereAllowed(const std::string& name, const BYTE* pixels, LONG 
     }
     const std::string path = InFolder(pictures, name);
     std::string written;
-    if (WritePicturePng(path, pixels, pitch, width, height, &written, &error)) {
+    if (WritePicturePng(path, frameAndView, pixels, pitch, width, height, &written, &error)) {
         return written;
     }
     *failure += "\r\n" + path + ": " + error;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -69,8 +70,9 @@ void SplitPath(const std::string& path, std::string* folder, std::string* name) 
 }
 
 // `path` with "-number" before its ".png" (none for 0), its stem cut so that the name has at
-// most `nameMax` bytes; empty when not even one byte of the stem would be left.
-std::string NumberedPath(const std::string& path, unsigned number, size_t nameMax) {
+// most `nameMax` bytes, the cut taking the bytes before the stem's last `keptEnd`; empty when
+// not even one byte of the stem would be left before them.
+std::string NumberedPath(const std::string& path, unsigned number, size_t nameMax, size_t keptEnd) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string name = path.substr(folder.size());
@@ -83,7 +85,11 @@ std::string NumberedPath(const std::string& path, unsigned number, size_t nameMa
     }
     const size_t room = nameMax - suffix.size() - extension.size();
     if (stem.size() > room) {
-        size_t cut = room;
+        const size_t kept = std::min(keptEnd, stem.size());
+        if (kept >= room) {
+            return std::string();
+        }
+        size_t cut = room - kept;
         // Never through a UTF-8 sequence: back to the start of the character.
         while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) {
             --cut;
@@ -91,7 +97,7 @@ std::string NumberedPath(const std::string& path, unsigned number, size_t nameMa
         if (cut == 0) {
             return std::string();
         }
-        stem.resize(cut);
+        stem = stem.substr(0, cut) + stem.substr(stem.size() - kept);
     }
     return folder + stem + suffix + extension;
 }
@@ -99,12 +105,12 @@ std::string NumberedPath(const std::string& path, unsigned number, size_t nameMa
 // Gives the finished temporary file the first free name of `path`, `path`-1 and so on, never
 // replacing a file; 0 with `given` set, or the errno.
 int GiveFreeName(const std::string& temporary, const std::string& path, size_t nameMax,
-                 std::string* given) {
+                 size_t keptEnd, std::string* given) {
     // Far more than anyone saves of one frame and view; a bound, so that a folder that answers
     // every name with EEXIST cannot keep the key press for ever.
     constexpr unsigned kMostNumbers = 100000;
     for (unsigned number = 0; number < kMostNumbers; ++number) {
-        const std::string candidate = NumberedPath(path, number, nameMax);
+        const std::string candidate = NumberedPath(path, number, nameMax, keptEnd);
         if (candidate.empty()) {
             return ENAMETOOLONG;
         }
@@ -133,8 +139,8 @@ int GiveFreeName(const std::string& temporary, const std::string& path, size_t n
 
 }  // namespace
 
-bool WritePicturePng(const std::string& path, const BYTE* pixels, LONG pitch, int width, int height,
-                     std::string* written, std::string* error) {
+bool WritePicturePng(const std::string& path, size_t keptEnd, const BYTE* pixels, LONG pitch,
+                     int width, int height, std::string* written, std::string* error) {
     if (width <= 0 || height <= 0 || pixels == nullptr) {
         *error = "no picture";
         return false;
@@ -185,7 +191,7 @@ bool WritePicturePng(const std::string& path, const BYTE* pixels, LONG pitch, in
         done = false;
     }
     if (done) {
-        const int named = GiveFreeName(temporary, path, nameMax, written);
+        const int named = GiveFreeName(temporary, path, nameMax, keptEnd, written);
         if (named != 0) {
             *error = std::strerror(named);
             done = false;

@@ -37,6 +37,7 @@ struct TakenCase {
     std::vector<std::string> there;  // files in the folder first, each holding "old"
     std::string asked;               // the name asked for
     std::string expected;            // the name written
+    size_t keptEnd = 0;              // bytes at the end of the stem that a cut keeps
 };
 
 void PrintTo(const TakenCase& c, std::ostream* out) {
@@ -55,8 +56,8 @@ TEST_P(PicturePngNameTest, NeverReplacesAFile) {
     }
     std::string written;
     std::string error;
-    ASSERT_TRUE(WritePicturePng(directory / c.asked, kPixels.data(), 4 * kWidth, kWidth, kHeight,
-                                &written, &error))
+    ASSERT_TRUE(WritePicturePng(directory / c.asked, c.keptEnd, kPixels.data(), 4 * kWidth, kWidth,
+                                kHeight, &written, &error))
         << error;
     EXPECT_EQ(written, directory / c.expected);
     for (const std::string& name : c.there) {
@@ -100,14 +101,25 @@ INSTANTIATE_TEST_SUITE_P(
         TakenCase{"ACutNeverSplitsACharacter",
                   {std::string(248, 'n') + "\xC3\xA9n.png"},
                   std::string(248, 'n') + "\xC3\xA9n.png",
-                  std::string(248, 'n') + "-1.png"}),
+                  std::string(248, 'n') + "-1.png"},
+        // The frame and the view stay; the sequence's name gives way.
+        TakenCase{"ACutKeepsTheEndItIsToldOf",
+                  {std::string(240, 's') + "_f0001_luma.png"},
+                  std::string(240, 's') + "_f0001_luma.png",
+                  std::string(238, 's') + "_f0001_luma-1.png",
+                  11},
+        TakenCase{"ANameTooLongFromTheStartIsCutToo",
+                  {},
+                  std::string(240, 's') + "_f0001_difference3.png",
+                  std::string(233, 's') + "_f0001_difference3.png",
+                  18}),
     [](const ::testing::TestParamInfo<TakenCase>& info) { return info.param.name; });
 
 TEST(PicturePng, AFailureLeavesNoFileBehind) {
     TempDirectory directory;
     std::string written;
     std::string error;
-    EXPECT_FALSE(WritePicturePng(directory / "missing/a.png", kPixels.data(), 4 * kWidth, kWidth,
+    EXPECT_FALSE(WritePicturePng(directory / "missing/a.png", 0, kPixels.data(), 4 * kWidth, kWidth,
                                  kHeight, &written, &error));
     EXPECT_EQ(error, "No such file or directory");
     EXPECT_TRUE(Names(directory.path()).empty());
