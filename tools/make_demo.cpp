@@ -1,6 +1,6 @@
 // make_demo: writes a pair of sequences to compare with the viewer.
 //
-//   make_demo [--size WxH] [--frames N] [--pix-fmt FMT] FOLDER [FRAMES]
+//   make_demo [--size WxH] [--frames N] [--pix-fmt FMT] [--y4m] FOLDER [FRAMES]
 //
 // FOLDER/original.* is a moving, colourful test pattern (colour bars, a rolling luma wave under
 // drifting hues, a bouncing disc and a progress bar along the bottom). FOLDER/decoded.* is the
@@ -12,6 +12,8 @@
 // original_1280x720_yuv420p10le.yuv. FMT is yuv420p, yv12, nv12, nv21, yuv420p10le,
 // yuv420p12le or yuv420p16le; deep samples are the 8-bit pattern scaled up (v << (depth - 8)).
 // N (or FRAMES) defaults to 300 (ten seconds at 30 frames a second).
+// With --y4m the pair is original.y4m and decoded.y4m, whose headers say the size, the format
+// (planar 4:2:0 at any of the depths above) and the rate of 30 frames a second.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -185,15 +187,20 @@ void Degrade(int frame, Frame& picture, uint32_t& noise) {
 
 // Lays a frame out as `format` stores it and writes it: planes in their order, chroma pairs
 // interleaved for the semi-planar layouts, deep samples as 16-bit little-endian words.
+// A y4m file's frames each follow a line of their own.
 class FrameWriter {
   public:
-    explicit FrameWriter(const SequenceFormat& format) : format(format) {}
+    FrameWriter(const SequenceFormat& format, bool y4m) : format(format), y4m(y4m) {}
 
     bool Write(std::FILE* file, const Frame& picture) {
         const bool swapped = StoresVFirst(format.layout);
         const std::vector<uint8_t>& first = swapped ? picture.secondChroma : picture.firstChroma;
         const std::vector<uint8_t>& second = swapped ? picture.firstChroma : picture.secondChroma;
         bytes.clear();
+        if (y4m) {
+            const char line[] = "FRAME\n";
+            bytes.insert(bytes.end(), line, line + sizeof line - 1);
+        }
         Append(picture.luma);
         if (IsSemiPlanar(format.layout)) {
             for (size_t i = 0; i < first.size(); ++i) {
@@ -224,8 +231,17 @@ class FrameWriter {
     }
 
     SequenceFormat format;
+    bool y4m;
     std::vector<uint8_t> bytes;
 };
+
+// The stream header of a y4m file of `format` (planar 4:2:0) at 30 frames a second.
+std::string Y4mHeaderOf(const SequenceFormat& format) {
+    const std::string samples =
+        format.bitDepth > 8 ? "420p" + std::to_string(format.bitDepth) : std::string("420jpeg");
+    return "YUV4MPEG2 W" + std::to_string(format.width) + " H" + std::to_string(format.height) +
+           " F30:1 Ip A1:1 C" + samples + "\n";
+}
 
 int Fail(const std::string& what) {
     std::fprintf(stderr, "make_demo: %s\n", what.c_str());
@@ -233,7 +249,7 @@ int Fail(const std::string& what) {
 }
 
 constexpr char kUsage[] =
-    "usage: make_demo [--size WxH] [--frames N] [--pix-fmt FMT] FOLDER [FRAMES]\n";
+    "usage: make_demo [--size WxH] [--frames N] [--pix-fmt FMT] [--y4m] FOLDER [FRAMES]\n";
 
 int Usage(const std::string& what) {
     std::fprintf(stderr, "make_demo: %s\n%s", what.c_str(), kUsage);
@@ -251,7 +267,10 @@ bool ReadFrameCount(const char* text, int* frameCount) {
 }
 
 // The file name for one of the pair: the plain CIF names unless the format is another.
-std::string SequenceName(const char* stem, const SequenceFormat& format, bool plainCif) {
+std::string SequenceName(const char* stem, const SequenceFormat& format, bool plainCif, bool y4m) {
+    if (y4m) {
+        return std::string(stem) + ".y4m";
+    }
     if (plainCif) {
         return std::string(stem) + ".cif";
     }
@@ -268,11 +287,16 @@ std::string SequenceName(const char* stem, const SequenceFormat& format, bool pl
 int main(int argc, char** argv) {
     SequenceFormat format{352, 288, LayoutPlanar, 8};
     bool plainCif = true;
+    bool y4m = false;
     int frameCount = 300;
     std::vector<const char*> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const bool takesValue = option == "--size" || option == "--frames" || option == "--pix-fmt";
+        if (option == "--y4m") {
+            y4m = true;
+            continue;
+        }
         if (!takesValue) {
             if (option.size() > 1 && option[0] == '-') {
                 return Usage("unknown option " + option);
@@ -305,6 +329,10 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    if (y4m && format.layout != LayoutPlanar) {
+        return Usage(std::string("y4m files hold planar frames: ") +
+                     PixelFormatNameOf(format.layout, format.bitDepth) + " cannot be written so");
+    }
     if (positional.size() == 2 && !ReadFrameCount(positional[1], &frameCount)) {
         return Fail(std::string("FRAMES must be a number from 1 to 100000, not ") + positional[1]);
     }
@@ -315,8 +343,10 @@ int main(int argc, char** argv) {
         return Fail("cannot create " + folder.string() + ": " + error.message());
     }
 
-    const std::filesystem::path originalPath = folder / SequenceName("original", format, plainCif);
-    const std::filesystem::path decodedPath = folder / SequenceName("decoded", format, plainCif);
+    const std::filesystem::path originalPath =
+        folder / SequenceName("original", format, plainCif, y4m);
+    const std::filesystem::path decodedPath =
+        folder / SequenceName("decoded", format, plainCif, y4m);
     std::FILE* original = std::fopen(originalPath.c_str(), "wb");
     if (original == nullptr) {
         return Fail("cannot write " + originalPath.string());
@@ -328,9 +358,14 @@ int main(int argc, char** argv) {
     }
 
     Frame picture(format);
-    FrameWriter writer(format);
+    FrameWriter writer(format, y4m);
     uint32_t noise = 12345;
     bool written = true;
+    if (y4m) {
+        const std::string header = Y4mHeaderOf(format);
+        written = std::fwrite(header.data(), 1, header.size(), original) == header.size() &&
+                  std::fwrite(header.data(), 1, header.size(), decoded) == header.size();
+    }
     for (int frame = 0; frame < frameCount && written; ++frame) {
         DrawPattern(frame, frameCount, picture);
         written = writer.Write(original, picture);
