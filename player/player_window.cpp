@@ -13,6 +13,7 @@
 #include "render/present.h"
 #include "render/second_line.h"
 #include "resources/caption.h"
+#include "sequence/read_ahead.h"
 #include "sequence/sequence_files.h"
 
 namespace {
@@ -47,6 +48,7 @@ void StepTo(HWND window, uint32_t frame, uint32_t (*afterShown)(uint32_t loaded)
     StopPlayTimer(window);
     player.nextFrame = frame;
     LoadFrame();
+    BeginReadAhead(afterShown(player.nextFrame));
     ShowLoadedFrame(window);
     player.nextFrame = afterShown(player.nextFrame);
     LoadFrame();
@@ -99,8 +101,10 @@ void PlayTick(HWND window) {
         player.shownFramesPerSecond =
             FallsBehind(player.pacing, now) ? ShownRate(player.pacing) : 0;
     }
+    // The frame after this one is read while this one is shown; LoadFrame takes it after the
+    // flip, so the disk stays out of the time between tick and picture.
+    BeginReadAhead(player.nextFrame + 1);
     ShowLoadedFrame(window);
-    // Reading after the flip keeps the disk out of the time between tick and picture.
     ++player.nextFrame;
     LoadFrame();
     if (player.nextFrame == 1) {

@@ -1,15 +1,20 @@
 #include "dsp/split_pairs.h"
 #include "platform/kernel/files.h"
+#include "sequence/frame_read.h"
+#include "sequence/read_ahead.h"
 #include "sequence/sequence_files.h"
 
 using sequence::player;
 
 namespace {
 
-void Read(HANDLE file, BYTE* buffer, uint64_t bytes) {
+uint64_t Read(HANDLE file, BYTE* buffer, uint64_t bytes) {
     DWORD got = 0;
     ReadFile(file, buffer, static_cast<DWORD>(bytes), &got, nullptr);
+    return got;
 }
+
+}  // namespace
 
 // The slot's buffer of a component, as dsp/convert_rows.h maps them.
 BYTE* BufferOf(const SequenceSlot& slot, PlaneComponent component) {
@@ -23,42 +28,57 @@ BYTE* BufferOf(const SequenceSlot& slot, PlaneComponent component) {
     }
 }
 
+BYTE* ReadTargetOf(const SequenceSlot& slot, const StoredPlane& plane) {
+    return plane.componentCount == 1 ? BufferOf(slot, plane.components[0]) : slot.sampleBuffer;
+}
+
+void SplitStoredPairs(const SequenceSlot& slot, const StoredPlane& plane) {
+    SplitPairs(slot.sampleBuffer, BufferOf(slot, plane.components[0]),
+               BufferOf(slot, plane.components[1]), uint64_t{plane.width} * plane.height);
+}
+
 // The buffers keep the frame loaded before wherever a short read did not reach: the planes
 // directly, or through the buffer of chroma pairs, which keeps that frame's pairs as well. Deep
 // samples are read as they are: the conversion rounds them.
-void ReadFrame(const SequenceSlot& slot, uint32_t frame) {
+void ReadFrameInto(const SequenceSlot& source, uint32_t frame, const SequenceSlot& planes,
+                   bool split, FrameReadCounts* counts) {
     // 64 bits, passed with its high part: frames beyond 2 GiB and 4 GiB are reached too. A y4m
     // frame's planes follow its own line, wherever the index found it.
-    const uint64_t offset = slot.y4m ? slot.y4mIndex.PlanesOffset(frame)
-                                     : static_cast<uint64_t>(frame - 1) * player.frameSize;
+    const uint64_t offset = source.y4m ? source.y4mIndex.PlanesOffset(frame)
+                                       : static_cast<uint64_t>(frame - 1) * player.frameSize;
     LONG high = static_cast<LONG>(static_cast<uint32_t>(offset >> 32));
-    SetFilePointer(slot.file, static_cast<LONG>(static_cast<uint32_t>(offset)), &high, FILE_BEGIN);
+    SetFilePointer(source.file, static_cast<LONG>(static_cast<uint32_t>(offset)), &high,
+                   FILE_BEGIN);
     const StoredPlanes stored = StoredPlanesOf(player.slots[0].format);
     for (uint32_t p = 0; p < stored.count; ++p) {
         const StoredPlane& plane = stored.plane[p];
-        const uint64_t bytes = plane.rowBytes * plane.height;
-        if (plane.componentCount == 1) {
-            Read(slot.file, BufferOf(slot, plane.components[0]), bytes);
-            continue;
+        const uint64_t got =
+            Read(source.file, ReadTargetOf(planes, plane), plane.rowBytes * plane.height);
+        if (counts != nullptr) {
+            counts->got[p] = got;
         }
-        Read(slot.file, slot.sampleBuffer, bytes);
-        SplitPairs(slot.sampleBuffer, BufferOf(slot, plane.components[0]),
-                   BufferOf(slot, plane.components[1]), uint64_t{plane.width} * plane.height);
+        if (plane.componentCount > 1 && split) {
+            SplitStoredPairs(planes, plane);
+        }
     }
 }
-
-}  // namespace
 
 void LoadFrame() {
     if (player.nextFrame == 0 || player.nextFrame > player.frameCount) {
         player.nextFrame = 1;
     }
+    // A read-ahead still under way ends here, whatever frame it reads: the files are the
+    // worker's until then.
     if (player.loadedFrame == player.nextFrame) {
+        EndReadAhead();
         return;
     }
     player.loadedFrame = player.nextFrame;
-    ReadFrame(player.slots[0], player.nextFrame);
+    if (TakeReadAhead(player.nextFrame)) {
+        return;
+    }
+    ReadFrameInto(player.slots[0], player.nextFrame, player.slots[0], true, nullptr);
     if (player.sequenceCount > 1) {
-        ReadFrame(player.slots[1], player.nextFrame);
+        ReadFrameInto(player.slots[1], player.nextFrame, player.slots[1], true, nullptr);
     }
 }

@@ -1,10 +1,10 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
+#include "sequence/frame_read.h"
+#include "sequence/read_ahead.h"
 #include "sequence/sequence_files.h"
 
 using sequence::player;
-
-namespace {
 
 // Planes of samples as the conversion takes them: one byte each, or one 16-bit word each for
 // samples deeper than 8 bits. Semi-planar chroma also needs a buffer for the pairs as read.
@@ -23,6 +23,8 @@ bool AllocateSlotPlanes(SequenceSlot& slot) {
     return slot.sampleBuffer != nullptr;
 }
 
+namespace {
+
 template <typename Buffer>
 void FreePlane(Buffer*& plane) {
     if (plane != nullptr) {
@@ -32,6 +34,13 @@ void FreePlane(Buffer*& plane) {
 }
 
 }  // namespace
+
+void FreeSlotPlanes(SequenceSlot& slot) {
+    FreePlane(slot.sampleBuffer);
+    FreePlane(slot.chromaPlane1);
+    FreePlane(slot.chromaPlane2);
+    FreePlane(slot.lumaPlane);
+}
 
 SequenceResult AllocatePlanes() {
     const SequenceResult outOfMemory{SequenceFailed, "Not enough memory for raw image data!"};
@@ -45,11 +54,10 @@ SequenceResult AllocatePlanes() {
 }
 
 void ReleaseSequences() {
+    // The worker may be reading into the planes and from the files.
+    ReleaseReadAhead();
     for (SequenceSlot& slot : player.slots) {
-        FreePlane(slot.sampleBuffer);
-        FreePlane(slot.chromaPlane1);
-        FreePlane(slot.chromaPlane2);
-        FreePlane(slot.lumaPlane);
+        FreeSlotPlanes(slot);
         if (slot.file != nullptr) {
             CloseHandle(slot.file);
             slot.file = nullptr;

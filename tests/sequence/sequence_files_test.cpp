@@ -18,6 +18,7 @@
 #include "platform/testing/file_seam.h"
 #include "platform/testing/message_box_seam.h"
 #include "platform/user/message_box.h"
+#include "sequence/read_ahead.h"
 #include "tests/platform/kernel_temp_directory.h"
 
 using sequence::player;
@@ -557,6 +558,38 @@ TEST_F(SequenceFilesTest, PlaneBuffersStartOnAPageAndAreZeroFilled) {
         }
         EXPECT_EQ(slot.lumaPlane[kCifFrame - 2 * 25344 - 1], 0);
     }
+}
+
+// The read-ahead is taken when it read the frame asked for (the planes are then the second
+// set), and discarded for any other frame, which is read as always.
+TEST_F(SequenceFilesTest, AReadAheadIsTakenOnlyForTheFrameItRead) {
+    Start({CifFile("a.cif", 6), CifFile("b.cif", 6)});
+    player.nextFrame = 1;
+    LoadFrame();
+    // Reads `ahead` ahead, then loads `asked`; gives the luma plane before the load.
+    const auto loadAfterReadAhead = [](uint32_t ahead, uint32_t asked) {
+        const BYTE* before = player.slots[0].lumaPlane;
+        BeginReadAhead(ahead);
+        player.nextFrame = asked;
+        LoadFrame();
+        return before;
+    };
+    EXPECT_NE(loadAfterReadAhead(2, 2), player.slots[0].lumaPlane) << "taken";
+    EXPECT_EQ(player.slots[0].lumaPlane[7], 2);
+    EXPECT_EQ(player.slots[1].chromaPlane2[7], 2);
+
+    EXPECT_EQ(loadAfterReadAhead(3, 5), player.slots[0].lumaPlane) << "discarded, read in place";
+    EXPECT_EQ(player.slots[0].lumaPlane[7], 5);
+    EXPECT_EQ(player.slots[1].chromaPlane1[7], 5);
+
+    // Past the last: frame 1, as LoadFrame wraps.
+    EXPECT_NE(loadAfterReadAhead(7, 7), player.slots[0].lumaPlane) << "taken";
+    EXPECT_EQ(player.loadedFrame, 1u);
+    EXPECT_EQ(player.slots[1].lumaPlane[kCifFrame / 2], 1);
+
+    const long reads = platform::testing::FileReadCalls();
+    loadAfterReadAhead(1, 1);
+    EXPECT_EQ(platform::testing::FileReadCalls(), reads) << "loaded already: nothing read";
 }
 
 // Every allocation of two sequences' planes fails in turn.

@@ -1,0 +1,143 @@
+#include "sequence/read_ahead.h"
+
+#include <cstring>
+#include <thread>
+#include <utility>
+
+#include "dsp/split_pairs.h"
+#include "sequence/frame_read.h"
+#include "sequence/sequence_files.h"
+
+using sequence::player;
+
+namespace {
+
+struct ReadAhead {
+    bool enabled = true;
+    bool allocated = false;
+    SequenceSlot spare[2];  // the second set of buffers, one per sequence
+    std::thread worker;
+    uint32_t frame = 0;  // the frame under way or read; 0: none
+    FrameReadCounts got[2];
+};
+
+ReadAhead& State() {
+    static ReadAhead state;
+    return state;
+}
+
+bool AllocateSpare(ReadAhead& state) {
+    if (state.allocated) {
+        return true;
+    }
+    for (int s = 0; s < player.sequenceCount; ++s) {
+        if (!AllocateSlotPlanes(state.spare[s])) {
+            for (SequenceSlot& spare : state.spare) {
+                FreeSlotPlanes(spare);
+            }
+            return false;
+        }
+    }
+    state.allocated = true;
+    return true;
+}
+
+void Join(ReadAhead& state) {
+    if (state.worker.joinable()) {
+        state.worker.join();
+    }
+}
+
+// Where a read got less than it asked, the rest of its buffer is the frame loaded before; pairs
+// that were not read whole are split only now.
+void CompleteFrame(const SequenceSlot& spare, const SequenceSlot& current,
+                   const FrameReadCounts& counts) {
+    const StoredPlanes stored = StoredPlanesOf(player.slots[0].format);
+    for (uint32_t p = 0; p < stored.count; ++p) {
+        const StoredPlane& plane = stored.plane[p];
+        const uint64_t asked = plane.rowBytes * plane.height;
+        const uint64_t got = counts.got[p];
+        if (got >= asked) {
+            continue;
+        }
+        std::memcpy(ReadTargetOf(spare, plane) + got, ReadTargetOf(current, plane) + got,
+                    asked - got);
+        if (plane.componentCount > 1) {
+            SplitStoredPairs(spare, plane);
+        }
+    }
+}
+
+void SwapPlanes(SequenceSlot& a, SequenceSlot& b) {
+    std::swap(a.lumaPlane, b.lumaPlane);
+    std::swap(a.chromaPlane1, b.chromaPlane1);
+    std::swap(a.chromaPlane2, b.chromaPlane2);
+    std::swap(a.sampleBuffer, b.sampleBuffer);
+}
+
+}  // namespace
+
+void BeginReadAhead(uint32_t frame) {
+    ReadAhead& state = State();
+    if (!state.enabled || state.frame != 0 || player.frameCount == 0) {
+        return;
+    }
+    if (frame == 0 || frame > player.frameCount) {
+        frame = 1;
+    }
+    if (frame == player.loadedFrame || !AllocateSpare(state)) {
+        return;
+    }
+    state.frame = frame;
+    // Only the files and the spare buffers are the worker's; it reads the slots' files, y4m
+    // indexes, the frame size and the format, which stay as they are while the player runs.
+    const int32_t sequences = player.sequenceCount;
+    state.worker = std::thread([&state, frame, sequences] {
+        const StoredPlanes stored = StoredPlanesOf(player.slots[0].format);
+        for (int s = 0; s < sequences; ++s) {
+            ReadFrameInto(player.slots[s], frame, state.spare[s], false, &state.got[s]);
+            // Pairs read whole are split here, off the main thread.
+            for (uint32_t p = 0; p < stored.count; ++p) {
+                const StoredPlane& plane = stored.plane[p];
+                if (plane.componentCount > 1 &&
+                    state.got[s].got[p] == plane.rowBytes * plane.height) {
+                    SplitStoredPairs(state.spare[s], plane);
+                }
+            }
+        }
+    });
+}
+
+bool TakeReadAhead(uint32_t frame) {
+    ReadAhead& state = State();
+    Join(state);
+    const bool taken = state.frame != 0 && state.frame == frame;
+    state.frame = 0;
+    if (!taken) {
+        return false;
+    }
+    for (int s = 0; s < player.sequenceCount; ++s) {
+        CompleteFrame(state.spare[s], player.slots[s], state.got[s]);
+        SwapPlanes(state.spare[s], player.slots[s]);
+    }
+    return true;
+}
+
+void EndReadAhead() {
+    ReadAhead& state = State();
+    Join(state);
+    state.frame = 0;
+}
+
+void ReleaseReadAhead() {
+    EndReadAhead();
+    ReadAhead& state = State();
+    for (SequenceSlot& spare : state.spare) {
+        FreeSlotPlanes(spare);
+    }
+    state.allocated = false;
+}
+
+void SetReadAheadEnabled(bool enabled) {
+    State().enabled = enabled;
+}
