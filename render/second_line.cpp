@@ -75,7 +75,8 @@ void DrawSecondLine(BOOL backPage) {
     const int visibleEntry = player.pageToggle != 0 ? 1 : 0;
     char* drawn = player.secondLineText[backPage ? 1 - visibleEntry : visibleEntry];
     char text[sizeof(player.secondLineText[0])];
-    char psnr[sizeof(text)] = "";
+    // "PSNR Y 38.21 U 41.05 V 40.87 dB" and its longest figures fit well in this.
+    char psnr[64] = "";
     if (player.psnrLineOn) {
         FormatPsnrLine(psnr, sizeof(psnr));
     }
