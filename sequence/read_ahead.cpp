@@ -4,7 +4,6 @@
 #include <thread>
 #include <utility>
 
-#include "dsp/split_pairs.h"
 #include "sequence/frame_read.h"
 #include "sequence/sequence_files.h"
 
