@@ -18,6 +18,7 @@ struct CompareRequest {
     bool summaryOnly = false;
     CompareFormat output = CompareFormatText;
     std::string plotPath;  // empty: no chart
+    unsigned threads = 0;  // --threads N; 0: one per processor the process may use
     std::string pathA;
     std::string pathB;
 };

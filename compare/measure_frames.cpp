@@ -14,6 +14,7 @@
 
 #include "compare/plane_measure.h"
 #include "dsp/split_pairs.h"
+#include "dsp/usable_processors.h"
 #include "sequence/read_buffer.h"
 
 namespace {
@@ -192,7 +193,7 @@ class Measurement {
           frameBytes_(GeometryOf(job.format).frameBytes) {}
 
     bool Run(std::string* error) {
-        unsigned threads = job_.threads != 0 ? job_.threads : std::thread::hardware_concurrency();
+        unsigned threads = job_.threads != 0 ? job_.threads : UsableProcessorCount();
         threads = static_cast<unsigned>(
             std::max<uint64_t>(1, std::min<uint64_t>(std::max(threads, 1u), units_.size())));
         std::vector<std::thread> workers;

@@ -29,7 +29,7 @@ struct MeasureJob {
     const Y4mFrameIndex* indexB = nullptr;
     uint32_t frames = 0;  // frames 1..frames are measured (both files must hold them)
     bool ssim = false;
-    unsigned threads = 0;  // 0: one per processor
+    unsigned threads = 0;  // 0: one per processor the process may use (UsableProcessorCount)
     // How much is read at a time, per file and thread; frames up to twice as large are taken
     // whole, larger ones in bands of rows. 0: the usual size. Tests make it small to cut a
     // small frame into many bands.

@@ -281,6 +281,7 @@ int RunCompare(const CompareRequest& request, std::FILE* out, std::FILE* err) {
     job.indexB = b.Index();
     job.frames = static_cast<uint32_t>(compared);
     job.ssim = request.ssim;
+    job.threads = request.threads;
     ProgressBar bar(err);
     job.progress = [&bar](uint64_t done, uint64_t total) { bar.Update(done, total); };
     std::vector<FrameFigures> figures;

@@ -38,6 +38,7 @@ int RunCompareCommand(const ProgramOptions& options, std::FILE* out, std::FILE* 
     request.summaryOnly = options.summaryOnly;
     request.output = options.compareFormat;
     request.plotPath = options.plotPath;
+    request.threads = options.compareThreads;
     request.pathA = argumentVector.entries[1];
     request.pathB = argumentVector.entries[2];
     ReleaseArgumentVector();

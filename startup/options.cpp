@@ -1,6 +1,7 @@
 #include "startup/options.h"
 
 #include <cstring>
+#include <string>
 
 #include "sequence/sequence_format.h"
 
@@ -18,6 +19,7 @@ enum OptionId {
     OptionSummary,
     OptionFormat,
     OptionPlot,
+    OptionThreads,
 };
 
 struct OptionSpelling {
@@ -39,6 +41,7 @@ constexpr OptionSpelling kOptions[] = {
     {"--summary", OptionSummary, false},
     {"--format", OptionFormat, true},
     {"--plot", OptionPlot, true},
+    {"--threads", OptionThreads, true},
 };
 
 // The spelling `argument` stands for, with `value` pointing after its '=' when it has one.
@@ -95,6 +98,22 @@ bool TakeValue(OptionId id, const char* value, ProgramOptions* options, std::str
             }
             options->plotPath = value;
             return true;
+        case OptionThreads: {
+            // Decimal digits only, 1 to kMaximumCompareThreads.
+            unsigned count = 0;
+            bool valid = *value != '\0';
+            for (const char* digit = value; valid && *digit != '\0'; ++digit) {
+                valid = *digit >= '0' && *digit <= '9' && count <= kMaximumCompareThreads;
+                count = count * 10 + static_cast<unsigned>(*digit - '0');
+            }
+            if (!valid || count == 0 || count > kMaximumCompareThreads) {
+                *error = std::string("invalid thread count '") + value + "' (expected 1 to " +
+                         std::to_string(kMaximumCompareThreads) + ")";
+                return false;
+            }
+            options->compareThreads = count;
+            return true;
+        }
         default:
             return true;
     }
@@ -154,7 +173,7 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions* options, std::st
                 break;
         }
         if (option->id == OptionSsim || option->id == OptionSummary || option->id == OptionFormat ||
-            option->id == OptionPlot) {
+            option->id == OptionPlot || option->id == OptionThreads) {
             compareOnlyGiven = true;
             compareOnlyName = option->name;
         }

@@ -8,19 +8,23 @@
 #include "compare/compare_request.h"
 #include "sequence/format_rules.h"
 
+// The most threads --threads may ask for.
+constexpr unsigned kMaximumCompareThreads = 1024;
+
 struct ProgramOptions {
     bool showHelp = false;     // -h, --help
     bool showVersion = false;  // --version
     // -s WxH / --size WxH and --pix-fmt FMT / -pix_fmt FMT, spelt as ffmpeg's rawvideo
     // options; they decide the format of both sequences ahead of their names.
     FormatRequest formatRequest;
-    // The headless comparison: --compare, with --ssim, --format text|csv|json, --summary and
-    // --plot FILE, which mean nothing without it.
+    // The headless comparison: --compare, with --ssim, --format text|csv|json, --summary,
+    // --plot FILE and --threads N, which mean nothing without it.
     bool compare = false;
     bool ssim = false;
     bool summaryOnly = false;
     CompareFormat compareFormat = CompareFormatText;
     std::string plotPath;
+    unsigned compareThreads = 0;  // 0: one per processor the process may use
     // Index in argv of the first argument that is not an option: the first path.
     int firstPath = 1;
     // The options ended with "--": the paths are taken as typed, none expanded as a pattern.

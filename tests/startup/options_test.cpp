@@ -78,7 +78,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--compare", "--format", "xml"},
                     false,
                     0,
-                    "unknown output format 'xml'"}),
+                    "unknown output format 'xml'"},
+        OptionsCase{"ThreadsAlone", {"--threads", "2", "a", "b"}, false, 0, "goes with --compare"},
+        OptionsCase{"ThreadsZero", {"--compare", "--threads=0"}, false, 0, "expected 1 to 1024"},
+        OptionsCase{"ThreadsTooMany",
+                    {"--compare", "--threads", "1025"},
+                    false,
+                    0,
+                    "invalid thread count '1025'"},
+        OptionsCase{"ThreadsHuge",
+                    {"--compare", "--threads", "99999999999999999999"},
+                    false,
+                    0,
+                    "invalid thread count"},
+        OptionsCase{"ThreadsNotANumber", {"--compare", "--threads", "4x"}, false, 0, "'4x'"},
+        OptionsCase{"ThreadsEmpty", {"--compare", "--threads="}, false, 0, "invalid thread count"},
+        OptionsCase{"ThreadsMost", {"--compare", "--threads", "1024", "a", "b"}, true, 4, ""}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
 
 TEST(OptionsTest, KeepTheValuesGiven) {
@@ -86,7 +101,7 @@ TEST(OptionsTest, KeepTheValuesGiven) {
     std::string error;
     const ProgramOptions options =
         Parse({"-pix_fmt", "YUV420P10LE", "--size", "1280X720", "--compare", "--summary",
-               "--format=csv", "--plot", "y.svg", "a", "b"},
+               "--format=csv", "--plot", "y.svg", "--threads", "6", "a", "b"},
               &ok, &error);
     ASSERT_TRUE(ok) << error;
     EXPECT_TRUE(options.formatRequest.sizeGiven);
@@ -100,6 +115,7 @@ TEST(OptionsTest, KeepTheValuesGiven) {
     EXPECT_FALSE(options.ssim);
     EXPECT_EQ(options.compareFormat, CompareFormatCsv);
     EXPECT_EQ(options.plotPath, "y.svg");
+    EXPECT_EQ(options.compareThreads, 6u);
     EXPECT_FALSE(options.showHelp);
 }
 
