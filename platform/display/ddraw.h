@@ -140,8 +140,10 @@ struct IDirectDraw : IUnknown {
     // present-day displays) unless a test chooses otherwise; DDERR_INVALIDMODE for the rest.
     virtual HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) = 0;
     // The primary surface (exclusive mode and a display mode needed, only the two-page flip
-    // chain: DDSCAPS_FLIP | DDSCAPS_COMPLEX with dwBackBufferCount 1) or an off-screen surface
-    // of dwWidth x dwHeight; both in the mode's depth. dwSize is not checked.
+    // chain: DDSCAPS_FLIP | DDSCAPS_COMPLEX with dwBackBufferCount 1; pages up to 16384 a side)
+    // or an off-screen surface of dwWidth x dwHeight (up to 32768 x 16384: two pictures of the
+    // largest side beside each other); both in the mode's depth. DDERR_OUTOFMEMORY for a larger
+    // one or when memory runs out. dwSize is not checked.
     virtual HRESULT CreateSurface(LPDDSURFACEDESC desc, IDirectDrawSurface** surface,
                                   IUnknown* outer) = 0;
 

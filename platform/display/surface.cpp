@@ -16,7 +16,10 @@ namespace platform::display {
 namespace {
 
 constexpr LONG rowAlignment = 64;
+// The largest side of a page; an off-screen surface may be twice as wide, so that two pictures
+// of the largest side fit beside each other in one.
 constexpr DWORD largestSide = 16384;
+constexpr DWORD largestOffscreenWidth = 2 * largestSide;
 
 bool SameGuid(const GUID& a, const GUID& b) {
     return std::memcmp(&a, &b, sizeof(GUID)) == 0;
@@ -82,7 +85,8 @@ void FreeAligned::operator()(uint8_t* bits) const {
 
 Surface* Surface::Create(Kind kind, DWORD width, DWORD height, int bytesPerPixel,
                          std::shared_ptr<DisplayCore> core) {
-    if (width == 0 || height == 0 || width > largestSide || height > largestSide) {
+    const DWORD widest = kind == Kind::offscreen ? largestOffscreenWidth : largestSide;
+    if (width == 0 || height == 0 || width > widest || height > largestSide) {
         return nullptr;
     }
     const LONG row = static_cast<LONG>(width) * bytesPerPixel;

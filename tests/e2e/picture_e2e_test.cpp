@@ -102,4 +102,47 @@ TEST_F(ViewerTest, AnNv12FileShowsItsColoursAtOneToOne) {
     EXPECT_EQ(PixelAt(400, 480), Grey(0));
 }
 
+// Two pictures that are each within the largest side, but wider than it side by side: each is
+// still shown, sequence 2 beginning at the screen's middle column at 1x (the pair's middle).
+struct WidePairCase {
+    const char* name;
+    int width;
+    int height;
+};
+
+void PrintTo(const WidePairCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WidePairTest : public ViewerTest, public ::testing::WithParamInterface<WidePairCase> {};
+
+TEST_P(WidePairTest, ShowsBothPicturesSideBySide) {
+    const WidePairCase& c = GetParam();
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    const std::string left = "left_" + size + ".yuv";
+    const std::string right = "right_" + size + ".yuv";
+    WriteFrames(folder_ / left, {c.width, c.height}, 2,
+                [](int frame, int, int) { return 50 + 10 * frame; });
+    WriteFrames(folder_ / right, {c.width, c.height}, 2,
+                [](int frame, int, int) { return 150 + 10 * frame; });
+    StartViewer({Path(left.c_str()), Path(right.c_str())});
+    ASSERT_TRUE(Shows(410, 300, Grey(160))) << "sequence 2, frame 1";
+    EXPECT_EQ(PixelAt(390, 300), Grey(60)) << "sequence 1, frame 1";
+    EXPECT_EQ(ViewableSmallWindows(display_), 0) << "a box is on the screen";
+    Press(XK_Right);
+    EXPECT_TRUE(Shows(410, 300, Grey(170))) << "sequence 2, frame 2";
+    EXPECT_EQ(PixelAt(390, 300), Grey(70)) << "sequence 1, frame 2";
+    Press(XK_Escape);
+    EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
+    EXPECT_EQ(ViewerErrors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WidePairTest,
+                         ::testing::Values(WidePairCase{"Widest16383x5", 16383, 5},
+                                           WidePairCase{"JustTooWide8193x8", 8193, 8},
+                                           WidePairCase{"Widest16384x2", 16384, 2}),
+                         [](const ::testing::TestParamInfo<WidePairCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace

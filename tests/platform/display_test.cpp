@@ -108,6 +108,37 @@ class DisplayTest : public ::testing::Test {
     IDirectDrawSurface* offscreen = nullptr;
 };
 
+// An off-screen surface holds two pictures of the largest side beside each other; its height
+// stops at the largest side.
+TEST_F(DisplayTest, OffscreenSurfacesAreUpToTwiceTheLargestSideWide) {
+    MakeChain(800, 600, 32);
+    struct Size {
+        DWORD width;
+        DWORD height;
+        HRESULT result;
+    };
+    for (const Size& size : {Size{32768, 1, DD_OK}, Size{32769, 1, DDERR_OUTOFMEMORY},
+                             Size{1, 16384, DD_OK}, Size{1, 16385, DDERR_OUTOFMEMORY}}) {
+        DDSURFACEDESC frame{};
+        frame.dwSize = sizeof(frame);
+        frame.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+        frame.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+        frame.dwWidth = size.width;
+        frame.dwHeight = size.height;
+        IDirectDrawSurface* surface = nullptr;
+        EXPECT_EQ(directDraw->CreateSurface(&frame, &surface, nullptr), size.result)
+            << size.width << " x " << size.height;
+        if (surface != nullptr) {
+            DDSURFACEDESC described{};
+            described.dwSize = sizeof(described);
+            ASSERT_EQ(surface->GetSurfaceDesc(&described), DD_OK);
+            EXPECT_EQ(described.dwWidth, size.width);
+            EXPECT_GE(described.lPitch, static_cast<LONG>(size.width) * 4);
+            surface->Release();
+        }
+    }
+}
+
 TEST_F(DisplayTest, ModesAreAcceptedAt32BitsUnlessTheSeamSaysOtherwise) {
     EXPECT_EQ(directDraw->SetDisplayMode(800, 600, 24), DDERR_INVALIDMODE);
     EXPECT_EQ(directDraw->SetDisplayMode(800, 600, 32), DD_OK);
