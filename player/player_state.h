@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "player/frame_jump.h"
 #include "player/play_pacing.h"
 #include "render/render_state.h"
 
@@ -25,6 +26,8 @@ struct PlayerState : RenderState {
     int wheelRemainder = 0;
     // When the frames of the running playback fall due (player/play_pacing.h).
     PlayPacing pacing;
+    // A frame number being typed after G (player/frame_jump.h).
+    FrameEntry frameEntry;
 };
 
 extern PlayerState player;

@@ -192,8 +192,54 @@ void RescaleTo(HWND window, DisplayScale scale) {
     RedrawShownFrame(window);
 }
 
+constexpr int64_t kShortJump = 10;
+constexpr int64_t kLongJump = 100;
+
+// PageDown and PageUp: 10 frames on or back, 100 with Ctrl; never past either end.
+void JumpBy(HWND window, int64_t direction) {
+    const int64_t frames = (GetKeyState(VK_CONTROL) & 0x8000) != 0 ? kLongJump : kShortJump;
+    StepTo(window, JumpedFrame(player.shownFrame, direction * frames, player.frameCount),
+           FollowingFrame);
+}
+
+void ShowFrameEntry(HWND window) {
+    char text[kTextRowLength];
+    FormatFrameEntry(player.frameEntry, text, sizeof(text));
+    ShowSecondLine(window, text, 0);
+}
+
+// A key while a frame number is typed: nothing but the entry's own keys and F12 acts. Returns
+// false when the window is gone.
+bool HandleFrameEntryKey(HWND window, WPARAM key) {
+    switch (TypeFrameEntryKey(&player.frameEntry, key)) {
+        case FrameEntryTyped:
+            ShowFrameEntry(window);
+            break;
+        case FrameEntryIgnored:
+            break;
+        case FrameEntryGo:
+            // The line goes with the step's own drawing.
+            KillTimer(window, secondLineTimerId);
+            player.secondLineMessage[0] = '\0';
+            StepTo(window,
+                   FrameEntryTarget(player.frameEntry, player.shownFrame, player.frameCount),
+                   FollowingFrame);
+            break;
+        case FrameEntryCancelled:
+            ShowSecondLine(window, "", 0);
+            break;
+        case FrameEntryClose:
+            DestroyWindow(window);
+            return false;
+    }
+    return true;
+}
+
 // The keys of the running player. Returns false for Esc and F12, whose window is gone.
 bool HandleKey(HWND window, WPARAM key) {
+    if (player.frameEntry.active) {
+        return HandleFrameEntryKey(window, key);
+    }
     // With Shift the arrows move the picture; without it they step frames and change the rate.
     const bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
     if (arrow && (GetKeyState(VK_SHIFT) & 0x8000) != 0) {
@@ -220,6 +266,16 @@ bool HandleKey(HWND window, WPARAM key) {
             break;
         case VK_RIGHT:
             StepTo(window, player.shownFrame + 1, FollowingFrame);
+            break;
+        case VK_NEXT:
+            JumpBy(window, 1);
+            break;
+        case VK_PRIOR:
+            JumpBy(window, -1);
+            break;
+        case 'G':
+            StartFrameEntry(&player.frameEntry);
+            ShowFrameEntry(window);
             break;
         case VK_UP:
             RaiseRate(window);

@@ -29,6 +29,8 @@ const std::vector<MSG>& DefaultHandlerCalls();
 // GetKeyState(VK_SHIFT) answers as if the input message handed out last had come with Shift
 // down (or up), until the next input message or reset.
 void HoldShift(bool down);
+// GetKeyState(VK_CONTROL) likewise.
+void HoldControl(bool down);
 
 // The period of a running timer in milliseconds; 0 when the window has no timer of that id.
 UINT TimerPeriod(HWND window, UINT_PTR id);

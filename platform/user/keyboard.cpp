@@ -101,8 +101,8 @@ WPARAM VirtualKeyOf(const QKeyEvent& event) {
     if (key >= Qt::Key_A && key <= Qt::Key_Z) {
         return static_cast<WPARAM>('A' + (key - Qt::Key_A));
     }
-    if (key >= Qt::Key_0 && key <= Qt::Key_9 && !keypad) {
-        return static_cast<WPARAM>('0' + (key - Qt::Key_0));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        return static_cast<WPARAM>((keypad ? VK_NUMPAD0 : '0') + (key - Qt::Key_0));
     }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
         return static_cast<WPARAM>(VK_F1 + (key - Qt::Key_F1));
@@ -115,6 +115,23 @@ WPARAM VirtualKeyOf(const QKeyEvent& event) {
             return VK_RETURN;
         case Qt::Key_Space:
             return VK_SPACE;
+        case Qt::Key_Backspace:
+            return VK_BACK;
+        case Qt::Key_PageUp:
+            return VK_PRIOR;
+        case Qt::Key_PageDown:
+            return VK_NEXT;
+        case Qt::Key_BracketLeft:
+            return VK_OEM_4;
+        case Qt::Key_BracketRight:
+            return VK_OEM_6;
+        // < and > share their keys with the comma and the full stop on most keyboards.
+        case Qt::Key_Less:
+        case Qt::Key_Comma:
+            return VK_OEM_COMMA;
+        case Qt::Key_Greater:
+        case Qt::Key_Period:
+            return VK_OEM_PERIOD;
         case Qt::Key_Home:
             return VK_HOME;
         case Qt::Key_End:

@@ -45,9 +45,11 @@ struct MessageFilter {
 };
 
 std::deque<MSG> posted;
-// Input keeps the state of Shift as it was when the window system reported it, for GetKeyState.
+// Input keeps the state of Shift and Ctrl as it was when the window system reported it, for
+// GetKeyState.
 struct InputMessage : MSG {
     bool shiftDown = false;
+    bool controlDown = false;
 };
 std::deque<InputMessage> input;
 
@@ -86,6 +88,7 @@ bool TakeFrom(std::deque<Entry>& queue, const MessageFilter& filter, MSG* messag
     *message = *found;
     if constexpr (std::is_same_v<Entry, InputMessage>) {
         platform::ShiftDownNow() = found->shiftDown;
+        platform::ControlDownNow() = found->controlDown;
     }
     queue.erase(found);
     return true;
@@ -143,11 +146,13 @@ void EraseFor(std::deque<Entry>& queue, HWND window) {
 namespace platform {
 
 void QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    QueueInputMessage(window, message, wParam, lParam,
-                      (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+    QueueInputMessage(window, message, wParam, lParam, (modifiers & Qt::ShiftModifier) != 0,
+                      (modifiers & Qt::ControlModifier) != 0);
 }
 
-void QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool shiftDown) {
+void QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool shiftDown,
+                       bool controlDown) {
     // The pointer moving over a window needs one answer, not one per motion event.
     if (message == WM_SETCURSOR && std::any_of(input.begin(), input.end(), [&](const MSG& entry) {
             return entry.hwnd == window && entry.message == WM_SETCURSOR;
@@ -157,6 +162,7 @@ void QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     InputMessage entry;
     static_cast<MSG&>(entry) = MakeMessage(window, message, wParam, lParam);
     entry.shiftDown = shiftDown;
+    entry.controlDown = controlDown;
     input.push_back(entry);
 }
 
@@ -171,6 +177,12 @@ UINT TimerPeriodOf(HWND window, UINT_PTR id) {
 
 // Shift's state as of the input message handed out last.
 bool& ShiftDownNow() {
+    static bool down = false;
+    return down;
+}
+
+// Ctrl's, likewise.
+bool& ControlDownNow() {
     static bool down = false;
     return down;
 }
@@ -214,8 +226,9 @@ BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax) {
 
 SHORT GetKeyState(int virtualKey) {
     // The high bit: the key is down.
-    return virtualKey == VK_SHIFT && platform::ShiftDownNow() ? static_cast<SHORT>(0x8000)
-                                                              : SHORT{0};
+    const bool down = (virtualKey == VK_SHIFT && platform::ShiftDownNow()) ||
+                      (virtualKey == VK_CONTROL && platform::ControlDownNow());
+    return down ? static_cast<SHORT>(0x8000) : SHORT{0};
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -138,8 +138,8 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
     }
     // lParam: a repeat count of 1, and bit 30 set when the key was already down.
     const LPARAM flags = 1 | (event->isAutoRepeat() ? (LPARAM{1} << 30) : 0);
-    QueueInputMessage(window, WM_KEYDOWN, key, flags,
-                      (event->modifiers() & Qt::ShiftModifier) != 0);
+    QueueInputMessage(window, WM_KEYDOWN, key, flags, (event->modifiers() & Qt::ShiftModifier) != 0,
+                      (event->modifiers() & Qt::ControlModifier) != 0);
 }
 
 void WindowWidget::enterEvent(QEnterEvent*) {

@@ -72,16 +72,21 @@ struct MSG {
     (static_cast<int>(static_cast<short>(static_cast<WORD>(((lp) >> 16) & 0xFFFF))))
 #define GET_WHEEL_DELTA_WPARAM(wp) (static_cast<short>(static_cast<WORD>(((wp) >> 16) & 0xFFFF)))
 
+#define VK_BACK 0x08
 #define VK_RETURN 0x0D
 #define VK_SHIFT 0x10
+#define VK_CONTROL 0x11
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
+#define VK_PRIOR 0x21  // Page Up
+#define VK_NEXT 0x22   // Page Down
 #define VK_END 0x23
 #define VK_HOME 0x24
 #define VK_LEFT 0x25
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
+#define VK_NUMPAD0 0x60   // the keypad's digits, 0x60 to 0x69
 #define VK_ADD 0x6B       // numeric keypad plus
 #define VK_SUBTRACT 0x6D  // numeric keypad minus
 #define VK_F1 0x70
@@ -91,8 +96,12 @@ struct MSG {
 #define VK_F5 0x74
 #define VK_F6 0x75
 #define VK_F12 0x7B
-#define VK_OEM_PLUS 0xBB   // the main keyboard's plus/equals key
-#define VK_OEM_MINUS 0xBD  // the main keyboard's minus key
+#define VK_OEM_PLUS 0xBB    // the main keyboard's plus/equals key
+#define VK_OEM_COMMA 0xBC   // the comma/less-than key
+#define VK_OEM_MINUS 0xBD   // the main keyboard's minus key
+#define VK_OEM_PERIOD 0xBE  // the full stop/greater-than key
+#define VK_OEM_4 0xDB       // the [ key
+#define VK_OEM_6 0xDD       // the ] key
 // Letters and digits are their upper-case ASCII codes ('T' is 0x54).
 
 #define SM_CXSCREEN 0
@@ -123,7 +132,7 @@ BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax);
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);
 // The state of a key as of the input message handed out last: the high bit set while it was
-// down. Only VK_SHIFT is followed; every other key reads as up.
+// down. Only VK_SHIFT and VK_CONTROL are followed; every other key reads as up.
 SHORT GetKeyState(int virtualKey);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);

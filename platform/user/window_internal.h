@@ -51,10 +51,11 @@ QSize ScreenDeviceSize();
 void CoverScreen(HWND window);
 
 // Queues a message that came from the window system (keys, activation, pointer); handed out
-// after posted messages and before timer ticks. Shift's state goes with it, for GetKeyState:
-// as given, or the application's at the moment of queueing.
+// after posted messages and before timer ticks. Shift's and Ctrl's state go with it, for
+// GetKeyState: as given, or the application's at the moment of queueing.
 void QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-void QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool shiftDown);
+void QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool shiftDown,
+                       bool controlDown);
 
 // The virtual-key code of a key event; 0 for a key the program has no code for.
 WPARAM VirtualKeyOf(const QKeyEvent& event);
@@ -66,6 +67,7 @@ bool TakeAnyMessage(MSG* message);
 UINT TimerPeriodOf(HWND window, UINT_PTR id);
 long& SetTimersUntilFailure();
 bool& ShiftDownNow();
+bool& ControlDownNow();
 void RecordDefaultHandlerCall(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Part of DestroyWindow: the window's timers end and nothing queued for it is handed out.

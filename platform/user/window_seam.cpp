@@ -52,10 +52,15 @@ void ResetWindowSeam() {
     watchingDefaultHandler = false;
     defaultHandlerCalls.clear();
     platform::ShiftDownNow() = false;
+    platform::ControlDownNow() = false;
 }
 
 void HoldShift(bool down) {
     platform::ShiftDownNow() = down;
+}
+
+void HoldControl(bool down) {
+    platform::ControlDownNow() = down;
 }
 
 void WatchDefaultHandler() {

@@ -422,6 +422,15 @@ class ViewerTest : public ::testing::Test {
         XSync(display_, False);
     }
 
+    // Presses `key` while `modifier` (XK_Shift_L, XK_Control_L) is held.
+    void PressWith(KeySym modifier, KeySym key) {
+        const KeyCode held = XKeysymToKeycode(display_, modifier);
+        XTestFakeKeyEvent(display_, held, True, CurrentTime);
+        Press(key);
+        XTestFakeKeyEvent(display_, held, False, CurrentTime);
+        XSync(display_, False);
+    }
+
     // Presses `key` for the box or dialog on the screen until it goes: a press that comes
     // before the box has the keyboard is lost, which a loaded machine makes likely.
     ::testing::AssertionResult Answer(KeySym key) {

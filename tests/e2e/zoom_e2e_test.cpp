@@ -38,13 +38,7 @@ class TruePixelsTest : public LargeScreenTest {
         return ::testing::AssertionFailure() << wrong << " pixels wrong, first at " << first;
     }
 
-    void ShiftPress(KeySym key) {
-        const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
-        XTestFakeKeyEvent(display_, shift, True, CurrentTime);
-        Press(key);
-        XTestFakeKeyEvent(display_, shift, False, CurrentTime);
-        XSync(display_, False);
-    }
+    void ShiftPress(KeySym key) { PressWith(XK_Shift_L, key); }
 
     void MoveTo(int x, int y) {
         XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);

@@ -218,10 +218,23 @@ TEST_F(WindowTest, ShiftReadsAsDownWhileTheKeyTakenLastCameWithIt) {
     QTest::keyClick(Widget(), Qt::Key_Right, Qt::ShiftModifier);
     ASSERT_EQ(Drain().size(), 1u);
     EXPECT_NE(GetKeyState(VK_SHIFT) & 0x8000, 0);
-    EXPECT_EQ(GetKeyState(VK_RIGHT), 0) << "only Shift is followed";
+    EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
+    EXPECT_EQ(GetKeyState(VK_RIGHT), 0) << "only Shift and Ctrl are followed";
     QTest::keyClick(Widget(), Qt::Key_Right);
     ASSERT_EQ(Drain().size(), 1u);
     EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+}
+
+TEST_F(WindowTest, CtrlReadsAsDownWhileTheKeyTakenLastCameWithIt) {
+    ShowWindow(window, SW_SHOW);
+    Drain();
+    QTest::keyClick(Widget(), Qt::Key_PageDown, Qt::ControlModifier);
+    ASSERT_EQ(Drain().size(), 1u);
+    EXPECT_NE(GetKeyState(VK_CONTROL) & 0x8000, 0);
+    EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+    QTest::keyClick(Widget(), Qt::Key_PageDown);
+    ASSERT_EQ(Drain().size(), 1u);
+    EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
 }
 
 TEST_F(WindowTest, AWindowSystemCloseBecomesWmCloseWhoseDefaultDestroysTheWindow) {
@@ -289,7 +302,17 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"KeypadMinus", Qt::Key_Minus, Qt::KeypadModifier, VK_SUBTRACT},
                       KeyCase{"MainPlus", Qt::Key_Plus, Qt::ShiftModifier, VK_OEM_PLUS},
                       KeyCase{"MainEquals", Qt::Key_Equal, Qt::NoModifier, VK_OEM_PLUS},
-                      KeyCase{"MainMinus", Qt::Key_Minus, Qt::NoModifier, VK_OEM_MINUS}),
+                      KeyCase{"MainMinus", Qt::Key_Minus, Qt::NoModifier, VK_OEM_MINUS},
+                      KeyCase{"PageUp", Qt::Key_PageUp, Qt::NoModifier, VK_PRIOR},
+                      KeyCase{"CtrlPageDown", Qt::Key_PageDown, Qt::ControlModifier, VK_NEXT},
+                      KeyCase{"Backspace", Qt::Key_Backspace, Qt::NoModifier, VK_BACK},
+                      KeyCase{"Enter", Qt::Key_Return, Qt::NoModifier, VK_RETURN},
+                      KeyCase{"Digit7", Qt::Key_7, Qt::NoModifier, '7'},
+                      KeyCase{"KeypadDigit7", Qt::Key_7, Qt::KeypadModifier, VK_NUMPAD0 + 7},
+                      KeyCase{"BracketLeft", Qt::Key_BracketLeft, Qt::NoModifier, VK_OEM_4},
+                      KeyCase{"BracketRight", Qt::Key_BracketRight, Qt::NoModifier, VK_OEM_6},
+                      KeyCase{"Less", Qt::Key_Less, Qt::ShiftModifier, VK_OEM_COMMA},
+                      KeyCase{"Greater", Qt::Key_Greater, Qt::ShiftModifier, VK_OEM_PERIOD}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, AutoRepeatedPressesArriveAsFurtherKeyDowns) {
