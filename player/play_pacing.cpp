@@ -44,6 +44,10 @@ uint64_t PaceTick(PlayPacing* pacing, uint64_t nowMs) {
     return following > nowMs ? following - nowMs : 0;
 }
 
+bool PeriodIsWhole(const PlayPacing& pacing) {
+    return 1000 % pacing.rate == 0;
+}
+
 uint32_t ShownRate(const PlayPacing& pacing) {
     const uint64_t frames = std::min<uint64_t>(pacing.shownFrames, PlayPacing::kRateWindow);
     if (frames < 2) {

@@ -4,7 +4,7 @@
 // Frame k after the anchor falls due at anchorMs + k * 1000 / rate ms, worked out from k each
 // time, so that 60 frames a second play at 60.0 and 30 at 30.0 with no drift: a period cut to
 // whole milliseconds (16 ms for 60) would play at 62.5. The play timer is set afresh at every
-// tick with the time left until the next frame falls due.
+// tick with the time left until the next frame falls due, unless its period is whole.
 //
 // A player that cannot keep the rate still shows every frame, one per tick: ticks then come
 // back to back. A frame that comes a whole frame's time late or more takes the schedule up
@@ -41,6 +41,11 @@ uint64_t FrameDueMs(const PlayPacing& pacing, uint64_t frame);
 // frame's time late or more, or more than a moment before its time (the timer was set again
 // meanwhile), takes the schedule up again from itself.
 uint64_t PaceTick(PlayPacing* pacing, uint64_t nowMs);
+
+// Whether a frame's time is a whole number of milliseconds (10 ms at 100, 40 at 25): the timer's
+// own period then keeps the times, and setting it afresh would only lose the fraction of a
+// millisecond each tick comes late by, since no timer runs shorter than 10 ms.
+bool PeriodIsWhole(const PlayPacing& pacing);
 
 // The rate the last frames (up to kRateWindow) were shown at, rounded to whole frames a second
 // and at most the asked rate; the asked rate until two frames were shown.

@@ -97,7 +97,9 @@ void PlayTick(HWND window) {
     if (player.timerRunning) {
         const uint64_t now = PlayClockMs();
         const uint64_t delay = PaceTick(&player.pacing, now);
-        ArmPlayTimer(window, static_cast<UINT>(delay));
+        if (!PeriodIsWhole(player.pacing)) {
+            ArmPlayTimer(window, static_cast<UINT>(delay));
+        }
         player.shownFramesPerSecond =
             FallsBehind(player.pacing, now) ? ShownRate(player.pacing) : 0;
     }

@@ -119,6 +119,13 @@ TEST(Pacing, AnEarlyTickStartsTheScheduleFromItself) {
     EXPECT_FALSE(FallsBehind(pacing, 1050));
 }
 
+TEST(Pacing, WholePeriodsAreLeftToTheTimer) {
+    EXPECT_TRUE(PeriodIsWhole(StartPacing(100, 0)));
+    EXPECT_TRUE(PeriodIsWhole(StartPacing(25, 0)));
+    EXPECT_FALSE(PeriodIsWhole(StartPacing(60, 0)));
+    EXPECT_FALSE(PeriodIsWhole(StartPacing(24, 0)));
+}
+
 TEST(Pacing, RateZeroCountsAsOne) {
     const PlayPacing pacing = StartPacing(0, 0);
     EXPECT_EQ(FrameDueMs(pacing, 3), 3000u);
