@@ -42,27 +42,6 @@ ffmpeg -loglevel error -f rawvideo -pixel_format yuv420p -video_size 352x288 -i 
   -f rawvideo -pixel_format yuv420p -video_size 352x288 -i "$work/decoded.cif" \
   -filter_complex hstack -f rawvideo -pix_fmt yuv420p "$work/pair.yuv"
 
-# The floor: the best and the median of 200 plain copies of WIDTH x HEIGHT pixels of 4 bytes,
-# each from a buffer to another that the copies before have not touched for a while, as a
-# frame's picture is: copies between the same two buffers would run from the caches.
-copy_floor() {
-  python3 - "$@" <<'PYTHON'
-import sys, time
-
-size = int(sys.argv[1]) * int(sys.argv[2]) * 4
-pairs = [(bytearray(b"\x5a" * size), bytearray(size)) for _ in range(24)]
-times = []
-for i in range(200):
-    source, target = pairs[i % len(pairs)]
-    start = time.perf_counter()
-    memoryview(target)[:] = source
-    times.append(time.perf_counter() - start)
-times.sort()
-print(f"{size / 1e6:.1f} MB, best {times[0] * 1000:.2f} ms, median {times[100] * 1000:.2f} ms")
-PYTHON
-}
-
-
 echo "probe alone (X server): $(probe idle 825 240 960 "$xvfb" "$xvfb")"
 
 # Arguments: label, picture width, the probe's row and first column of the bar in tovelix,
