@@ -66,6 +66,22 @@ void ChromaBlocks24Reference(const FramePlanes& planes, size_t width, uint32_t d
                              uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
                              ptrdiff_t pitch);
 
+// The colour and chroma views of one sequence whose chroma has a sample for every luma sample
+// (4:4:4): the terms computed per pixel from its own U and V, the classic arithmetic as above.
+// Plain code alone: no vector form yet.
+void ColourPixels32Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                             uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                             ptrdiff_t pitch);
+void ColourPixels24Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                             uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                             ptrdiff_t pitch);
+void ChromaPixels32Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                             uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                             ptrdiff_t pitch);
+void ChromaPixels24Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                             uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                             ptrdiff_t pitch);
+
 // The luma view: each row of `luma1` as grey pixels, then, when `luma2` is not null, the same
 // row of `luma2` from column `width` on.
 void LumaRows32(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2, ptrdiff_t stride2,

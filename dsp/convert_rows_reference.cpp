@@ -57,6 +57,37 @@ Samples RowOf(const BYTE* plane, ptrdiff_t stride, int y, uint32_t depth) {
     return Samples{plane + y * stride, depth};
 }
 
+// The three terms of the classic arithmetic from one U and one V sample, U and V as FramePlanes
+// tells.
+struct Terms {
+    int32_t term0;
+    int32_t term1;
+    int32_t term2;
+};
+
+Terms TermsOf(int32_t u, int32_t v) {
+    const int32_t d1 = u - 128;
+    const int32_t d2 = v - 128;
+    return Terms{91881 * d1, -46793 * d1 - 22544 * d2, 112853 * d2};
+}
+
+template <int bytesPerPixel, bool chromaOnly>
+void ConvertPixels(const FramePlanes& planes, size_t columns, uint32_t depth, uint32_t rowBegin,
+                   uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch) {
+    const int width = static_cast<int>(columns);
+    for (int y = static_cast<int>(rowBegin); y < static_cast<int>(rowEnd); ++y) {
+        BYTE* row = destination + y * pitch;
+        const Samples luma = RowOf(planes.lumaPlane, planes.lumaStride, y, depth);
+        const Samples u = RowOf(planes.uPlane, planes.uStride, y, depth);
+        const Samples v = RowOf(planes.vPlane, planes.vStride, y, depth);
+        for (int x = 0; x < width; ++x) {
+            const Terms t = TermsOf(u[x], v[x]);
+            WriteColour<bytesPerPixel>(row + x * bytesPerPixel, chromaOnly ? 128 : luma[x], t.term0,
+                                       t.term1, t.term2);
+        }
+    }
+}
+
 // An odd width or height leaves a last column or row of half blocks: their chroma sample
 // still covers them (the planes round up), and the missing half is simply not there. A row
 // range may likewise take only one row of a block.
@@ -78,21 +109,17 @@ void ConvertBlocks(const FramePlanes& planes, size_t columns, uint32_t depth, ui
         const Samples u = RowOf(planes.uPlane, planes.uStride, j, depth);
         const Samples v = RowOf(planes.vPlane, planes.vStride, j, depth);
         for (int i = 0; i < chromaWidth; ++i) {
-            // The classic arithmetic, U and V as FramePlanes tells.
-            const int32_t d1 = u[i] - 128;
-            const int32_t d2 = v[i] - 128;
-            const int32_t term0 = 91881 * d1;
-            const int32_t term1 = -46793 * d1 - 22544 * d2;
-            const int32_t term2 = 112853 * d2;
+            const Terms t = TermsOf(u[i], v[i]);
             for (int x = 2 * i; x < 2 * i + 2 && x < width; ++x) {
                 if (topRow) {
                     const int32_t upper = chromaOnly ? 128 : upperLuma[x];
-                    WriteColour<bytesPerPixel>(top + x * bytesPerPixel, upper, term0, term1, term2);
+                    WriteColour<bytesPerPixel>(top + x * bytesPerPixel, upper, t.term0, t.term1,
+                                               t.term2);
                 }
                 if (bottomRow) {
                     const int32_t lower = chromaOnly ? 128 : lowerLuma[x];
-                    WriteColour<bytesPerPixel>(bottom + x * bytesPerPixel, lower, term0, term1,
-                                               term2);
+                    WriteColour<bytesPerPixel>(bottom + x * bytesPerPixel, lower, t.term0, t.term1,
+                                               t.term2);
                 }
             }
         }
@@ -155,6 +182,27 @@ void ChromaBlocks24Reference(const FramePlanes& planes, size_t width, uint32_t d
                              uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
                              ptrdiff_t pitch) {
     ConvertBlocks<3, true>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
+}
+
+void ColourPixels32Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                             uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                             ptrdiff_t pitch) {
+    ConvertPixels<4, false>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
+}
+void ColourPixels24Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                             uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                             ptrdiff_t pitch) {
+    ConvertPixels<3, false>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
+}
+void ChromaPixels32Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                             uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                             ptrdiff_t pitch) {
+    ConvertPixels<4, true>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
+}
+void ChromaPixels24Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                             uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                             ptrdiff_t pitch) {
+    ConvertPixels<3, true>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
 }
 
 void LumaRows32Reference(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2, ptrdiff_t stride2,

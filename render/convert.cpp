@@ -7,19 +7,54 @@
 namespace {
 
 // The kernels of one pixel size: their vector forms, or their references.
+// The 4:4:4 kernels have no vector form yet: both sets take their plain code.
 struct ViewKernels {
     decltype(&ColourBlocks32) colour;
     decltype(&ChromaBlocks32) chroma;
+    decltype(&ColourPixels32Reference) colourPixels;
+    decltype(&ChromaPixels32Reference) chromaPixels;
     decltype(&LumaRows32) luma;
     decltype(&LumaDifferenceRows32) difference;
 };
 
-constexpr ViewKernels kKernels32{ColourBlocks32, ChromaBlocks32, LumaRows32, LumaDifferenceRows32};
-constexpr ViewKernels kKernels24{ColourBlocks24, ChromaBlocks24, LumaRows24, LumaDifferenceRows24};
+constexpr ViewKernels kKernels32{ColourBlocks32,          ChromaBlocks32, ColourPixels32Reference,
+                                 ChromaPixels32Reference, LumaRows32,     LumaDifferenceRows32};
+constexpr ViewKernels kKernels24{ColourBlocks24,          ChromaBlocks24, ColourPixels24Reference,
+                                 ChromaPixels24Reference, LumaRows24,     LumaDifferenceRows24};
 constexpr ViewKernels kReferences32{ColourBlocks32Reference, ChromaBlocks32Reference,
-                                    LumaRows32Reference, LumaDifferenceRows32Reference};
+                                    ColourPixels32Reference, ChromaPixels32Reference,
+                                    LumaRows32Reference,     LumaDifferenceRows32Reference};
 constexpr ViewKernels kReferences24{ColourBlocks24Reference, ChromaBlocks24Reference,
-                                    LumaRows24Reference, LumaDifferenceRows24Reference};
+                                    ColourPixels24Reference, ChromaPixels24Reference,
+                                    LumaRows24Reference,     LumaDifferenceRows24Reference};
+
+using BlockKernel = decltype(&ColourBlocks32);
+
+// The colour or chroma view of one sequence in its chroma layout. 4:2:2 goes through the 4:2:0
+// block kernels one row at a time: a row of a block is written alone when the range holds only
+// it, and with the chroma planes moved down by as many rows as the row is below its block's top,
+// block row y / 2 reads chroma row y, so each row takes its own chroma per pixel pair.
+void ConvertColour(BlockKernel blocks, BlockKernel pixels, const FramePlanes& planes,
+                   const ConvertParameters& parameters, uint32_t begin, uint32_t end,
+                   BYTE* destination, ptrdiff_t pitch) {
+    const size_t width = parameters.width;
+    const uint32_t depth = parameters.bitDepth;
+    if (parameters.chromaSubsamplingX == 1) {
+        pixels(planes, width, depth, begin, end, destination, pitch);
+        return;
+    }
+    if (parameters.chromaSubsamplingY == 2) {
+        blocks(planes, width, depth, begin, end, destination, pitch);
+        return;
+    }
+    for (uint32_t y = begin; y < end; ++y) {
+        FramePlanes row = planes;
+        const ptrdiff_t down = static_cast<ptrdiff_t>(y - y / 2);
+        row.uPlane += down * planes.uStride;
+        row.vPlane += down * planes.vStride;
+        blocks(row, width, depth, y, y + 1, destination, pitch);
+    }
+}
 
 void ConvertWith(const ViewKernels& kernels, int bytesPerPixel, const FramePlanes* planes,
                  const ConvertParameters& parameters, RowRange rows, BYTE* destination,
@@ -50,10 +85,13 @@ void ConvertWith(const ViewKernels& kernels, int bytesPerPixel, const FramePlane
             break;
         case ModeNormal:
         case ModeChroma: {
-            const auto blocks = parameters.view == ModeNormal ? kernels.colour : kernels.chroma;
+            const bool colour = parameters.view == ModeNormal;
             for (int s = 0; s < sequences; ++s) {
-                blocks(planes[s], width, depth, rows.begin, end,
-                       destination + static_cast<ptrdiff_t>(s * width * bytesPerPixel), pitch);
+                ConvertColour(colour ? kernels.colour : kernels.chroma,
+                              colour ? kernels.colourPixels : kernels.chromaPixels, planes[s],
+                              parameters, rows.begin, end,
+                              destination + static_cast<ptrdiff_t>(s * width * bytesPerPixel),
+                              pitch);
             }
             break;
         }
@@ -88,7 +126,8 @@ void ConvertPicture24Reference(const FramePlanes* planes, const ConvertParameter
 FramePlanes PackedFramePlanes(const BYTE* lumaPlane, const BYTE* uPlane, const BYTE* vPlane,
                               const ConvertParameters& parameters) {
     const ptrdiff_t bytes = parameters.bitDepth > 8 ? 2 : 1;
-    const ptrdiff_t chromaStride = bytes * ((parameters.width + 1) / 2);
+    const uint32_t across = parameters.chromaSubsamplingX;
+    const ptrdiff_t chromaStride = bytes * ((parameters.width + across - 1) / across);
     return FramePlanes{lumaPlane,    uPlane,      vPlane, bytes * parameters.width,
                        chromaStride, chromaStride};
 }

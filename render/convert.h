@@ -3,8 +3,9 @@
 // into the destination, no state, nothing read from the player's record (ConvertFrame32 and
 // ConvertFrame24, render/loaded_frame.h, take the record's fields and call these).
 //
-// The planes hold W x H luma and (W + 1) / 2 x (H + 1) / 2 samples of each chroma (odd sizes
-// too), one byte each, or, when the depth is above 8 bits, one little-endian 16-bit word each.
+// The planes hold W x H luma and, for 4:2:0, (W + 1) / 2 x (H + 1) / 2 samples of each chroma
+// (odd sizes too; (W + 1) / 2 x H for 4:2:2, W x H for 4:4:4), one byte each, or, when the depth
+// is above 8 bits, one little-endian 16-bit word each.
 // Deep samples are brought to 8 bits by rounding, (v + half) >> (depth - 8), 255 at most, and
 // then converted as 8-bit ones; the difference view alone takes them at full depth:
 // min(255, |Y1 - Y2| << shift) in their own units, so that a one-unit difference shows.
@@ -20,11 +21,15 @@
 // FramePlanes (dsp/convert_rows.h): the planes of one sequence's frame with their strides, and
 // how their U and V map onto the described chromaPlane1 and chromaPlane2.
 
-// What a call converts, besides the planes. Layout and colour matrix are the classic ones
-// (planes of 4:2:0, the arithmetic above); parameters for others belong here.
+// What a call converts, besides the planes. The colour matrix is the classic one (the
+// arithmetic above); parameters for others belong here.
 struct ConvertParameters {
     uint32_t width = 0;  // of one sequence's frame, in luma samples
     uint32_t height = 0;
+    // Luma samples per chroma sample across and down: 2 and 2 (4:2:0), 2 and 1 (4:2:2: chroma
+    // per pixel pair, each row its own), 1 and 1 (4:4:4: chroma per pixel).
+    uint32_t chromaSubsamplingX = 2;
+    uint32_t chromaSubsamplingY = 2;
     uint32_t bitDepth = 8;  // 8, or 9..16: 16-bit words in every plane
     int sequences = 1;      // 2: the second sequence from column `width` on
     // A value outside the four views writes nothing.

@@ -30,6 +30,9 @@ ConvertParameters ConvertParametersOfPlayer() {
     parameters.width = player.frameWidth;
     parameters.height = player.frameHeight;
     parameters.bitDepth = static_cast<uint32_t>(ConvertedSampleDepth());
+    const PixelFormatRow& layout = LayoutRow(player.slots[0].format.layout);
+    parameters.chromaSubsamplingX = layout.chromaSubsamplingX;
+    parameters.chromaSubsamplingY = layout.chromaSubsamplingY;
     parameters.sequences = player.sequenceCount == 2 ? 2 : 1;
     parameters.view = player.viewMode;
     parameters.shift = player.intensityShift % 32u;

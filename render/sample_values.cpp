@@ -26,8 +26,11 @@ SampleTriple SamplesAt(int sequence, LONG column, LONG row) {
     const SequenceSlot& slot = player.slots[sequence];
     const bool words = ConvertedSampleDepth() > 8;
     const int64_t width = player.frameWidth;
-    const int64_t chromaWidth = (width + 1) / 2;
-    const int64_t chroma = (row / 2) * chromaWidth + column / 2;
+    const PixelFormatRow& layout = LayoutRow(player.slots[0].format.layout);
+    const int64_t across = layout.chromaSubsamplingX;
+    const int64_t down = layout.chromaSubsamplingY;
+    const int64_t chromaWidth = (width + across - 1) / across;
+    const int64_t chroma = (row / down) * chromaWidth + column / across;
     SampleTriple samples;
     samples.y = SampleOf(slot.lumaPlane, row * width + column, words);
     samples.u = SampleOf(slot.chromaPlane1, chroma, words);

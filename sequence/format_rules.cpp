@@ -505,9 +505,14 @@ Y4mFileStatus ReadY4mFile(const char* path, uint64_t fileSize, const Y4mRead& re
 
 std::string FormatText(const SequenceFormat& format) {
     const char* name = PixelFormatNameOf(format.layout, format.bitDepth);
+    const PixelFormatRow& row = LayoutRow(format.layout);
+    const char* chroma = row.chromaSubsamplingX == 1   ? "4:4:4"
+                         : row.chromaSubsamplingY == 1 ? "4:2:2"
+                                                       : "4:2:0";
     return SizeText(format.width, format.height) + " " +
-           (name != nullptr ? std::string(name)
-                            : "planar 4:2:0 " + std::to_string(format.bitDepth) + "-bit");
+           (name != nullptr
+                ? std::string(name)
+                : std::string("planar ") + chroma + " " + std::to_string(format.bitDepth) + "-bit");
 }
 
 FormatResolution ResolveY4mFormat(const FormatRequest& request, const Y4mHeader& header,
@@ -515,10 +520,11 @@ FormatResolution ResolveY4mFormat(const FormatRequest& request, const Y4mHeader&
     if (path == nullptr) {
         path = "";
     }
-    if (header.chroma != Y4mChroma420 || header.alpha) {
+    if (header.chroma == Y4mChromaMono) {
         return Refused(std::string("\"") + path + "\" is a " + ChromaName(header.chroma) +
-                       (header.alpha ? " alpha" : "") + " y4m file (" + Y4mSamplesText(header) +
-                       "), which cannot be shown!\r\n4:2:0 y4m files can, at 8 to 16 bits.");
+                       " y4m file (" + Y4mSamplesText(header) +
+                       "), which cannot be shown!\r\n4:2:0, 4:2:2 and 4:4:4 y4m files can, at 8 "
+                       "to 16 bits.");
     }
     FormatResolution resolution;
     resolution.status = FormatSettled;
@@ -526,7 +532,10 @@ FormatResolution ResolveY4mFormat(const FormatRequest& request, const Y4mHeader&
     SequenceFormat& format = resolution.format;
     format.width = header.width;
     format.height = header.height;
-    format.layout = LayoutPlanar;
+    // An alpha plane follows the three the viewer reads: the frame index passes over it.
+    format.layout = header.chroma == Y4mChroma422   ? LayoutPlanar422
+                    : header.chroma == Y4mChroma444 ? LayoutPlanar444
+                                                    : LayoutPlanar;
     format.bitDepth = header.bitDepth;
     const std::string headerSays = std::string(" but the header of \"") + path + "\" says ";
     if (request.sizeGiven &&

@@ -22,11 +22,26 @@ constexpr PixelFormatRow kPixelFormats[] = {
      false},
     {"nv21", LayoutSemiPlanarSwapped, 8, 2, 2, ChromaSemiPlanar, ChromaOrderVU, SamplesLittleEndian,
      false},
+    {"yuv422p", LayoutPlanar422, 8, 2, 1, ChromaPlanar, ChromaOrderUV, SamplesLittleEndian, false},
+    {"yuv422p10le", LayoutPlanar422, 10, 2, 1, ChromaPlanar, ChromaOrderUV, SamplesLittleEndian,
+     false},
+    {"yuv422p12le", LayoutPlanar422, 12, 2, 1, ChromaPlanar, ChromaOrderUV, SamplesLittleEndian,
+     false},
+    {"yuv422p16le", LayoutPlanar422, 16, 2, 1, ChromaPlanar, ChromaOrderUV, SamplesLittleEndian,
+     false},
+    {"yuv444p", LayoutPlanar444, 8, 1, 1, ChromaPlanar, ChromaOrderUV, SamplesLittleEndian, false},
+    {"yuv444p10le", LayoutPlanar444, 10, 1, 1, ChromaPlanar, ChromaOrderUV, SamplesLittleEndian,
+     false},
+    {"yuv444p12le", LayoutPlanar444, 12, 1, 1, ChromaPlanar, ChromaOrderUV, SamplesLittleEndian,
+     false},
+    {"yuv444p16le", LayoutPlanar444, 16, 1, 1, ChromaPlanar, ChromaOrderUV, SamplesLittleEndian,
+     false},
     {"i420", LayoutPlanar, 8, 2, 2, ChromaPlanar, ChromaOrderUV, SamplesLittleEndian, true},
 };
 
 // ffmpeg's names of the pixel formats the viewer does not show: packed, 4:1:0 to 4:4:4 other than
-// 4:2:0, alpha, grey, RGB, and the 4:2:0 forms it does not read. A name that carries one is
+// the planar 4:2:0, 4:2:2 and 4:4:4 rows above, alpha, grey, RGB, and the depths and byte orders
+// it does not read. A name that carries one is
 // refused rather than read as 4:2:0 and shown garbled. A format the viewer learns to show moves
 // from here into a row of kPixelFormats.
 constexpr const char* kUnshownPixelFormats[] = {
@@ -35,13 +50,12 @@ constexpr const char* kUnshownPixelFormats[] = {
     "y216be", "xv30le", "xv30be", "xv36le", "xv36be", "xv48le", "xv48be", "vuya", "vuyx", "ayuv",
     "ayuv64le", "ayuv64be", "uyva", "vyu444", "v30xle", "v30xbe",
     // Planar YUV other than 4:2:0, and the 4:2:0 depths and byte orders not read.
-    "yuv410p", "yuv411p", "yuv422p", "yuv440p", "yuv444p", "yuvj411p", "yuvj420p", "yuvj422p",
-    "yuvj440p", "yuvj444p", "yuv420p9le", "yuv420p9be", "yuv420p10be", "yuv420p12be", "yuv420p14le",
-    "yuv420p14be", "yuv420p16be", "yuv422p9le", "yuv422p9be", "yuv422p10le", "yuv422p10be",
-    "yuv422p12le", "yuv422p12be", "yuv422p14le", "yuv422p14be", "yuv422p16le", "yuv422p16be",
-    "yuv440p10le", "yuv440p10be", "yuv440p12le", "yuv440p12be", "yuv444p9le", "yuv444p9be",
-    "yuv444p10le", "yuv444p10be", "yuv444p12le", "yuv444p12be", "yuv444p14le", "yuv444p14be",
-    "yuv444p16le", "yuv444p16be", "yuva420p", "yuva422p", "yuva444p", "yuva420p9le", "yuva420p10le",
+    "yuv410p", "yuv411p", "yuv440p", "yuvj411p", "yuvj420p", "yuvj422p", "yuvj440p", "yuvj444p",
+    "yuv420p9le", "yuv420p9be", "yuv420p10be", "yuv420p12be", "yuv420p14le", "yuv420p14be",
+    "yuv420p16be", "yuv422p9le", "yuv422p9be", "yuv422p10be", "yuv422p12be", "yuv422p14le",
+    "yuv422p14be", "yuv422p16be", "yuv440p10le", "yuv440p10be", "yuv440p12le", "yuv440p12be",
+    "yuv444p9le", "yuv444p9be", "yuv444p10be", "yuv444p12be", "yuv444p14le", "yuv444p14be",
+    "yuv444p16be", "yuva420p", "yuva422p", "yuva444p", "yuva420p9le", "yuva420p10le",
     "yuva420p16le", "yuva422p10le", "yuva422p12le", "yuva422p16le", "yuva444p10le", "yuva444p12le",
     "yuva444p16le",
     // Semi-planar other than 8-bit 4:2:0.
@@ -137,7 +151,7 @@ bool FormatIsValid(const SequenceFormat& format) {
     // Planar samples of any depth from 9 to 16 bits are read and shown alike (y4m files have
     // them all); the other layouts have the depths of their names.
     const bool planarDepth =
-        format.layout == LayoutPlanar && format.bitDepth >= 8 && format.bitDepth <= 16;
+        IsPlanarYuv(format.layout) && format.bitDepth >= 8 && format.bitDepth <= 16;
     return sidesInRange &&
            (planarDepth || PixelFormatNameOf(format.layout, format.bitDepth) != nullptr);
 }

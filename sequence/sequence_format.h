@@ -8,14 +8,21 @@
 #include <cstdint>
 #include <string>
 
-// The layouts of 4:2:0 frames the viewer reads; each is one or more rows (one per depth) of the
+// The layouts of frames the viewer reads; each is one or more rows (one per depth) of the
 // pixel-format table, which says how it stores its planes.
 enum SampleLayout : int32_t {
     LayoutPlanar = 0,             // Y, U, V (I420, yuv420p and its deep forms)
     LayoutPlanarSwapped = 1,      // Y, V, U (YV12)
     LayoutSemiPlanar = 2,         // Y, then U V pairs (NV12)
     LayoutSemiPlanarSwapped = 3,  // Y, then V U pairs (NV21)
+    LayoutPlanar422 = 4,          // Y, U, V, chroma halved across only (yuv422p)
+    LayoutPlanar444 = 5,          // Y, U, V, chroma at every sample (yuv444p)
 };
+
+// The planar layouts: Y, U and V planes, chroma subsampled as the layout's row says.
+inline bool IsPlanarYuv(SampleLayout layout) {
+    return layout == LayoutPlanar || layout == LayoutPlanar422 || layout == LayoutPlanar444;
+}
 
 // How a frame stores its chroma: two planes, one plane of pairs, or within the luma's samples.
 enum ChromaStorage : int32_t {
@@ -75,7 +82,7 @@ struct SequenceFormat {
     uint32_t width = 0;  // 0: not settled
     uint32_t height = 0;
     SampleLayout layout = LayoutPlanar;
-    uint32_t bitDepth = 8;  // 8 to 16 with the planar layout (10, 12, 16 by name), else 8
+    uint32_t bitDepth = 8;  // 8 to 16 with the planar layouts (10, 12, 16 by name), else 8
 };
 
 inline bool operator==(const SequenceFormat& a, const SequenceFormat& b) {
@@ -138,7 +145,7 @@ struct StoredPlanes {
 StoredPlanes StoredPlanesOf(const SequenceFormat& format);
 
 // Whether width and height both lie in kMinimumPictureSide..kMaximumPictureSide and the depth
-// is one the layout has (8 to 16 bits planar, 8 otherwise).
+// is one the layout has (8 to 16 bits for the planar layouts, 8 otherwise).
 bool FormatIsValid(const SequenceFormat& format);
 
 // The largest sample value of the depth: 255, 1023, 4095 or 65535.

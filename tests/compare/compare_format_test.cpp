@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "/v/b_1920x1080.yuv is 1920x1080"},
         ChoiceCase{"SecondExtensionAnotherSize", "/v/a_64x48.yuv", "/v/b.qcif", nullptr, kRefused,
                    "/v/b.qcif is 176x144"},
-        ChoiceCase{"SecondNameRefused", "/v/a.cif", "/v/b_yuv422p.yuv", nullptr, kRefused,
-                   "yuv422p"},
+        ChoiceCase{"SecondNameRefused", "/v/a.cif", "/v/b_yuv440p.yuv", nullptr, kRefused,
+                   "yuv440p"},
         ChoiceCase{"NamedSampleFormatsDiffer", "/v/a_64x48_nv12.yuv", "/v/b_64x48_yuv420p.yuv",
                    nullptr, kRefused, "--pix-fmt"}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });

@@ -194,7 +194,13 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"Nv12", 352, 288, "nv12"}, PairCase{"Planar10", 352, 288, "yuv420p10le"},
         // ffmpeg's own deep y4m of an odd size does not read back, so the odd one is 8-bit.
         PairCase{"Y4m8OddSize", 355, 291, "yuv420p", true},
-        PairCase{"Y4m10", 352, 288, "yuv420p10le", true}),
+        PairCase{"Y4m10", 352, 288, "yuv420p10le", true},
+        // 4:2:2 and 4:4:4: whole-frame figures weighted by the planes' sample counts.
+        PairCase{"Planar422p10", 352, 288, "yuv422p10le"},
+        PairCase{"Planar444OddSize", 355, 291, "yuv444p"},
+        PairCase{"Planar444p16", 176, 144, "yuv444p16le"},
+        PairCase{"Y4m422", 352, 288, "yuv422p", true},
+        PairCase{"Y4m444", 352, 288, "yuv444p", true}),
     [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

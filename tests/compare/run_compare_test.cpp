@@ -614,7 +614,8 @@ INSTANTIATE_TEST_SUITE_P(
         Y4mRefusalCase{"RawFirstOtherSize", "raw", "YUV4MPEG2 W32 H96\n", "says 32x96 yuv420p"},
         Y4mRefusalCase{"DamagedHeader", "YUV4MPEG2 W64 H48 Iq\n", "raw",
                        "at byte 18: the interlacing"},
-        Y4mRefusalCase{"NotShownLayout", "YUV4MPEG2 W64 H48 C444\n", "raw", "is a 4:4:4 y4m file"}),
+        Y4mRefusalCase{"NotShownLayout", "YUV4MPEG2 W64 H72 Cmono\n", "raw",
+                       "is a mono (4:0:0) y4m file"}),
     [](const ::testing::TestParamInfo<Y4mRefusalCase>& info) {
         return std::string(info.param.name);
     });

@@ -123,17 +123,31 @@ INSTANTIATE_TEST_SUITE_P(Firsts, SecondSequenceOfAnotherSizeTest,
 
 namespace {
 
-// The test sequence of WriteSequence as a y4m file whose even frames carry line parameters.
-void WriteY4mSequence(const std::filesystem::path& path, int frameCount, int width, int height) {
+// The test sequence of WriteSequence as a y4m file whose even frames carry line parameters:
+// 4:2:0 at 8 bits, or 4:4:4 at 10 (the 8-bit values shifted up, luma `lumaOffsetOf` higher).
+void WriteY4mSequence(const std::filesystem::path& path, int frameCount, int width, int height,
+                      bool deep444 = false, int lumaOffsetOf = 0) {
     std::ofstream file(path, std::ios::binary);
-    file << "YUV4MPEG2 W" << width << " H" << height << " F50:1 Ip A1:1 C420jpeg\n";
-    const size_t chromaSamples = static_cast<size_t>((width + 1) / 2) * ((height + 1) / 2);
+    file << "YUV4MPEG2 W" << width << " H" << height << " F50:1 Ip A1:1 C"
+         << (deep444 ? "444p10" : "420jpeg") << "\n";
+    const size_t lumaSamples = static_cast<size_t>(width) * height;
+    const size_t chromaSamples =
+        deep444 ? lumaSamples : static_cast<size_t>((width + 1) / 2) * ((height + 1) / 2);
+    const auto samples = [deep444](size_t count, int value) {
+        if (!deep444) {
+            return std::string(count, static_cast<char>(value));
+        }
+        std::string words;
+        for (size_t i = 0; i < count; ++i) {
+            words += static_cast<char>((value << 2) & 0xFF);
+            words += static_cast<char>(value >> 6);
+        }
+        return words;
+    };
     for (int frame = 1; frame <= frameCount; ++frame) {
         file << (frame % 2 == 0 ? "FRAME Ip XFRAME=" + std::to_string(frame) + "\n" : "FRAME\n");
-        file << std::string(static_cast<size_t>(width) * height,
-                            static_cast<char>(FrameLuma(frame)))
-             << std::string(chromaSamples, static_cast<char>(firstChroma))
-             << std::string(chromaSamples, static_cast<char>(secondChroma));
+        file << samples(lumaSamples, FrameLuma(frame) + lumaOffsetOf)
+             << samples(chromaSamples, firstChroma) << samples(chromaSamples, secondChroma);
     }
     ASSERT_TRUE(file.good()) << path;
 }
@@ -154,6 +168,26 @@ TEST_F(ViewerTest, AY4mFileOpensInItsHeadersFormatFramesFoundByTheirLines) {
     }
     Press(XK_End);
     EXPECT_TRUE(Shows(400, 300, NormalColour(frames)));
+    Press(XK_Escape);
+    EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
+}
+
+// A 4:4:4 10-bit pair side by side (columns 200..599): its colours, then the difference view,
+// which works on the samples at full depth (3 << 2 = 12 units apart).
+TEST_F(ViewerTest, A444TenBitY4mPairShowsInColourAndAsItsDifference) {
+    WriteY4mSequence(Path("a.y4m"), frames, namedWidth, namedHeight, true);
+    WriteY4mSequence(Path("b.y4m"), frames, namedWidth, namedHeight, true, lumaOffset);
+    StartViewer({Path("a.y4m"), Path("b.y4m")});
+    ASSERT_TRUE(Shows(300, 300, NormalColour(1))) << ViewerOutput();
+    EXPECT_TRUE(Shows(500, 300, NormalColour(1, lumaOffset)));
+    EXPECT_EQ(ViewableSmallWindows(display_), 0) << "a box or a question is on the screen";
+    for (int view = 0; view < 3; ++view) {
+        Press(XK_F6);  // luma, chroma, then the difference
+    }
+    EXPECT_TRUE(Shows(300, 300, Grey(FrameLuma(1))));
+    EXPECT_TRUE(Shows(500, 300, Grey(lumaOffset << 2)));
+    Press(XK_Right);
+    EXPECT_TRUE(Shows(300, 300, Grey(FrameLuma(2))));
     Press(XK_Escape);
     EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
 }

@@ -44,19 +44,24 @@ constexpr BYTE kCanary = 0xA5;
 struct Planes {
     int width;
     int height;
+    // Luma samples per chroma sample across and down: 2 and 2 (4:2:0), 2 and 1, 1 and 1.
+    int across;
+    int down;
     std::vector<BYTE> luma[2];
     std::vector<BYTE> first[2];
     std::vector<BYTE> second[2];
 
-    Planes(int frameWidth, int frameHeight, bool words = false)
-        : width(frameWidth), height(frameHeight) {
+    Planes(int frameWidth, int frameHeight, bool words = false, int chromaAcross = 2,
+           int chromaDown = 2)
+        : width(frameWidth), height(frameHeight), across(chromaAcross), down(chromaDown) {
         const size_t bytes = words ? 2 : 1;
         for (int s = 0; s < 2; ++s) {
             luma[s].assign(bytes * width * height, 0);
-            first[s].assign(bytes * ((width + 1) / 2) * ((height + 1) / 2), 128);
+            first[s].assign(bytes * ChromaWidth() * ((height + down - 1) / down), 128);
             second[s].assign(first[s].size(), 128);
         }
     }
+    int ChromaWidth() const { return (width + across - 1) / across; }
 
     void Fill(int sequence, BYTE lumaValue, BYTE firstValue, BYTE secondValue) {
         luma[sequence].assign(luma[sequence].size(), lumaValue);
@@ -870,7 +875,6 @@ INSTANTIATE_TEST_SUITE_P(Differences, ConvertDeepDifferenceTest,
 std::array<BYTE, 3> DefinedPixel(const Planes& planes, int32_t view, int sequence, int x, int y,
                                  int shift) {
     const int width = planes.width;
-    const int chromaWidth = (width + 1) / 2;
     const int luma = planes.luma[sequence][y * width + x];
     if (view == ModeLuma || (view == ModeLumaDifference && sequence == 0)) {
         return {BYTE(luma), BYTE(luma), BYTE(luma)};
@@ -881,7 +885,7 @@ std::array<BYTE, 3> DefinedPixel(const Planes& planes, int32_t view, int sequenc
         const BYTE value = shifted > 255 ? 255 : BYTE(shifted);
         return {value, value, value};
     }
-    const int block = (y / 2) * chromaWidth + x / 2;
+    const int block = (y / planes.down) * planes.ChromaWidth() + x / planes.across;
     const int d1 = planes.first[sequence][block] - 128;
     const int d2 = planes.second[sequence][block] - 128;
     const int l = view == ModeChroma ? 128 : luma;
@@ -932,5 +936,73 @@ TEST_P(ConvertOddSizeTest, EveryPixelOfEveryViewIsAsDefined) {
 
 INSTANTIATE_TEST_SUITE_P(PixelSizes, ConvertOddSizeTest, ::testing::ValuesIn(kPixelSizes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// 4:2:2 (chroma per pixel pair, each row its own) and 4:4:4 (chroma per pixel): every pixel of
+// every view against its definition, fast path and reference, even and odd sizes, one and two
+// sequences, row ranges that cut the picture anywhere.
+
+struct ChromaLayout {
+    const char* name;
+    int across;
+    int down;
+};
+
+void PrintTo(const ChromaLayout& layout, std::ostream* out) {
+    *out << layout.name;
+}
+
+class ConvertChromaLayoutTest
+    : public ConvertTest,
+      public ::testing::WithParamInterface<std::tuple<ChromaLayout, PixelSize>> {};
+
+TEST_P(ConvertChromaLayoutTest, EveryPixelOfEveryViewIsAsDefined) {
+    const auto& [layout, size] = GetParam();
+    struct Geometry {
+        int width;
+        int height;
+    };
+    for (Geometry geometry : {Geometry{5, 3}, Geometry{64, 6}, Geometry{67, 33}}) {
+        Planes planes(geometry.width, geometry.height, false, layout.across, layout.down);
+        planes.Randomise(static_cast<uint32_t>(geometry.width * 100 + geometry.height));
+        for (int32_t view : {0, 1, 2, 3}) {
+            for (int sequences : {1, 2}) {
+                for (ConvertFunction convert : {size.convert, size.reference}) {
+                    SCOPED_TRACE(ViewName(view) + " " + std::to_string(sequences) + " sequences, " +
+                                 std::to_string(geometry.width) + "x" +
+                                 std::to_string(geometry.height) +
+                                 (convert == size.reference ? " reference" : ""));
+                    SetParameters(geometry.width, geometry.height, sequences, view, 2);
+                    parameters_.chromaSubsamplingX = static_cast<uint32_t>(layout.across);
+                    parameters_.chromaSubsamplingY = static_cast<uint32_t>(layout.down);
+                    Surface surface(sequences * geometry.width * size.bytes, geometry.height);
+                    // In two calls that part at an odd row, as a band of rows would.
+                    const uint32_t middle = static_cast<uint32_t>(geometry.height / 2) | 1u;
+                    ConvertRows(convert, planes, parameters_, surface, RowRange{0, middle});
+                    ConvertRows(convert, planes, parameters_, surface,
+                                RowRange{middle, parameters_.height});
+                    for (int y = 0; y < geometry.height; ++y) {
+                        for (int x = 0; x < sequences * geometry.width; ++x) {
+                            const auto expected = DefinedPixel(planes, view, x / geometry.width,
+                                                               x % geometry.width, y, 2);
+                            const BYTE* pixel = surface.Pixel(x, y, size.bytes);
+                            ASSERT_EQ((std::array<BYTE, 3>{pixel[0], pixel[1], pixel[2]}), expected)
+                                << "x " << x << " y " << y;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ConvertChromaLayoutTest,
+                         ::testing::Combine(::testing::Values(ChromaLayout{"C422", 2, 1},
+                                                              ChromaLayout{"C444", 1, 1}),
+                                            ::testing::ValuesIn(kPixelSizes)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
 
 }  // namespace

@@ -103,7 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"/v/a_10bit.yuv", Ask, 0, 0, P, 10, 0},
         NameCase{"/v/a_720p_nv12_10bit.yuv", No, 0, 0, P, 8, 0},
         NameCase{"/v/a_720p_yuv420p10le_12bit.yuv", No, 0, 0, P, 8, 0},
-        NameCase{"/v/a_720p_yuv444p.yuv", No, 0, 0, P, 8, 0},
+        NameCase{"/v/a_720p_yuv444p.yuv", Ok, 1280, 720, LayoutPlanar444, 8, 0},
+        NameCase{"/v/a_720p_yuv422p10le.yuv", Ok, 1280, 720, LayoutPlanar422, 10, 0},
+        NameCase{"/v/a_720p_yuv444p16le.yuv", Ok, 1280, 720, LayoutPlanar444, 16, 0},
+        NameCase{"/v/a_720p_yuv422p_12bit.yuv", No, 0, 0, P, 8, 0},
+        NameCase{"/v/a_720p_yuv444p10be.yuv", No, 0, 0, P, 8, 0},
         NameCase{"/v/a_720p_yuv420p10be.yuv", No, 0, 0, P, 8, 0},
         NameCase{"/v/a_720p_nv16.yuv", No, 0, 0, P, 8, 0},
         NameCase{"/v/a_p010_720p.yuv", No, 0, 0, P, 8, 0},
@@ -187,9 +191,9 @@ TEST(FormatRulesTest, RefusalsNameThePathAndTheSizeFound) {
     EXPECT_NE(r.message.find("1x720"), std::string::npos) << r.message;
     EXPECT_NE(r.message.find("--size"), std::string::npos) << r.message;
 
-    r = ResolveSequenceFormat(FormatRequest{}, "/v/a_720p_yuv422p.yuv");
+    r = ResolveSequenceFormat(FormatRequest{}, "/v/a_720p_yuv440p.yuv");
     ASSERT_EQ(r.status, FormatRefused);
-    EXPECT_NE(r.message.find("yuv422p"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("yuv440p"), std::string::npos) << r.message;
 }
 
 TEST(FormatRulesTest, QuestionAnswerCompletesTheFormat) {
@@ -227,7 +231,7 @@ TEST_P(UnshownPixelFormatTest, IsRefusedWithTheUnknownFormatMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Names, UnshownPixelFormatTest,
                          ::testing::Values("yuyv422", "uyvy422", "gray", "gray10le", "rgb24",
-                                           "bgr24", "rgba", "yuv422p", "yuv444p", "yuv444p10le",
+                                           "bgr24", "rgba", "yuv440p", "yuv444p9le", "yuv422p10be",
                                            "yuvj420p", "nv16", "nv24", "p010le", "p016le", "gbrp",
                                            "ya8", "YUYV422"),
                          [](const ::testing::TestParamInfo<const char*>& info) {

@@ -683,13 +683,15 @@ std::string WriteY4m(const TempDirectory& directory, const std::string& name,
     std::string message;
     EXPECT_TRUE(ParseY4mHeader(header.data(), header.size(), "x", &parsed, &message)) << message;
     const uint64_t luma = uint64_t{parsed.width} * parsed.height;
-    const uint64_t chroma = uint64_t{(parsed.width + 1) / 2} * ((parsed.height + 1) / 2);
     const int bytes = parsed.bitDepth > 8 ? 2 : 1;
+    // What the frame's planes leave after luma, shared by U and V (an alpha plane aside).
+    const uint64_t chroma = (Y4mFrameBytes(parsed) / bytes - luma - (parsed.alpha ? luma : 0)) / 2;
     std::string file = header;
     for (uint32_t k = 1; k <= frames; ++k) {
         file += lines[(k - 1) % lines.size()];
-        for (auto [count, value] : {std::make_pair(luma, k), std::make_pair(chroma, 100 + k),
-                                    std::make_pair(chroma, 200 + k)}) {
+        for (auto [count, value] :
+             {std::make_pair(luma, k), std::make_pair(chroma, 100 + k),
+              std::make_pair(chroma, 200 + k), std::make_pair(parsed.alpha ? luma : 0, 255u)}) {
             for (uint64_t i = 0; i < count; ++i) {
                 file += static_cast<char>(value);
                 if (bytes == 2) {
@@ -873,8 +875,48 @@ TEST_F(Y4mSequenceTest, AY4mSecondMustSayTheFirstsFormat) {
                   "shown.");
 }
 
-TEST_F(Y4mSequenceTest, LayoutsNotShownYetAreRefusedByName) {
-    for (const char* token : {"422", "444p10", "444alpha", "mono"}) {
+struct Y4mLayoutCase {
+    const char* token;
+    SampleLayout layout;
+    uint32_t bitDepth;
+};
+
+void PrintTo(const Y4mLayoutCase& c, std::ostream* out) {
+    *out << c.token;
+}
+
+class Y4mLayoutTest : public Y4mSequenceTest,
+                      public ::testing::WithParamInterface<Y4mLayoutCase> {};
+
+// 4:2:2 and 4:4:4 files load each frame's planes whole, an alpha plane passed over.
+TEST_P(Y4mLayoutTest, OpensAndLoadsEveryFrame) {
+    const Y4mLayoutCase& c = GetParam();
+    const std::string path =
+        WriteY4m(directory, "l.y4m", std::string("YUV4MPEG2 W6 H4 C") + c.token + "\n", 3,
+                 {"FRAME\n", "FRAME XA=1\n"});
+    Start({path});
+    EXPECT_EQ(player.slots[0].format, (SequenceFormat{6, 4, c.layout, c.bitDepth}));
+    EXPECT_EQ(player.chromaSize, GeometryOf(player.slots[0].format).chromaSamples);
+    ASSERT_EQ(player.frameCount, 3u);
+    for (uint32_t frame : {3u, 1u, 2u}) {
+        player.nextFrame = frame;
+        LoadFrame();
+        ExpectFrame(player.slots[0], frame);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, Y4mLayoutTest,
+                         ::testing::Values(Y4mLayoutCase{"422", LayoutPlanar422, 8},
+                                           Y4mLayoutCase{"422p10", LayoutPlanar422, 10},
+                                           Y4mLayoutCase{"444", LayoutPlanar444, 8},
+                                           Y4mLayoutCase{"444p12", LayoutPlanar444, 12},
+                                           Y4mLayoutCase{"444alpha", LayoutPlanar444, 8}),
+                         [](const ::testing::TestParamInfo<Y4mLayoutCase>& info) {
+                             return std::string("C") + info.param.token;
+                         });
+
+TEST_F(Y4mSequenceTest, MonoIsRefusedByName) {
+    for (const char* token : {"mono", "mono10"}) {
         const std::string path =
             WriteY4m(directory, "l.y4m", std::string("YUV4MPEG2 W4 H2 C") + token + "\n", 0);
         ASSERT_EQ(Open({path}).status, SequenceOk) << token;

@@ -178,7 +178,9 @@ std::vector<std::string> ListedNames() {
 
 TEST(PixelFormatTableTest, ListsEachShownFormatOnceAliasesLeftOut) {
     EXPECT_EQ(PixelFormatNames(),
-              "yuv420p, yuv420p10le, yuv420p12le, yuv420p16le, yv12, nv12, nv21");
+              "yuv420p, yuv420p10le, yuv420p12le, yuv420p16le, yv12, nv12, nv21, yuv422p, "
+              "yuv422p10le, yuv422p12le, yuv422p16le, yuv444p, yuv444p10le, yuv444p12le, "
+              "yuv444p16le");
     const PixelFormatRow* alias = FindPixelFormat("I420");
     ASSERT_NE(alias, nullptr);
     EXPECT_TRUE(alias->alias);
@@ -200,8 +202,11 @@ TEST(PixelFormatTableTest, EveryListedRowIsConsistent) {
         EXPECT_TRUE(FormatIsValid({64, 64, row->layout, row->bitDepth}));
         EXPECT_EQ(LayoutRow(row->layout).storage, row->storage);
         EXPECT_EQ(LayoutRow(row->layout).order, row->order);
-        EXPECT_EQ(row->chromaSubsamplingX, 2u);
-        EXPECT_EQ(row->chromaSubsamplingY, 2u);
+        // Chroma halved both ways (4:2:0), across only (4:2:2), or not at all (4:4:4); the
+        // layout's first row says the same.
+        EXPECT_EQ(LayoutRow(row->layout).chromaSubsamplingX, row->chromaSubsamplingX);
+        EXPECT_EQ(LayoutRow(row->layout).chromaSubsamplingY, row->chromaSubsamplingY);
+        EXPECT_TRUE(row->chromaSubsamplingX == 2 || row->chromaSubsamplingY == 1);
         EXPECT_EQ(row->endianness, SamplesLittleEndian);
     }
 }
