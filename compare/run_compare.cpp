@@ -254,11 +254,11 @@ int RunCompare(const CompareRequest& request, std::FILE* out, std::FILE* err) {
     // a tiny frame size on a huge file would ask for more memory than there is, and the run
     // would die of it after a long wait, with nothing said.
     if (compared > kMostComparedFrames) {
-        return Fail(
-            err, std::to_string(compared) + " frames to compare, more than the " +
-                     std::to_string(kMostComparedFrames) + " whose figures are held in memory: " +
-                     LengthText(lengthA, frameBytes) + ", " + LengthText(lengthB, frameBytes) +
-                     ", a frame being " + std::to_string(frameBytes) + " bytes");
+        return Fail(err, std::to_string(compared) + " frames to compare, more than the " +
+                             std::to_string(kMostComparedFrames) +
+                             " whose figures are held in memory: " + LengthText(lengthA, sizeA) +
+                             ", " + LengthText(lengthB, sizeB) + ", a frame being " +
+                             std::to_string(frameBytes) + " bytes");
     }
     // Figures over no frame at all would read as a perfect match.
     if (compared == 0) {

@@ -276,6 +276,10 @@ TEST_F(RunCompareTest, MoreFramesThanFitInMemoryAreRefusedBeforeAnyIsRead) {
                                    0),
                   0u)
             << result.err;
+        EXPECT_NE(result.err.find(a + " holds " + std::to_string(frames) + " whole frames (" +
+                                  std::to_string(frames * 6) + " bytes)"),
+                  std::string::npos)
+            << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
 }
