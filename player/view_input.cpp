@@ -17,7 +17,11 @@ void PlaceAt(HWND window, const Placement& moved) {
         return;
     }
     player.placement = moved;
-    RedrawShownFrame(window);
+    // While playing, the next frame shows the new placement: drawing the shown frame again
+    // would show it once more for every move of a drag, and hold playback up.
+    if (!player.timerRunning) {
+        RedrawShownFrame(window);
+    }
 }
 
 // The page point under screen point `screen`: the same on a page of the screen's size; the

@@ -724,4 +724,20 @@ TEST_F(PlayerViewTest, KeyIShowsTheInspectorLineThatFollowsThePointerAndTheFrame
     EXPECT_STREQ(player.inspectorText[1 - player.pageToggle], "");
 }
 
+TEST_F(PlayerViewTest, ADragWhilePlayingMovesTheNextFramesWithoutHoldingPlaybackUp) {
+    ZoomToThree();
+    Key(VK_SPACE);
+    Tick();  // frame 1 once more, as after any redraw
+    Tick();
+    ASSERT_EQ(player.shownFrame, 2u);
+    const RECT centred = Picture();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, At(400, 400));
+    for (int step = 1; step <= 5; ++step) {
+        Send(WM_MOUSEMOVE, MK_LBUTTON, At(400 - 10 * step, 400));
+    }
+    EXPECT_EQ(Picture().left, centred.left - 50);
+    Tick();
+    EXPECT_EQ(player.shownFrame, 3u) << "the drag did not show frame 2 again";
+}
+
 }  // namespace
