@@ -506,7 +506,8 @@ Y4mFileStatus ReadY4mFile(const char* path, uint64_t fileSize, const Y4mRead& re
 std::string FormatText(const SequenceFormat& format) {
     const char* name = PixelFormatNameOf(format.layout, format.bitDepth);
     const PixelFormatRow& row = LayoutRow(format.layout);
-    const char* chroma = row.chromaSubsamplingX == 1   ? "4:4:4"
+    const char* chroma = row.storage == ChromaNone     ? "gray"
+                         : row.chromaSubsamplingX == 1 ? "4:4:4"
                          : row.chromaSubsamplingY == 1 ? "4:2:2"
                                                        : "4:2:0";
     return SizeText(format.width, format.height) + " " +
@@ -520,12 +521,6 @@ FormatResolution ResolveY4mFormat(const FormatRequest& request, const Y4mHeader&
     if (path == nullptr) {
         path = "";
     }
-    if (header.chroma == Y4mChromaMono) {
-        return Refused(std::string("\"") + path + "\" is a " + ChromaName(header.chroma) +
-                       " y4m file (" + Y4mSamplesText(header) +
-                       "), which cannot be shown!\r\n4:2:0, 4:2:2 and 4:4:4 y4m files can, at 8 "
-                       "to 16 bits.");
-    }
     FormatResolution resolution;
     resolution.status = FormatSettled;
     resolution.sizeSource = SizeFromHeader;
@@ -533,9 +528,10 @@ FormatResolution ResolveY4mFormat(const FormatRequest& request, const Y4mHeader&
     format.width = header.width;
     format.height = header.height;
     // An alpha plane follows the three the viewer reads: the frame index passes over it.
-    format.layout = header.chroma == Y4mChroma422   ? LayoutPlanar422
-                    : header.chroma == Y4mChroma444 ? LayoutPlanar444
-                                                    : LayoutPlanar;
+    format.layout = header.chroma == Y4mChroma422    ? LayoutPlanar422
+                    : header.chroma == Y4mChroma444  ? LayoutPlanar444
+                    : header.chroma == Y4mChromaMono ? LayoutGray
+                                                     : LayoutPlanar;
     format.bitDepth = header.bitDepth;
     const std::string headerSays = std::string(" but the header of \"") + path + "\" says ";
     if (request.sizeGiven &&

@@ -103,8 +103,8 @@ std::string SecondSequenceSizeConflict(const FormatResolution& first, const char
 // Decides a y4m sequence's format from its header, which wins over the name: size, layout and
 // depth are the header's, the rate the header's (else the name's). Refused, with a message
 // naming the path, when an option disagrees with the header (the message names both), or when
-// the header's layout is not one the viewer shows (4:2:0, 4:2:2 and 4:4:4 at 8 to 16 bits are,
-// 444alpha with its alpha plane passed over; mono is not yet).
+// the header's layout is not one the viewer shows (4:2:0, 4:2:2, 4:4:4 and mono at 8 to 16 bits
+// are, 444alpha with its alpha plane passed over).
 FormatResolution ResolveY4mFormat(const FormatRequest& request, const Y4mHeader& header,
                                   const char* path);
 

@@ -6,6 +6,20 @@
 
 using sequence::player;
 
+// Gray has no chroma: its planes hold the midpoint (128, or 2^(depth - 1) in words), which every
+// view converts as colourless.
+void FillWithMidpoint(BYTE* plane, const FrameGeometry& geometry, uint32_t depth) {
+    const uint32_t midpoint = 1u << (depth - 1);
+    for (uint64_t i = 0; i < geometry.chromaSamples; ++i) {
+        if (geometry.bytesPerSample == 1) {
+            plane[i] = static_cast<BYTE>(midpoint);
+        } else {
+            plane[2 * i] = static_cast<BYTE>(midpoint);
+            plane[2 * i + 1] = static_cast<BYTE>(midpoint >> 8);
+        }
+    }
+}
+
 // Planes of samples as the conversion takes them: one byte each, or one 16-bit word each for
 // samples deeper than 8 bits. Semi-planar chroma also needs a buffer for the pairs as read.
 bool AllocateSlotPlanes(SequenceSlot& slot) {
@@ -16,6 +30,10 @@ bool AllocateSlotPlanes(SequenceSlot& slot) {
     slot.chromaPlane2 = static_cast<BYTE*>(LocalAlloc(LPTR, geometry.chromaBytes));
     const bool planes =
         slot.lumaPlane != nullptr && slot.chromaPlane1 != nullptr && slot.chromaPlane2 != nullptr;
+    if (planes && StoresNoChroma(format.layout)) {
+        FillWithMidpoint(slot.chromaPlane1, geometry, format.bitDepth);
+        FillWithMidpoint(slot.chromaPlane2, geometry, format.bitDepth);
+    }
     if (!planes || !IsSemiPlanar(format.layout)) {
         return planes;
     }

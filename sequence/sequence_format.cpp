@@ -36,6 +36,10 @@ constexpr PixelFormatRow kPixelFormats[] = {
      false},
     {"yuv444p16le", LayoutPlanar444, 16, 1, 1, ChromaPlanar, ChromaOrderUV, SamplesLittleEndian,
      false},
+    {"gray", LayoutGray, 8, 2, 2, ChromaNone, ChromaOrderUV, SamplesLittleEndian, false},
+    {"gray10le", LayoutGray, 10, 2, 2, ChromaNone, ChromaOrderUV, SamplesLittleEndian, false},
+    {"gray12le", LayoutGray, 12, 2, 2, ChromaNone, ChromaOrderUV, SamplesLittleEndian, false},
+    {"gray16le", LayoutGray, 16, 2, 2, ChromaNone, ChromaOrderUV, SamplesLittleEndian, false},
     {"i420", LayoutPlanar, 8, 2, 2, ChromaPlanar, ChromaOrderUV, SamplesLittleEndian, true},
 };
 
@@ -63,9 +67,8 @@ constexpr const char* kUnshownPixelFormats[] = {
     "p016be", "p210le", "p210be", "p212le", "p212be", "p216le", "p216be", "p410le", "p410be",
     "p412le", "p412be", "p416le", "p416be",
     // Grey.
-    "gray", "gray9le", "gray9be", "gray10le", "gray10be", "gray12le", "gray12be", "gray14le",
-    "gray14be", "gray16le", "gray16be", "grayf32le", "grayf32be", "ya8", "ya16le", "ya16be",
-    "monow", "monob",
+    "gray9le", "gray9be", "gray10be", "gray12be", "gray14le", "gray14be", "gray16be", "grayf32le",
+    "grayf32be", "ya8", "ya16le", "ya16be", "monow", "monob",
     // RGB, packed and planar.
     "rgb24", "bgr24", "rgba", "bgra", "argb", "abgr", "rgb0", "bgr0", "rgb48le", "rgb48be",
     "bgr48le", "bgr48be", "rgba64le", "rgba64be", "bgra64le", "bgra64be", "rgb565le", "rgb565be",
@@ -140,7 +143,7 @@ FrameGeometry GeometryOf(const SequenceFormat& format) {
     g.bytesPerSample = format.bitDepth > 8 ? 2 : 1;
     g.lumaBytes = g.lumaSamples * g.bytesPerSample;
     g.chromaBytes = g.chromaSamples * g.bytesPerSample;
-    g.frameBytes = g.lumaBytes + 2 * g.chromaBytes;
+    g.frameBytes = g.lumaBytes + (row.storage == ChromaNone ? 0 : 2 * g.chromaBytes);
     return g;
 }
 
@@ -164,6 +167,9 @@ StoredPlanes StoredPlanesOf(const SequenceFormat& format) {
     luma.rowBytes = uint64_t{format.width} * g.bytesPerSample;
     luma.width = format.width;
     luma.height = format.height;
+    if (row.storage == ChromaNone) {
+        return stored;
+    }
     const PlaneComponent first = row.order == ChromaOrderVU ? ComponentV : ComponentU;
     const PlaneComponent second = row.order == ChromaOrderVU ? ComponentU : ComponentV;
     StoredPlane chroma;

@@ -17,18 +17,23 @@ enum SampleLayout : int32_t {
     LayoutSemiPlanarSwapped = 3,  // Y, then V U pairs (NV21)
     LayoutPlanar422 = 4,          // Y, U, V, chroma halved across only (yuv422p)
     LayoutPlanar444 = 5,          // Y, U, V, chroma at every sample (yuv444p)
+    LayoutGray = 6,               // Y alone (gray, 4:0:0): shown with chroma at its midpoint
 };
 
 // The planar layouts: Y, U and V planes, chroma subsampled as the layout's row says.
 inline bool IsPlanarYuv(SampleLayout layout) {
-    return layout == LayoutPlanar || layout == LayoutPlanar422 || layout == LayoutPlanar444;
+    return layout == LayoutPlanar || layout == LayoutPlanar422 || layout == LayoutPlanar444 ||
+           layout == LayoutGray;
 }
 
-// How a frame stores its chroma: two planes, one plane of pairs, or within the luma's samples.
+// How a frame stores its chroma: two planes, one plane of pairs, within the luma's samples, or
+// not at all (gray: the viewer's chroma planes then hold the midpoint, 4:2:0 in shape, so that
+// every view converts them as it converts 4:2:0).
 enum ChromaStorage : int32_t {
     ChromaPlanar = 0,
     ChromaSemiPlanar = 1,
     ChromaPacked = 2,
+    ChromaNone = 3,
 };
 
 // Which chroma comes first, as a plane of its own or in each pair.
@@ -77,6 +82,10 @@ inline bool IsSemiPlanar(SampleLayout layout) {
 inline bool StoresVFirst(SampleLayout layout) {
     return LayoutRow(layout).order == ChromaOrderVU;
 }
+// The file holds no chroma at all (gray).
+inline bool StoresNoChroma(SampleLayout layout) {
+    return LayoutRow(layout).storage == ChromaNone;
+}
 
 struct SequenceFormat {
     uint32_t width = 0;  // 0: not settled
@@ -114,8 +123,8 @@ struct FrameGeometry {
     uint64_t chromaSamples = 0;   // of one chroma component
     uint32_t bytesPerSample = 1;  // 1, or 2 above 8 bits
     uint64_t lumaBytes = 0;
-    uint64_t chromaBytes = 0;  // of one chroma component, wherever it is stored
-    uint64_t frameBytes = 0;
+    uint64_t chromaBytes = 0;  // of one chroma component, wherever it is stored (or shown)
+    uint64_t frameBytes = 0;   // as stored: the luma alone for gray
 };
 
 FrameGeometry GeometryOf(const SequenceFormat& format);

@@ -19,7 +19,7 @@ const char licenceText[] =
 namespace {
 
 const char aboutSection[] =
-    "Show raw YUV video (4:2:0, 4:2:2, 4:4:4) and y4m files full screen: one\n"
+    "Show raw YUV video (4:2:0, 4:2:2, 4:4:4, gray) and y4m files full screen: one\n"
     "sequence, or two side by side to compare them by eye, frame by frame or played\n"
     "at a chosen rate. With --compare, measure two sequences frame by frame instead\n"
     "(PSNR, SSIM), without a window.\n";
@@ -44,7 +44,7 @@ const char formatsSection[] =
     "  - the first file's name, any case: a size (1920x1080, 1280X720, cif, 4cif,\n"
     "    720p, 1080p, 2160p; sd, hd, uhd, 4k as whole words), a depth (8bit, 10bit,\n"
     "    12bit, 16bit, 10-bit, 10b) or a layout as above (a name holding another of\n"
-    "    ffmpeg's layouts, yuv440p, gray, rgb24..., is refused), a rate (_50fps,\n"
+    "    ffmpeg's layouts, yuv440p, yuyv422, rgb24..., is refused), a rate (_50fps,\n"
     "    59.94Hz, a number after the size: _1920x1080_50_, 1080p50; 5994 is 59.94),\n"
     "    that playback starts at (1 to 100) instead of 10;\n"
     "  - otherwise tovelix asks: CIF or QCIF.\n"
@@ -52,8 +52,8 @@ const char formatsSection[] =
     "  extension says another size (unless -s gives it), the first is shown alone.\n"
     "  A y4m file (one that starts with YUV4MPEG2, or is named .y4m; never .cif or\n"
     "  .qcif) says its size, layout and rate in its header, which wins over the\n"
-    "  name; an option that disagrees is an error. 4:2:0, 4:2:2 and 4:4:4 at 8 to\n"
-    "  16 bits are shown (mono is not yet).\n"
+    "  name; an option that disagrees is an error. 4:2:0, 4:2:2, 4:4:4 and mono at\n"
+    "  8 to 16 bits are shown. Gray (mono) is shown but not yet compared.\n"
     "  A y4m second sequence must say the first one's format.\n";
 
 const char comparisonSection[] =

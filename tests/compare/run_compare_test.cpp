@@ -619,7 +619,7 @@ INSTANTIATE_TEST_SUITE_P(
         Y4mRefusalCase{"DamagedHeader", "YUV4MPEG2 W64 H48 Iq\n", "raw",
                        "at byte 18: the interlacing"},
         Y4mRefusalCase{"NotShownLayout", "YUV4MPEG2 W64 H72 Cmono\n", "raw",
-                       "is a mono (4:0:0) y4m file"}),
+                       "gray sequences are shown but not yet compared"}),
     [](const ::testing::TestParamInfo<Y4mRefusalCase>& info) {
         return std::string(info.param.name);
     });

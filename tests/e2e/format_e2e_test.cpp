@@ -192,4 +192,22 @@ TEST_F(ViewerTest, A444TenBitY4mPairShowsInColourAndAsItsDifference) {
     EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
 }
 
+// A gray file holds the luma alone: the colour view shows it as grey, chroma at the midpoint.
+TEST_F(ViewerTest, AGrayFileShowsGreyInTheColourView) {
+    {
+        std::ofstream file(Path("clip_200x100_gray.yuv"), std::ios::binary);
+        for (int frame = 1; frame <= frames; ++frame) {
+            file << std::string(size_t{namedWidth} * namedHeight,
+                                static_cast<char>(FrameLuma(frame)));
+        }
+    }
+    StartViewer({Path("clip_200x100_gray.yuv")});
+    ASSERT_TRUE(Shows(400, 300, Grey(FrameLuma(1)))) << ViewerOutput();
+    EXPECT_EQ(ViewableSmallWindows(display_), 0) << "a box or a question is on the screen";
+    Press(XK_End);
+    EXPECT_TRUE(Shows(400, 300, Grey(FrameLuma(frames))));
+    Press(XK_Escape);
+    EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
+}
+
 }  // namespace

@@ -230,7 +230,7 @@ TEST_P(UnshownPixelFormatTest, IsRefusedWithTheUnknownFormatMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, UnshownPixelFormatTest,
-                         ::testing::Values("yuyv422", "uyvy422", "gray", "gray10le", "rgb24",
+                         ::testing::Values("yuyv422", "uyvy422", "gray9le", "gray14le", "rgb24",
                                            "bgr24", "rgba", "yuv440p", "yuv444p9le", "yuv422p10be",
                                            "yuvj420p", "nv16", "nv24", "p010le", "p016le", "gbrp",
                                            "ya8", "YUYV422"),

@@ -915,16 +915,38 @@ INSTANTIATE_TEST_SUITE_P(Layouts, Y4mLayoutTest,
                              return std::string("C") + info.param.token;
                          });
 
-TEST_F(Y4mSequenceTest, MonoIsRefusedByName) {
-    for (const char* token : {"mono", "mono10"}) {
-        const std::string path =
-            WriteY4m(directory, "l.y4m", std::string("YUV4MPEG2 W4 H2 C") + token + "\n", 0);
-        ASSERT_EQ(Open({path}).status, SequenceOk) << token;
-        const SequenceResult result = DetectMovieType(nullptr);
-        EXPECT_EQ(result.status, SequenceFailed) << token;
-        EXPECT_NE(result.message.find("(C" + std::string(token) + "), which cannot be shown"),
-                  std::string::npos)
-            << result.message;
+// Gray (a y4m mono file, or a raw one named so): the luma alone is read, and the chroma planes
+// hold the midpoint, so that every view shows it colourless.
+TEST_F(Y4mSequenceTest, GrayReadsTheLumaAloneWithChromaAtTheMidpoint) {
+    struct GrayCase {
+        std::string path;
+        uint32_t depth;
+    };
+    const std::string y4m =
+        WriteY4m(directory, "mono.y4m", "YUV4MPEG2 W6 H4 Cmono10\n", 3, {"FRAME XA=1\n"});
+    const FrameGeometry g = GeometryOf({6, 4, LayoutGray, 8});
+    EXPECT_EQ(g.frameBytes, 24u);
+    const std::string raw = directory.WriteFile("clip_6x4_gray.yuv", 3 * g.frameBytes,
+                                                [&](size_t i) { return FrameByte(i, 24); });
+    for (const GrayCase& c : {GrayCase{y4m, 10}, GrayCase{raw, 8}}) {
+        SCOPED_TRACE(c.path);
+        Start({c.path});
+        EXPECT_EQ(player.slots[0].format, (SequenceFormat{6, 4, LayoutGray, c.depth}));
+        ASSERT_EQ(player.frameCount, 3u);
+        const uint32_t midpoint = 1u << (c.depth - 1);
+        for (uint32_t frame : {2u, 3u}) {
+            player.nextFrame = frame;
+            LoadFrame();
+            EXPECT_EQ(player.slots[0].lumaPlane[0], frame);
+            const FrameGeometry shown = GeometryOf(player.slots[0].format);
+            for (BYTE* plane : {player.slots[0].chromaPlane1, player.slots[0].chromaPlane2}) {
+                const size_t last = shown.chromaBytes - shown.bytesPerSample;
+                const uint32_t sample = shown.bytesPerSample == 2
+                                            ? plane[last] | (uint32_t{plane[last + 1]} << 8)
+                                            : plane[last];
+                EXPECT_EQ(sample, midpoint);
+            }
+        }
         ReleaseSequences();
         player = SequenceState{};
     }
