@@ -10,7 +10,8 @@
 #   UHD_FRAMES=N       frames of the 2160p cases (default 60; each 10-bit file of them holds
 #                      N x 24.9 MB, all in the page cache at once with the peers' pair file)
 #   BENCH_FIRST_DISPLAY=N   the first display number tried (default 181)
-#   CASES="..."        the cases to run (default all five, named as below)
+#   CASES="..."        the cases to run (default all five, named as below; uhd43 adds a
+#                      4320p 10-bit single at 30, UHD43_FRAMES frames, default 30)
 #
 # The cases, every picture fitted to the screen, aspect kept:
 #   cif1    one CIF at 100        (300 frames of make_demo)
@@ -155,6 +156,18 @@ if want uhd8; then
   case_name=uhd8 files=("$work/original_3840x2160.yuv") raw=$work/original_3840x2160.yuv
   raw_size=3840x2160 pix_fmt=yuv420p mpv_fmt=yuv420p rate=60 frames=$uhd_frames
   row=1060 left=0 right=1920
+  run_case 1920 1080
+  rm -f "${files[@]}"
+fi
+
+# Not among the five unless asked for (CASES=uhd43): a 4320p 10-bit single at 30, to see how
+# the 2-core case scales.
+if [[ " ${CASES:-} " == *" uhd43 "* ]]; then
+  frames=${UHD43_FRAMES:-30}
+  "$build/make_demo" --size 7680x4320 --pix-fmt yuv420p10le --frames "$frames" "$work" >/dev/null
+  rm -f "$work/decoded_7680x4320_yuv420p10le.yuv"
+  case_name=uhd43 files=("$work/original_7680x4320_yuv420p10le.yuv") raw=${files[0]}
+  raw_size=7680x4320 pix_fmt=yuv420p10le mpv_fmt=yuv420p10 rate=30 row=1060 left=0 right=1920
   run_case 1920 1080
   rm -f "${files[@]}"
 fi

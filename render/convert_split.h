@@ -1,0 +1,28 @@
+// A picture converted by several threads at once, each a band of its rows, for frames whose
+// conversion takes long enough that the threads pay: the bytes are those of one call for all
+// rows (the conversion takes any row range, render/convert.h). Only memory is touched off the
+// calling thread: the planes, read, and the destination's rows, each band its own.
+#pragma once
+
+#include <cstddef>
+
+#include "render/convert.h"
+
+using PictureFunction = void (*)(const FramePlanes*, const ConvertParameters&, RowRange, BYTE*,
+                                 ptrdiff_t);
+
+// Converts all rows of the picture with `convert` on up to `workers` threads, the calling one
+// among them; bands of whole 2 x 2 blocks, at least kMinimumBandRows rows each. One worker, or
+// a picture too small for two bands, is one call on the calling thread.
+void ConvertPictureSplit(PictureFunction convert, const FramePlanes* planes,
+                         const ConvertParameters& parameters, BYTE* destination, ptrdiff_t pitch,
+                         unsigned workers);
+
+constexpr uint32_t kMinimumBandRows = 16;
+
+// How many workers a conversion is to get, from how long the conversion of the frame before
+// took (`lastMs`) with how many (`lastWorkers`): all the process may use once one thread's
+// share would take more than about kSplitAboveMs, else one. `usable` is UsableProcessorCount().
+unsigned ConversionWorkers(double lastMs, unsigned lastWorkers, unsigned usable);
+
+constexpr double kSplitAboveMs = 2.0;
