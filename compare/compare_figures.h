@@ -50,6 +50,8 @@ struct CompareSummary {
     bool lengthsAgree = true;
     // A and B are one file (one path, or two names of it): its lengths are told once.
     bool oneFile = false;
+    // B shifted against A: frame k of A went with frame k + frameOffset of B.
+    int32_t frameOffset = 0;
 };
 
 std::vector<FrameRow> FrameRowsOf(const SequenceFormat& format,

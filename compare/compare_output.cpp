@@ -98,6 +98,15 @@ void WriteTextSummary(std::FILE* out, const CompareSummary& s) {
     std::fprintf(out, "format:                  %ux%u %s, %u bits (size from %s)\n", s.format.width,
                  s.format.height, PixelFormatName(s.format), s.format.bitDepth,
                  s.formatSource.c_str());
+    // Frames are told by pair: with a negative offset, frame 1 is the first of A with a partner.
+    if (s.frameOffset != 0) {
+        const int offset = static_cast<int>(s.frameOffset);
+        std::fprintf(
+            out, "frame offset:            B %+d frame%s (frame k is %s frame k%s, %s frame k%s)\n",
+            offset, offset == 1 || offset == -1 ? "" : "s", s.a.path.c_str(),
+            offset < 0 ? (" + " + std::to_string(-offset)).c_str() : "", s.b.path.c_str(),
+            offset > 0 ? (" + " + std::to_string(offset)).c_str() : "");
+    }
     std::fprintf(out, "frames compared:         %u\n", s.compared);
     std::fprintf(out, "frames identical:        %u\n", s.identical);
     if (s.firstDiffering != 0) {
@@ -175,8 +184,9 @@ void WriteCsvSummary(std::FILE* out, const CompareSummary& s) {
             row += "," + Number(s.averageSsim[k], 6);
         }
     }
-    header += ",lengths_agree";
+    header += ",lengths_agree,frame_offset";
     row += s.lengthsAgree ? ",true" : ",false";
+    row += "," + std::to_string(s.frameOffset);
     std::fprintf(out, "%s\n%s\n", header.c_str(), row.c_str());
 }
 
@@ -217,7 +227,8 @@ void WriteJsonSummary(std::FILE* out, const CompareSummary& s) {
     if (s.ssim) {
         WriteJsonFigures(out, "average_ssim", s.averageSsim, 6);
     }
-    std::fprintf(out, ",\n    \"lengths_agree\": %s\n  }\n", s.lengthsAgree ? "true" : "false");
+    std::fprintf(out, ",\n    \"lengths_agree\": %s,\n    \"frame_offset\": %d\n  }\n",
+                 s.lengthsAgree ? "true" : "false", static_cast<int>(s.frameOffset));
 }
 
 void WriteJsonFrames(std::FILE* out, const std::vector<FrameRow>& rows, bool ssim) {

@@ -19,6 +19,8 @@ struct CompareRequest {
     CompareFormat output = CompareFormatText;
     std::string plotPath;  // empty: no chart
     unsigned threads = 0;  // --threads N; 0: one per processor the process may use
+    // --offset N: frame k of A is measured against frame k + N of B (sequence/frame_offset.h).
+    int32_t frameOffset = 0;
     std::string pathA;
     std::string pathB;
 };

@@ -254,12 +254,14 @@ class Measurement {
         }
         bool ended = false;
         const char* path = job_.pathA;
-        bool read = ReadFully(job_.fileA, scratch->a.data(), length,
-                              FrameOffset(job_.indexA, unit.firstFrame, within), &ended);
+        bool read =
+            ReadFully(job_.fileA, scratch->a.data(), length,
+                      FrameOffset(job_.indexA, unit.firstFrame + job_.skipA, within), &ended);
         if (read) {
             path = job_.pathB;
-            read = ReadFully(job_.fileB, scratch->b.data(), length,
-                             FrameOffset(job_.indexB, unit.firstFrame, within), &ended);
+            read =
+                ReadFully(job_.fileB, scratch->b.data(), length,
+                          FrameOffset(job_.indexB, unit.firstFrame + job_.skipB, within), &ended);
         }
         if (!read) {
             const int reason = errno;

@@ -28,6 +28,10 @@ struct MeasureJob {
     const Y4mFrameIndex* indexA = nullptr;
     const Y4mFrameIndex* indexB = nullptr;
     uint32_t frames = 0;  // frames 1..frames are measured (both files must hold them)
+    // Frames of each file passed over before the first measured one: the pairs of a shift of
+    // one sequence against the other. Figures are told by pair, from 1.
+    uint32_t skipA = 0;
+    uint32_t skipB = 0;
     bool ssim = false;
     unsigned threads = 0;  // 0: one per processor the process may use (UsableProcessorCount)
     // How much is read at a time, per file and thread; frames up to twice as large are taken

@@ -16,6 +16,7 @@
 #include "compare/measure_frames.h"
 #include "compare/progress_bar.h"
 #include "compare/psnr_plot.h"
+#include "sequence/frame_offset.h"
 #include "sequence/read_buffer.h"
 
 namespace {
@@ -249,7 +250,7 @@ int RunCompare(const CompareRequest& request, std::FILE* out, std::FILE* err) {
     const uint64_t frameBytes = GeometryOf(choice.format).frameBytes;
     const SequenceLength lengthA = a.Length(request.pathA, sizeA, frameBytes);
     const SequenceLength lengthB = b.Length(request.pathB, sizeB, frameBytes);
-    const uint64_t compared = std::min(lengthA.frames, lengthB.frames);
+    const uint64_t compared = PairedFrameCount(lengthA.frames, lengthB.frames, request.frameOffset);
     // Every frame's figures are held until the end (the summary and the chart come from them):
     // a tiny frame size on a huge file would ask for more memory than there is, and the run
     // would die of it after a long wait, with nothing said.
@@ -280,6 +281,8 @@ int RunCompare(const CompareRequest& request, std::FILE* out, std::FILE* err) {
     job.indexA = a.Index();
     job.indexB = b.Index();
     job.frames = static_cast<uint32_t>(compared);
+    job.skipA = static_cast<uint32_t>(FrameOfPair(0, 0, request.frameOffset));
+    job.skipB = static_cast<uint32_t>(FrameOfPair(1, 0, request.frameOffset));
     job.ssim = request.ssim;
     job.threads = request.threads;
     ProgressBar bar(err);
@@ -297,6 +300,7 @@ int RunCompare(const CompareRequest& request, std::FILE* out, std::FILE* err) {
     summary.sizeFrom = choice.sourceWord;
     summary.sizeFromPath = choice.sourcePath;
     summary.oneFile = SameFile(request.pathB, fileA.fd);
+    summary.frameOffset = request.frameOffset;
     if (summary.lengthsAgree && lengthA.partialBytes > 0) {
         bool same = false;
         if (!TailsMatch(fileA.fd, a.TailOffset(lengthA, frameBytes), fileB.fd,

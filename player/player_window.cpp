@@ -1,5 +1,6 @@
 #include "player/player_window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -13,6 +14,7 @@
 #include "render/present.h"
 #include "render/second_line.h"
 #include "resources/caption.h"
+#include "sequence/frame_offset.h"
 #include "sequence/read_ahead.h"
 #include "sequence/sequence_files.h"
 
@@ -237,6 +239,20 @@ bool HandleFrameEntryKey(HWND window, WPARAM key) {
     return true;
 }
 
+// [ and ]: sequence 2 one frame back or on against sequence 1. The frame of sequence 1 on the
+// screen stays, as far as the pairs the new offset leaves allow.
+void ShiftSecondSequence(HWND window, int32_t by) {
+    const int32_t before = player.frameOffset;
+    if (!SetFrameOffset(before + by)) {
+        return;
+    }
+    const uint64_t first = FrameOfPair(0, player.shownFrame, before);
+    const uint64_t skipped = FrameOfPair(0, 0, player.frameOffset);
+    player.shownFrame = static_cast<uint32_t>(
+        std::clamp<uint64_t>(first > skipped ? first - skipped : 1, 1, player.frameCount));
+    RedrawShownFrame(window);
+}
+
 // The keys of the running player. Returns false for Esc and F12, whose window is gone.
 bool HandleKey(HWND window, WPARAM key) {
     if (player.frameEntry.active) {
@@ -274,6 +290,12 @@ bool HandleKey(HWND window, WPARAM key) {
             break;
         case VK_PRIOR:
             JumpBy(window, -1);
+            break;
+        case VK_OEM_4:
+            ShiftSecondSequence(window, -1);
+            break;
+        case VK_OEM_6:
+            ShiftSecondSequence(window, 1);
             break;
         case 'G':
             StartFrameEntry(&player.frameEntry);

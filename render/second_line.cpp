@@ -67,6 +67,16 @@ void FormatPsnrLine(char* text, size_t size) {
     std::snprintf(text, size, "PSNR Y %s U %s V %s dB", figures[0], figures[1], figures[2]);
 }
 
+void FormatViewStatus(char* text, size_t size) {
+    text[0] = '\0';
+    if (player.sequenceCount < 2 || player.frameOffset == 0) {
+        return;
+    }
+    const int32_t offset = player.frameOffset;
+    std::snprintf(text, size, "B %+d frame%s", static_cast<int>(offset),
+                  offset == 1 || offset == -1 ? "" : "s");
+}
+
 void DrawSecondLine(BOOL backPage) {
     IDirectDrawSurface* surface = backPage ? player.backSurface : player.primarySurface;
     if (surface == nullptr) {
@@ -80,18 +90,24 @@ void DrawSecondLine(BOOL backPage) {
     if (player.psnrLineOn) {
         FormatPsnrLine(psnr, sizeof(psnr));
     }
+    char status[48];
+    FormatViewStatus(status, sizeof(status));
+    const char* joint = status[0] != '\0' ? ", " : "";
+    // A part too long for the line is cut at its end, as any text of the line is.
+    int written = 0;
     if (player.secondLineMessage[0] != '\0') {
-        std::snprintf(text, sizeof(text), "%s", player.secondLineMessage);
+        written = std::snprintf(text, sizeof(text), "%s", player.secondLineMessage);
     } else if (player.timerRunning && player.shownFramesPerSecond != 0) {
-        // A PSNR part too long for the line is cut at its end, as any text of the line is.
-        if (std::snprintf(text, sizeof(text), "playing at %u of %u fps%s%s",
-                          static_cast<unsigned>(player.shownFramesPerSecond),
-                          static_cast<unsigned>(player.framesPerSecond),
-                          psnr[0] != '\0' ? ", " : "", psnr) < 0) {
-            text[0] = '\0';
-        }
+        written = std::snprintf(text, sizeof(text), "%s%splaying at %u of %u fps%s%s", status,
+                                joint, static_cast<unsigned>(player.shownFramesPerSecond),
+                                static_cast<unsigned>(player.framesPerSecond),
+                                psnr[0] != '\0' ? ", " : "", psnr);
     } else {
-        std::snprintf(text, sizeof(text), "%s", psnr);
+        written =
+            std::snprintf(text, sizeof(text), "%s%s%s", status, psnr[0] != '\0' ? joint : "", psnr);
+    }
+    if (written < 0) {
+        text[0] = '\0';
     }
     DrawTextRow(surface, 1, drawn, text);
 }

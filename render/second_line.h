@@ -18,9 +18,15 @@ constexpr size_t kTextRowLength = 128;
 // one: secondLineMessage when it is not empty; else, while playing at a lower rate than asked
 // (shownFramesPerSecond not 0), "playing at 31 of 60 fps", followed by ", " and the PSNR line
 // when that is on; else, with psnrLineOn and two sequences, the PSNR line of the loaded planes;
-// else nothing. Blanks cover what a longer line drawn on that page before left behind. The text
+// else nothing; but for a message, led by FormatViewStatus and ", " when that says anything.
+// Blanks cover what a longer line drawn on that page before left behind. The text
 // (without its indent and blanks) is kept in the page's secondLineText entry.
 void DrawSecondLine(BOOL backPage);
+
+// What is shown of the pair, when it is not the plain pair side by side: "B +1 frame" while
+// sequence 2 is shifted (sequence/frame_offset.h). Empty otherwise, and with one sequence.
+// It leads the second line whenever no message stands there.
+void FormatViewStatus(char* text, size_t size);
 
 // The PSNR line of the planes loaded now: "PSNR Y 38.21 U 41.05 V 40.87 dB", "inf" for a plane
 // that is identical, "identical" when all three are. Empty with one sequence.

@@ -65,5 +65,15 @@ SequenceResult SetGeometry() {
                     std::to_string(UINT32_MAX) + " the viewer can count!"};
     }
     player.frameCount = static_cast<uint32_t>(frames);
+    // Each sequence's own count, for a shift of one against the other; none longer than the
+    // count of 32 bits, which is all a shift can reach of it.
+    player.frameOffset = 0;
+    for (int32_t s = 0; s < 2; ++s) {
+        const SequenceSlot& slot = player.slots[s < player.sequenceCount ? s : 0];
+        const uint64_t own = slot.y4m             ? slot.y4mIndex.FrameCount()
+                             : slot.fileSize != 0 ? FramesIn(slot.fileSize, player.frameSize)
+                                                  : frames;
+        player.sequenceFrames[s] = static_cast<uint32_t>(std::min<uint64_t>(own, UINT32_MAX));
+    }
     return {};
 }

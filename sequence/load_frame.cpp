@@ -1,5 +1,6 @@
 #include "dsp/split_pairs.h"
 #include "platform/kernel/files.h"
+#include "sequence/frame_offset.h"
 #include "sequence/frame_read.h"
 #include "sequence/read_ahead.h"
 #include "sequence/sequence_files.h"
@@ -77,8 +78,9 @@ void LoadFrame() {
     if (TakeReadAhead(player.nextFrame)) {
         return;
     }
-    ReadFrameInto(player.slots[0], player.nextFrame, player.slots[0], true, nullptr);
-    if (player.sequenceCount > 1) {
-        ReadFrameInto(player.slots[1], player.nextFrame, player.slots[1], true, nullptr);
+    for (int s = 0; s < player.sequenceCount && s < 2; ++s) {
+        ReadFrameInto(player.slots[s],
+                      static_cast<uint32_t>(FrameOfPair(s, player.nextFrame, player.frameOffset)),
+                      player.slots[s], true, nullptr);
     }
 }

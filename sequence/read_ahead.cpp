@@ -4,6 +4,7 @@
 #include <thread>
 #include <utility>
 
+#include "sequence/frame_offset.h"
 #include "sequence/frame_read.h"
 #include "sequence/sequence_files.h"
 
@@ -91,10 +92,13 @@ void BeginReadAhead(uint32_t frame) {
     // Only the files and the spare buffers are the worker's; it reads the slots' files, y4m
     // indexes, the frame size and the format, which stay as they are while the player runs.
     const int32_t sequences = player.sequenceCount;
-    state.worker = std::thread([&state, frame, sequences] {
+    // Each sequence's own frame of the pair, as LoadFrame would read it.
+    const uint32_t files[2] = {static_cast<uint32_t>(FrameOfPair(0, frame, player.frameOffset)),
+                               static_cast<uint32_t>(FrameOfPair(1, frame, player.frameOffset))};
+    state.worker = std::thread([&state, files, sequences] {
         const StoredPlanes stored = StoredPlanesOf(player.slots[0].format);
         for (int s = 0; s < sequences; ++s) {
-            ReadFrameInto(player.slots[s], frame, state.spare[s], false, &state.got[s]);
+            ReadFrameInto(player.slots[s], files[s], state.spare[s], false, &state.got[s]);
             // Pairs read whole are split here, off the main thread.
             for (uint32_t p = 0; p < stored.count; ++p) {
                 const StoredPlane& plane = stored.plane[p];

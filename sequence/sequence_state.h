@@ -68,6 +68,10 @@ struct SequenceState {
     uint32_t chromaSize = 0;
     uint32_t frameSize = 0;
     uint32_t frameCount = 0;
+    // The frames each sequence holds, and how far sequence 2 is shifted against sequence 1
+    // (sequence/frame_offset.h); frameCount counts the pairs the shift leaves.
+    uint32_t sequenceFrames[2] = {0, 0};
+    int32_t frameOffset = 0;
     uint32_t nextFrame = 0;
     uint32_t loadedFrame = 0;  // 0: nothing loaded yet
     uint32_t shownFrame = 0;

@@ -39,6 +39,7 @@ int RunCompareCommand(const ProgramOptions& options, std::FILE* out, std::FILE* 
     request.output = options.compareFormat;
     request.plotPath = options.plotPath;
     request.threads = options.compareThreads;
+    request.frameOffset = options.compareFrameOffset;
     request.pathA = argumentVector.entries[1];
     request.pathB = argumentVector.entries[2];
     ReleaseArgumentVector();

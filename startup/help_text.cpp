@@ -64,6 +64,8 @@ const char comparisonSection[] =
     "      --plot FILE.svg   also chart the Y, U and V PSNR (and SSIM) of each frame\n"
     "      --threads N       measure on N threads (default: one per processor that\n"
     "                        tovelix may run on, as taskset sets it)\n"
+    "      --offset N        measure frame k of the first against frame k + N of\n"
+    "                        the second (-99 to 99), as [ and ] pair them\n"
     "  Per frame up to the shorter sequence, the MSE and PSNR of Y, U, V and the\n"
     "  whole frame (inf when identical); then a summary: the format, the frames\n"
     "  compared and identical, the first that differs, the lowest Y PSNR, averages.\n"

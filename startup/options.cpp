@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "sequence/frame_offset.h"
 #include "sequence/sequence_format.h"
 
 ProgramOptions programOptions;
@@ -20,6 +21,7 @@ enum OptionId {
     OptionFormat,
     OptionPlot,
     OptionThreads,
+    OptionOffset,
 };
 
 struct OptionSpelling {
@@ -42,6 +44,7 @@ constexpr OptionSpelling kOptions[] = {
     {"--format", OptionFormat, true},
     {"--plot", OptionPlot, true},
     {"--threads", OptionThreads, true},
+    {"--offset", OptionOffset, true},
 };
 
 // The spelling `argument` stands for, with `value` pointing after its '=' when it has one.
@@ -114,6 +117,28 @@ bool TakeValue(OptionId id, const char* value, ProgramOptions* options, std::str
             options->compareThreads = count;
             return true;
         }
+        case OptionOffset: {
+            // An optional sign, then decimal digits; within what [ and ] reach in the viewer.
+            const char* digit = value;
+            const bool negative = *digit == '-';
+            if (*digit == '-' || *digit == '+') {
+                ++digit;
+            }
+            int offset = 0;
+            bool valid = *digit != '\0';
+            for (; valid && *digit != '\0'; ++digit) {
+                valid = *digit >= '0' && *digit <= '9' && offset <= kLargestFrameOffset;
+                offset = offset * 10 + (*digit - '0');
+            }
+            if (!valid || offset > kLargestFrameOffset) {
+                *error = std::string("invalid frame offset '") + value + "' (expected -" +
+                         std::to_string(kLargestFrameOffset) + " to " +
+                         std::to_string(kLargestFrameOffset) + ")";
+                return false;
+            }
+            options->compareFrameOffset = negative ? -offset : offset;
+            return true;
+        }
         default:
             return true;
     }
@@ -173,7 +198,7 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions* options, std::st
                 break;
         }
         if (option->id == OptionSsim || option->id == OptionSummary || option->id == OptionFormat ||
-            option->id == OptionPlot || option->id == OptionThreads) {
+            option->id == OptionPlot || option->id == OptionThreads || option->id == OptionOffset) {
             compareOnlyGiven = true;
             compareOnlyName = option->name;
         }

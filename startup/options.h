@@ -25,6 +25,7 @@ struct ProgramOptions {
     CompareFormat compareFormat = CompareFormatText;
     std::string plotPath;
     unsigned compareThreads = 0;  // 0: one per processor the process may use
+    int compareFrameOffset = 0;   // --offset N: B shifted N frames against A
     // Index in argv of the first argument that is not an option: the first path.
     int firstPath = 1;
     // The options ended with "--": the paths are taken as typed, none expanded as a pattern.

@@ -625,3 +625,34 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+namespace {
+
+// B is A without its first frame: at offset -1 every pair is the same frame.
+TEST_F(RunCompareTest, AnOffsetPairsFrameKOfAWithFrameKPlusNOfB) {
+    const std::vector<uint8_t> bytes = Sequence(6);
+    const std::string a = WriteSequence("a", bytes);
+    const std::string b =
+        WriteSequence("b", std::vector<uint8_t>(bytes.begin() + kFrame, bytes.end()));
+    CompareRequest request = Request(a, b);
+    const CompareResult plain = Run(request);
+    EXPECT_NE(plain.out.find("frames identical:        0"), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.out.find("frame offset"), std::string::npos) << "said only when there is one";
+    request.frameOffset = -1;
+    const CompareResult shifted = Run(request);
+    EXPECT_EQ(shifted.status, 1) << "the files still differ in length";
+    EXPECT_NE(shifted.out.find("frame offset:            B -1 frame (frame k is " + a +
+                               " frame k + 1, " + b + " frame k)"),
+              std::string::npos)
+        << shifted.out;
+    EXPECT_NE(shifted.out.find("frames compared:         5\n"), std::string::npos) << shifted.out;
+    EXPECT_NE(shifted.out.find("frames identical:        5\n"), std::string::npos) << shifted.out;
+    const QJsonObject summary = Json(request)["summary"].toObject();
+    EXPECT_EQ(summary["frame_offset"].toInt(), -1);
+    EXPECT_EQ(summary["compared"].toInt(), 5);
+    // Shifted the other way, B's frame k + 1 meets A's frame k: none of them the same.
+    request.frameOffset = 1;
+    EXPECT_NE(Run(request).out.find("frames identical:        0"), std::string::npos);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "compare/run_compare.h"
 #include "platform/display/ddraw.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/file_seam.h"
@@ -416,6 +417,91 @@ TEST_F(PlayerPairTest, PShowsThePsnrOfTheShownPairUnderTheInfoLineAndHidesItAgai
     EXPECT_FALSE(SecondLineDrawn());
     Key(VK_RIGHT);
     EXPECT_FALSE(SecondLineDrawn()) << "nothing left on the other page either";
+}
+
+// The PSNR of Y of pair `frame` as `tovelix --compare --offset N` gives it, to two places.
+std::string ComparedPsnrY(const std::string& a, const std::string& b, int32_t offset, int frame) {
+    CompareRequest request;
+    request.format.sizeGiven = true;
+    request.format.format.width = 352;
+    request.format.format.height = 288;
+    request.output = CompareFormatCsv;
+    request.frameOffset = offset;
+    request.pathA = a;
+    request.pathB = b;
+    char* text = nullptr;
+    size_t length = 0;
+    std::FILE* out = open_memstream(&text, &length);
+    std::FILE* err = std::tmpfile();
+    RunCompare(request, out, err);
+    std::fclose(out);
+    std::fclose(err);
+    const std::string csv(text, length);
+    std::free(text);
+    // frame,mse_y,mse_u,mse_v,mse,psnr_y,...
+    const size_t row = csv.find("\n" + std::to_string(frame) + ",");
+    if (row == std::string::npos) {
+        return "no row in " + csv;
+    }
+    size_t field = row + 1;
+    for (int comma = 0; comma < 5; ++comma) {
+        field = csv.find(',', field) + 1;
+    }
+    char figure[32];
+    std::snprintf(figure, sizeof(figure), "%.2f", std::stod(csv.substr(field)));
+    return figure;
+}
+
+TEST_F(PlayerPairTest, BracketsShiftSequenceTwoAndThePsnrLineIsTheComparisonsAtThatOffset) {
+    Key('P');
+    Key(VK_OEM_6);
+    EXPECT_EQ(VisibleSecondLine(), "B +1 frame, PSNR Y 25.85 U inf V inf dB");
+    Key(VK_OEM_6);
+    EXPECT_EQ(player.frameOffset, 2);
+    EXPECT_EQ(player.frameCount, static_cast<uint32_t>(frames - 2)) << "pairs where both exist";
+    Key(VK_RIGHT);
+    EXPECT_EQ(VisibleFrame(), 2) << "sequence 1 keeps its frames";
+    const std::string compared = ComparedPsnrY(player.slots[0].path, player.slots[1].path, 2, 2);
+    EXPECT_EQ(VisibleSecondLine(), "B +2 frames, PSNR Y " + compared + " U inf V inf dB");
+    // Luma 3 + 20 apart: 10 log10(255^2 / 23^2).
+    EXPECT_EQ(compared, "20.90");
+    Key(VK_END);
+    EXPECT_EQ(VisibleFrame(), frames - 2);
+    Key(VK_OEM_4);
+    Key(VK_OEM_4);
+    Key(VK_OEM_4);
+    EXPECT_EQ(player.frameOffset, -1);
+    EXPECT_EQ(player.frameCount, static_cast<uint32_t>(frames - 1));
+    // Pair k is frame k + 1 of sequence 1 now: its frame 3 is pair 2.
+    EXPECT_EQ(player.shownFrame, static_cast<uint32_t>(frames - 3));
+    EXPECT_EQ(VisibleSecondLine(),
+              "B -1 frame, PSNR Y " +
+                  ComparedPsnrY(player.slots[0].path, player.slots[1].path, -1, frames - 3) +
+                  " U inf V inf dB");
+    Key(VK_OEM_6);
+    EXPECT_EQ(VisibleSecondLine(), "PSNR Y 38.59 U inf V inf dB") << "no offset, nothing said";
+}
+
+TEST_F(PlayerPairTest, BracketsStopWhereNoPairWouldBeLeft) {
+    for (int press = 0; press < frames + 3; ++press) {
+        Key(VK_OEM_6);
+    }
+    EXPECT_EQ(player.frameOffset, frames - 1);
+    EXPECT_EQ(player.frameCount, 1u);
+    for (int press = 0; press < 2 * frames + 3; ++press) {
+        Key(VK_OEM_4);
+    }
+    EXPECT_EQ(player.frameOffset, -(frames - 1));
+    EXPECT_EQ(player.frameCount, 1u);
+    EXPECT_EQ(VisibleFrame(), frames) << "the one pair: the last frame of sequence 1";
+}
+
+TEST_F(PlayerWindowTest, BracketsDoNothingWithOneSequence) {
+    const auto before = Snapshot();
+    Key(VK_OEM_6);
+    Key(VK_OEM_4);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(player.frameOffset, 0);
 }
 
 class PlayerIdenticalPairTest : public PlayerFixture {

@@ -93,7 +93,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "invalid thread count"},
         OptionsCase{"ThreadsNotANumber", {"--compare", "--threads", "4x"}, false, 0, "'4x'"},
         OptionsCase{"ThreadsEmpty", {"--compare", "--threads="}, false, 0, "invalid thread count"},
-        OptionsCase{"ThreadsMost", {"--compare", "--threads", "1024", "a", "b"}, true, 4, ""}),
+        OptionsCase{"ThreadsMost", {"--compare", "--threads", "1024", "a", "b"}, true, 4, ""},
+        OptionsCase{"OffsetAlone", {"--offset", "2", "a", "b"}, false, 0, "goes with --compare"},
+        OptionsCase{"OffsetNegative", {"--compare", "--offset", "-99", "a", "b"}, true, 4, ""},
+        OptionsCase{"OffsetPlus", {"--compare", "--offset=+99", "a", "b"}, true, 3, ""},
+        OptionsCase{"OffsetBeyond", {"--compare", "--offset", "100"}, false, 0, "-99 to 99"},
+        OptionsCase{"OffsetHuge",
+                    {"--compare", "--offset", "-99999999999999999999"},
+                    false,
+                    0,
+                    "invalid frame offset"},
+        OptionsCase{"OffsetSignOnly", {"--compare", "--offset=-"}, false, 0, "'-'"},
+        OptionsCase{"OffsetNotANumber", {"--compare", "--offset", "2f"}, false, 0, "'2f'"}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
 
 TEST(OptionsTest, KeepTheValuesGiven) {
@@ -101,7 +112,7 @@ TEST(OptionsTest, KeepTheValuesGiven) {
     std::string error;
     const ProgramOptions options =
         Parse({"-pix_fmt", "YUV420P10LE", "--size", "1280X720", "--compare", "--summary",
-               "--format=csv", "--plot", "y.svg", "--threads", "6", "a", "b"},
+               "--format=csv", "--plot", "y.svg", "--threads", "6", "--offset", "-3", "a", "b"},
               &ok, &error);
     ASSERT_TRUE(ok) << error;
     EXPECT_TRUE(options.formatRequest.sizeGiven);
@@ -116,6 +127,7 @@ TEST(OptionsTest, KeepTheValuesGiven) {
     EXPECT_EQ(options.compareFormat, CompareFormatCsv);
     EXPECT_EQ(options.plotPath, "y.svg");
     EXPECT_EQ(options.compareThreads, 6u);
+    EXPECT_EQ(options.compareFrameOffset, -3);
     EXPECT_FALSE(options.showHelp);
 }
 
