@@ -146,7 +146,7 @@ bool ReadPlainRateAt(const std::string& text, size_t at, uint32_t* rate) {
         return false;
     }
     const std::string number = text.substr(at, end - at);
-    if (number == "420" || number == "422" || number == "444") {
+    if (number == "420" || number == "422" || number == "444" || number == "400") {
         return false;
     }
     *rate = HundredfoldRate(number, value);
@@ -297,6 +297,29 @@ bool ReadMarkedRate(const std::string& text, uint32_t* rate) {
     return false;
 }
 
+void ReadChroma(const std::string& text, NameFormat* name) {
+    struct ChromaToken {
+        const char* digits;
+        SampleLayout layout;
+    };
+    constexpr ChromaToken kTokens[] = {{"420", LayoutPlanar},
+                                       {"422", LayoutPlanar422},
+                                       {"444", LayoutPlanar444},
+                                       {"400", LayoutGray}};
+    for (size_t at = 0; at + 3 <= text.size(); ++at) {
+        if ((at > 0 && IsLetterOrDigit(text[at - 1])) || !EndsToken(text, at + 3)) {
+            continue;
+        }
+        for (const ChromaToken& token : kTokens) {
+            if (StartsAt(text, at, token.digits)) {
+                name->chromaFound = true;
+                name->chromaLayout = token.layout;
+                return;
+            }
+        }
+    }
+}
+
 void ReadDepth(const std::string& text, NameFormat* name) {
     for (size_t at = 0; at < text.size(); ++at) {
         if (ReadDepthAt(text, at, &name->bitDepth)) {
@@ -352,16 +375,33 @@ bool LayoutOfName(const NameFormat& name, const char* path, SequenceFormat* form
         format->bitDepth = name.pixelFormatDepth;
     }
     if (name.depthFound && name.bitDepth != format->bitDepth) {
-        // A plain 8-bit planar name only says "planar"; a depth beside it deepens it.
-        const bool deepens = format->layout == LayoutPlanar && format->bitDepth == 8;
+        // A plain 8-bit planar name (yuv420p, yuv422p, yuv444p, gray) only says its chroma; a
+        // depth beside it deepens it.
+        const bool deepens = IsPlanarYuv(format->layout) && format->bitDepth == 8;
         if (name.pixelFormatFound && !deepens) {
             *refusal = std::string("The name of \"") + path + "\" says both " +
                        PixelFormatNameOf(name.layout, name.pixelFormatDepth) + " and " +
                        std::to_string(name.bitDepth) + " bits!";
             return false;
         }
-        format->layout = LayoutPlanar;
         format->bitDepth = name.bitDepth;
+    }
+    if (name.chromaFound) {
+        // A pixel-format name already says its chroma: a token beside it must say the same.
+        const PixelFormatRow& said = LayoutRow(format->layout);
+        const PixelFormatRow& token = LayoutRow(name.chromaLayout);
+        const bool same = said.chromaSubsamplingX == token.chromaSubsamplingX &&
+                          said.chromaSubsamplingY == token.chromaSubsamplingY &&
+                          (said.storage == ChromaNone) == (token.storage == ChromaNone);
+        if (name.pixelFormatFound && !same) {
+            *refusal = std::string("The name of \"") + path + "\" says both " +
+                       PixelFormatNameOf(name.layout, name.pixelFormatDepth) + " and another " +
+                       "chroma format!";
+            return false;
+        }
+        if (!name.pixelFormatFound) {
+            format->layout = name.chromaLayout;
+        }
     }
     return true;
 }
@@ -381,6 +421,7 @@ NameFormat ReadNameFormat(const char* path) {
     }
     ReadPixelFormat(text, original, &name);
     ReadDepth(text, &name);
+    ReadChroma(text, &name);
     uint32_t rate = 0;
     if (ReadMarkedRate(text, &rate)) {
         name.framesPerSecond = ClampedRate(rate);

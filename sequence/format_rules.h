@@ -40,6 +40,11 @@ struct NameFormat {
     // 12b, 16b not followed by a letter.
     bool depthFound = false;
     uint32_t bitDepth = 8;
+    // A chroma token: 420, 422, 444 or 400 standing alone (bounded by anything but a letter or
+    // a digit: "_10bit_422.", "-444-"): planar 4:2:0, 4:2:2, 4:4:4 or gray, at the depth the
+    // name gives. The first such token wins.
+    bool chromaFound = false;
+    SampleLayout chromaLayout = LayoutPlanar;
     // A rate: NNfps / NNHz (a fraction rounded: 29.97fps is 30), else a number after the size
     // token and one '_' or '-' ("_1920x1080_50_"), else digits right after a named size
     // ("1080p50"); a depth token ("_10bit") or a chroma format (420, 422, 444) in those places
