@@ -17,6 +17,27 @@ uint64_t Read(HANDLE file, BYTE* buffer, uint64_t bytes) {
 
 }  // namespace
 
+namespace {
+
+// Packed 4:2:2 into the planes: each 4 bytes a pixel pair's two luma samples, its U and its V,
+// in the order the stored plane's components give.
+void UnpackPixelPairs(const SequenceSlot& slot, const StoredPlane& plane) {
+    const uint64_t pairs = uint64_t{plane.width} / 2 * plane.height;
+    const BYTE* packed = slot.sampleBuffer;
+    // Y0 U Y1 V (yuyv422) or U Y0 V Y1 (uyvy422): the second luma sample is two bytes on.
+    const bool lumaFirst = plane.components[0] == ComponentY;
+    const int at[3] = {lumaFirst ? 0 : 1, lumaFirst ? 1 : 0, lumaFirst ? 3 : 2};
+    for (uint64_t i = 0; i < pairs; ++i) {
+        const BYTE* pair = packed + 4 * i;
+        slot.lumaPlane[2 * i] = pair[at[ComponentY]];
+        slot.lumaPlane[2 * i + 1] = pair[at[ComponentY] + 2];
+        slot.chromaPlane1[i] = pair[at[ComponentU]];
+        slot.chromaPlane2[i] = pair[at[ComponentV]];
+    }
+}
+
+}  // namespace
+
 // The slot's buffer of a component, as dsp/convert_rows.h maps them.
 BYTE* BufferOf(const SequenceSlot& slot, PlaneComponent component) {
     switch (component) {
@@ -34,6 +55,10 @@ BYTE* ReadTargetOf(const SequenceSlot& slot, const StoredPlane& plane) {
 }
 
 void SplitStoredPairs(const SequenceSlot& slot, const StoredPlane& plane) {
+    if (plane.componentCount == 3) {
+        UnpackPixelPairs(slot, plane);
+        return;
+    }
     SplitPairs(slot.sampleBuffer, BufferOf(slot, plane.components[0]),
                BufferOf(slot, plane.components[1]), uint64_t{plane.width} * plane.height);
 }

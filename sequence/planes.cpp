@@ -34,10 +34,13 @@ bool AllocateSlotPlanes(SequenceSlot& slot) {
         FillWithMidpoint(slot.chromaPlane1, geometry, format.bitDepth);
         FillWithMidpoint(slot.chromaPlane2, geometry, format.bitDepth);
     }
-    if (!planes || !IsSemiPlanar(format.layout)) {
+    const bool packed = LayoutRow(format.layout).storage == ChromaPacked;
+    if (!planes || (!IsSemiPlanar(format.layout) && !packed)) {
         return planes;
     }
-    slot.sampleBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, 2 * geometry.chromaBytes));
+    // Pairs of chroma as read, or whole packed frames.
+    slot.sampleBuffer = static_cast<BYTE*>(
+        LocalAlloc(LPTR, packed ? geometry.frameBytes : 2 * geometry.chromaBytes));
     return slot.sampleBuffer != nullptr;
 }
 

@@ -40,6 +40,8 @@ constexpr PixelFormatRow kPixelFormats[] = {
     {"gray10le", LayoutGray, 10, 2, 2, ChromaNone, ChromaOrderUV, SamplesLittleEndian, false},
     {"gray12le", LayoutGray, 12, 2, 2, ChromaNone, ChromaOrderUV, SamplesLittleEndian, false},
     {"gray16le", LayoutGray, 16, 2, 2, ChromaNone, ChromaOrderUV, SamplesLittleEndian, false},
+    {"yuyv422", LayoutPackedYuyv, 8, 2, 1, ChromaPacked, ChromaOrderUV, SamplesLittleEndian, false},
+    {"uyvy422", LayoutPackedUyvy, 8, 2, 1, ChromaPacked, ChromaOrderUV, SamplesLittleEndian, false},
     {"i420", LayoutPlanar, 8, 2, 2, ChromaPlanar, ChromaOrderUV, SamplesLittleEndian, true},
 };
 
@@ -50,9 +52,9 @@ constexpr PixelFormatRow kPixelFormats[] = {
 // from here into a row of kPixelFormats.
 constexpr const char* kUnshownPixelFormats[] = {
     // Packed YUV.
-    "yuyv422", "yvyu422", "uyvy422", "uyyvyy411", "y210le", "y210be", "y212le", "y212be", "y216le",
-    "y216be", "xv30le", "xv30be", "xv36le", "xv36be", "xv48le", "xv48be", "vuya", "vuyx", "ayuv",
-    "ayuv64le", "ayuv64be", "uyva", "vyu444", "v30xle", "v30xbe",
+    "yvyu422", "uyyvyy411", "y210le", "y210be", "y212le", "y212be", "y216le", "y216be", "xv30le",
+    "xv30be", "xv36le", "xv36be", "xv48le", "xv48be", "vuya", "vuyx", "ayuv", "ayuv64le",
+    "ayuv64be", "uyva", "vyu444", "v30xle", "v30xbe",
     // Planar YUV other than 4:2:0, and the 4:2:0 depths and byte orders not read.
     "yuv410p", "yuv411p", "yuv440p", "yuvj411p", "yuvj420p", "yuvj422p", "yuvj440p", "yuvj444p",
     "yuv420p9le", "yuv420p9be", "yuv420p10be", "yuv420p12be", "yuv420p14le", "yuv420p14be",
@@ -155,7 +157,10 @@ bool FormatIsValid(const SequenceFormat& format) {
     // them all); the other layouts have the depths of their names.
     const bool planarDepth =
         IsPlanarYuv(format.layout) && format.bitDepth >= 8 && format.bitDepth <= 16;
-    return sidesInRange &&
+    // Packed pixel pairs need an even width: a row is whole pairs.
+    const bool wholePairs =
+        LayoutRow(format.layout).storage != ChromaPacked || format.width % 2 == 0;
+    return sidesInRange && wholePairs &&
            (planarDepth || PixelFormatNameOf(format.layout, format.bitDepth) != nullptr);
 }
 
@@ -168,6 +173,15 @@ StoredPlanes StoredPlanesOf(const SequenceFormat& format) {
     luma.width = format.width;
     luma.height = format.height;
     if (row.storage == ChromaNone) {
+        return stored;
+    }
+    if (row.storage == ChromaPacked) {
+        luma.rowBytes *= 2;
+        luma.componentCount = 3;
+        const bool lumaFirst = format.layout == LayoutPackedYuyv;
+        luma.components[0] = lumaFirst ? ComponentY : ComponentU;
+        luma.components[1] = lumaFirst ? ComponentU : ComponentY;
+        luma.components[2] = ComponentV;
         return stored;
     }
     const PlaneComponent first = row.order == ChromaOrderVU ? ComponentV : ComponentU;

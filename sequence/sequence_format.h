@@ -18,6 +18,8 @@ enum SampleLayout : int32_t {
     LayoutPlanar422 = 4,          // Y, U, V, chroma halved across only (yuv422p)
     LayoutPlanar444 = 5,          // Y, U, V, chroma at every sample (yuv444p)
     LayoutGray = 6,               // Y alone (gray, 4:0:0): shown with chroma at its midpoint
+    LayoutPackedYuyv = 7,         // Y0 U Y1 V for each pixel pair, 4:2:2 (yuyv422)
+    LayoutPackedUyvy = 8,         // U Y0 V Y1 for each pixel pair, 4:2:2 (uyvy422)
 };
 
 // The planar layouts: Y, U and V planes, chroma subsampled as the layout's row says.
@@ -142,8 +144,10 @@ struct StoredPlane {
     uint64_t rowBytes = 0;
     uint32_t width = 0;  // samples of each component in a row
     uint32_t height = 0;
-    uint32_t componentCount = 1;                              // 2 for pairs
-    PlaneComponent components[2] = {ComponentY, ComponentY};  // in stored order
+    // 2 for chroma pairs; 3 for packed 4:2:2, whose Y, U, V take 4 bytes a pixel pair, in the
+    // order of the components with Y standing for both of the pair's (yuyv422: Y U V).
+    uint32_t componentCount = 1;
+    PlaneComponent components[3] = {ComponentY, ComponentY, ComponentY};  // in stored order
 };
 
 // The planes of one frame of `format`, in file order, after its layout's row.

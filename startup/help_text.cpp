@@ -45,7 +45,7 @@ const char formatsSection[] =
     "    720p, 1080p, 2160p; sd, hd, uhd, 4k as whole words), a depth (8bit, 10bit,\n"
     "    12bit, 16bit, 10-bit, 10b), a chroma token (420, 422, 444, 400 for gray:\n"
     "    _10bit_444 is yuv444p10le) or a layout as above (a name holding another of\n"
-    "    ffmpeg's layouts, yuv440p, yuyv422, rgb24..., is refused), a rate (_50fps,\n"
+    "    ffmpeg's layouts, yuv440p, yvyu422, rgb24..., is refused), a rate (_50fps,\n"
     "    59.94Hz, a number after the size: _1920x1080_50_, 1080p50; 5994 is 59.94),\n"
     "    that playback starts at (1 to 100) instead of 10;\n"
     "  - otherwise tovelix asks: CIF or QCIF.\n"

@@ -602,6 +602,9 @@ TEST_P(Y4mRefusalTest, ExitsTwoWithOneLine) {
     const Y4mRefusalCase& c = GetParam();
     const std::vector<uint8_t> raw = Sequence(1);
     const auto make = [&](const std::string& header, const char* stem) {
+        if (header == "raw_yuyv422") {
+            return Write(std::string(stem) + "_64x48_yuyv422.yuv", raw);
+        }
         return header == "raw" ? WriteSequence(stem, raw)
                                : Write(std::string(stem) + ".y4m", AsY4m(raw, {"FRAME\n"}, header));
     };
@@ -619,7 +622,9 @@ INSTANTIATE_TEST_SUITE_P(
         Y4mRefusalCase{"DamagedHeader", "YUV4MPEG2 W64 H48 Iq\n", "raw",
                        "at byte 18: the interlacing"},
         Y4mRefusalCase{"NotShownLayout", "YUV4MPEG2 W64 H72 Cmono\n", "raw",
-                       "gray sequences are shown but not yet compared"}),
+                       "gray sequences are shown but not yet compared"},
+        Y4mRefusalCase{"PackedNotCompared", "raw_yuyv422", "raw",
+                       "packed sequences are shown but not yet compared"}),
     [](const ::testing::TestParamInfo<Y4mRefusalCase>& info) {
         return std::string(info.param.name);
     });

@@ -210,4 +210,23 @@ TEST_F(ViewerTest, AGrayFileShowsGreyInTheColourView) {
     EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
 }
 
+// A yuyv422 file: each pixel pair's 4 bytes, Y0 U Y1 V, shown in the colour view.
+TEST_F(ViewerTest, AYuyv422FileShowsItsColours) {
+    {
+        std::ofstream file(Path("clip_200x100_yuyv422.yuv"), std::ios::binary);
+        for (int frame = 1; frame <= frames; ++frame) {
+            for (int pair = 0; pair < namedWidth / 2 * namedHeight; ++pair) {
+                file << static_cast<char>(FrameLuma(frame)) << static_cast<char>(firstChroma)
+                     << static_cast<char>(FrameLuma(frame)) << static_cast<char>(secondChroma);
+            }
+        }
+    }
+    StartViewer({Path("clip_200x100_yuyv422.yuv")});
+    ASSERT_TRUE(Shows(400, 300, NormalColour(1))) << ViewerOutput();
+    Press(XK_Right);
+    EXPECT_TRUE(Shows(400, 300, NormalColour(2)));
+    Press(XK_Escape);
+    EXPECT_EQ(viewer_.WaitForExit(), std::optional<int>(0)) << ViewerOutput();
+}
+
 }  // namespace

@@ -241,10 +241,10 @@ TEST_P(UnshownPixelFormatTest, IsRefusedWithTheUnknownFormatMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, UnshownPixelFormatTest,
-                         ::testing::Values("yuyv422", "uyvy422", "gray9le", "gray14le", "rgb24",
+                         ::testing::Values("yvyu422", "y210le", "gray9le", "gray14le", "rgb24",
                                            "bgr24", "rgba", "yuv440p", "yuv444p9le", "yuv422p10be",
                                            "yuvj420p", "nv16", "nv24", "p010le", "p016le", "gbrp",
-                                           "ya8", "YUYV422"),
+                                           "ya8", "YVYU422"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });

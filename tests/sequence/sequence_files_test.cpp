@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -950,6 +951,42 @@ TEST_F(Y4mSequenceTest, GrayReadsTheLumaAloneWithChromaAtTheMidpoint) {
         ReleaseSequences();
         player = SequenceState{};
     }
+}
+
+// Packed 4:2:2: each pixel pair's 4 bytes go to its two luma samples and its U and V.
+TEST_F(Y4mSequenceTest, PackedPixelPairsAreUnpackedIntoThePlanes) {
+    struct PackedCase {
+        const char* name;
+        SampleLayout layout;
+        std::array<BYTE, 4> pair;  // Y0 = 10, Y1 = 11, U = 20, V = 30, in the stored order
+    };
+    for (const PackedCase& c :
+         {PackedCase{"clip_4x2_yuyv422.yuv", LayoutPackedYuyv, {10, 20, 11, 30}},
+          PackedCase{"clip_4x2_UYVY422.yuv", LayoutPackedUyvy, {20, 10, 30, 11}}}) {
+        SCOPED_TRACE(c.name);
+        // Two frames of 4 pairs; frame 2's samples are 100 higher.
+        const std::string path = directory.WriteFile(c.name, 32, [&](size_t i) {
+            return static_cast<unsigned char>(c.pair[i % 4] + (i >= 16 ? 100 : 0));
+        });
+        Start({path});
+        EXPECT_EQ(player.slots[0].format, (SequenceFormat{4, 2, c.layout, 8}));
+        ASSERT_EQ(player.frameCount, 2u);
+        player.nextFrame = 2;
+        LoadFrame();
+        const SequenceSlot& slot = player.slots[0];
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_EQ(slot.lumaPlane[x], x % 2 == 0 ? 110 : 111) << x;
+        }
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(slot.chromaPlane1[i], 120) << i;
+            EXPECT_EQ(slot.chromaPlane2[i], 130) << i;
+        }
+        ReleaseSequences();
+        player = SequenceState{};
+    }
+    // A row is whole pairs.
+    EXPECT_FALSE(FormatIsValid({5, 2, LayoutPackedYuyv, 8}));
+    EXPECT_TRUE(FormatIsValid({6, 2, LayoutPackedUyvy, 8}));
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ TEST(PixelFormatTableTest, ListsEachShownFormatOnceAliasesLeftOut) {
     EXPECT_EQ(PixelFormatNames(),
               "yuv420p, yuv420p10le, yuv420p12le, yuv420p16le, yv12, nv12, nv21, yuv422p, "
               "yuv422p10le, yuv422p12le, yuv422p16le, yuv444p, yuv444p10le, yuv444p12le, "
-              "yuv444p16le, gray, gray10le, gray12le, gray16le");
+              "yuv444p16le, gray, gray10le, gray12le, gray16le, yuyv422, uyvy422");
     const PixelFormatRow* alias = FindPixelFormat("I420");
     ASSERT_NE(alias, nullptr);
     EXPECT_TRUE(alias->alias);
