@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ struct PairCase {
     // Both files written as y4m, and compared with nothing but their headers to say the format.
     bool y4m = false;
 };
+
+void PrintTo(const PairCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 using Fields = std::map<std::string, std::string>;
 

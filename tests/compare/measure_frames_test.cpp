@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ struct BandCase {
     SampleLayout layout;
     uint32_t bitDepth;
 };
+
+void PrintTo(const BandCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MeasureBandsTest : public compare_testing::CompareFixture,
                          public ::testing::WithParamInterface<BandCase> {};
@@ -79,6 +84,10 @@ struct OrderCase {
     bool secondOfPairs;  // semi-planar: change the second byte of each pair
     int changed;         // the plane that must show it: 1 U, 2 V
 };
+
+void PrintTo(const OrderCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PlaneOrderTest : public compare_testing::CompareFixture,
                        public ::testing::WithParamInterface<OrderCase> {};

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -361,6 +362,10 @@ struct RefusalCase {
     const char* second;  // likewise; "dir_64x48.yuv" a directory, "fifo_64x48.yuv" a FIFO
     const char* message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CompareRefusalTest : public CompareFixture,
                            public ::testing::WithParamInterface<RefusalCase> {};

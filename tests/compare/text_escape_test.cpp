@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -12,6 +13,10 @@ struct EscapeCase {
     std::string json;
     std::string xml;
 };
+
+void PrintTo(const EscapeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TextEscapeTest : public ::testing::TestWithParam<EscapeCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@ struct LengthCase {
     const char* name;
     size_t count;
 };
+
+void PrintTo(const LengthCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SquaredErrorSumTest : public ::testing::TestWithParam<LengthCase> {};
 

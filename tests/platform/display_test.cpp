@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "platform/display/ddraw.h"
@@ -347,6 +348,10 @@ struct BltCase {
     RECT to;
 };
 
+void PrintTo(const BltCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BltPixelsTest : public DisplayTest, public ::testing::WithParamInterface<BltCase> {};
 
 // Every page pixel the rectangle covers takes the source pixel at the same fraction of the
@@ -398,6 +403,10 @@ struct ScreenCase {
     DWORD bits;
     DWORD pageWidth, pageHeight;
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ScreenPixelsTest : public DisplayTest, public ::testing::WithParamInterface<ScreenCase> {};
 

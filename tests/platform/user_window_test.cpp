@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,10 @@ struct KeyCase {
     Qt::KeyboardModifiers modifiers;
     WPARAM virtualKey;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class KeyMappingTest : public WindowTest, public ::testing::WithParamInterface<KeyCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct JumpCase {
     uint32_t frameCount;
     uint32_t expected;
 };
+
+void PrintTo(const JumpCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class JumpedFrameTest : public ::testing::TestWithParam<JumpCase> {};
 

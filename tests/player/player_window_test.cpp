@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -120,6 +121,10 @@ struct StepCase {
     long reads;     // file reads the key makes: three a frame, none for the frame read ahead
 };
 
+void PrintTo(const StepCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class PlayerStepTest : public PlayerWindowTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(PlayerStepTest, ShowsItsFrameReadsTheNextAheadAndStopsPlayback) {
@@ -167,6 +172,10 @@ struct RateCase {
     uint32_t rate;
     uint32_t period;
 };
+
+void PrintTo(const RateCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PlayerRateTest : public PlayerWindowTest, public ::testing::WithParamInterface<RateCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/testing/allocation_seam.h"
@@ -24,6 +25,10 @@ struct StageCase {
     const char* name;
     Stage stage;
 };
+
+void PrintTo(const StageCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ReleasePlayerTest : public PlayerDisplayFixture,
                           public ::testing::WithParamInterface<StageCase> {

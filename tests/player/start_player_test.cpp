@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,10 @@ struct ModeCase {
     int modesTried;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class StartPlayerModeTest : public PlayerFixture, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(StartPlayerModeTest, TakesTheFirstAcceptedModeOfFour) {
@@ -170,6 +175,10 @@ struct SurfaceCase {
     DWORD surfaceWidth;
     DWORD surfaceHeight;
 };
+
+void PrintTo(const SurfaceCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StartPlayerSurfaceTest : public PlayerFixture,
                                public ::testing::WithParamInterface<SurfaceCase> {};
@@ -210,6 +219,10 @@ struct FailureCase {
     int after;
     const char* message;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StartPlayerFailureTest : public PlayerFixture,
                                public ::testing::WithParamInterface<FailureCase> {};
@@ -357,6 +370,10 @@ struct InspectedPair {
     bool deep;
     const char* expected;
 };
+
+void PrintTo(const InspectedPair& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class InspectorLineTest : public StartPlayerOtherSizeTest,
                           public ::testing::WithParamInterface<InspectedPair> {};

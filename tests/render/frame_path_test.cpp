@@ -3,6 +3,7 @@
 // scaled onto the screen.
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,13 +22,20 @@ struct FramePathCase {
     DWORD modeHeight;
 };
 
-std::string CaseName(const ::testing::TestParamInfo<FramePathCase>& info) {
-    const FramePathCase& c = info.param;
+std::string NameOf(const FramePathCase& c) {
     const char* scale = c.scale == ScaleFit ? "Fit" : nullptr;
     std::string name = std::to_string(c.sequences) + "Cif";
     name += scale != nullptr ? scale : std::to_string(static_cast<int>(c.scale) - '0') + "x";
     return name + "_" + std::to_string(c.bits) + "Bits_" + std::to_string(c.modeWidth) + "x" +
            std::to_string(c.modeHeight);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<FramePathCase>& info) {
+    return NameOf(info.param);
+}
+
+void PrintTo(const FramePathCase& c, std::ostream* out) {
+    *out << NameOf(c);
 }
 
 // Noise in every plane: a wrong pixel anywhere shows.

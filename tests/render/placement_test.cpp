@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -25,6 +26,10 @@ struct PlaceCase {
     RECT expected;
     int32_t zoom;
 };
+
+void PrintTo(const PlaceCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PlacePictureTest : public ::testing::TestWithParam<PlaceCase> {};
 
@@ -164,6 +169,10 @@ struct StepCase {
     std::vector<int32_t> expected;
 };
 
+void PrintTo(const StepCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ZoomStepTest : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(ZoomStepTest, GoesThroughTheStepsBySize) {
@@ -224,6 +233,10 @@ struct KeptCase {
     POINT pointer;
 };
 
+void PrintTo(const KeptCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ZoomKeepsTheSampleTest : public ::testing::TestWithParam<KeptCase> {};
 
 TEST_P(ZoomKeepsTheSampleTest, TheSampleUnderThePointerStaysThere) {
@@ -283,6 +296,10 @@ struct VisibleCase {
     RECT destination;
 };
 
+void PrintTo(const VisibleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class VisiblePartTest : public ::testing::TestWithParam<VisibleCase> {};
 
 TEST_P(VisiblePartTest, TakesOnlyTheSamplesThatReachThePage) {
@@ -337,6 +354,10 @@ struct PointCase {
     LONG pageHeight;
     POINT page;
 };
+
+void PrintTo(const PointCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PagePointTest : public ::testing::TestWithParam<PointCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "platform/gdi/gdi.h"
@@ -24,6 +25,10 @@ struct RectCase {
     LONG backHeight;
     RECT expected;
 };
+
+void PrintTo(const RectCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DestinationRectTest : public ::testing::TestWithParam<RectCase> {};
 
@@ -216,6 +221,10 @@ struct FailureCase {
     const char* message;
     int blits;  // how many blits followed: the operation carried on
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PresentFailureTest : public PresentTest, public ::testing::WithParamInterface<FailureCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -16,6 +17,10 @@ struct PairCase {
     uint64_t first1;
     uint64_t first2;
 };
+
+void PrintTo(const PairCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PairedFrameCountTest : public ::testing::TestWithParam<PairCase> {};
 

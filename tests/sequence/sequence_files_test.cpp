@@ -193,7 +193,10 @@ TEST_P(LongPathTest, PathsUpToTheSystemsLimitOpen) {
     EXPECT_EQ(player.sequenceCount, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, LongPathTest, ::testing::Values(255, 256, 1000, 4095));
+INSTANTIATE_TEST_SUITE_P(Bytes, LongPathTest, ::testing::Values(255, 256, 1000, 4095),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return std::to_string(info.param) + "Bytes";
+                         });
 
 TEST_F(SequenceFilesTest, APathLongerThanTheSystemOpensIsRefusedAsTooLong) {
     const std::string path = PathOfLength(directory, 4096, false);

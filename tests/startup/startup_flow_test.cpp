@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,21 @@ TEST_F(StartupSettingsTest, AFailedStartLoadsTheIntensityButDoesNotStoreIt) {
 
 enum class PathRoute { CommandLine, Wildcard, Chooser };
 
+const char* RouteName(PathRoute route) {
+    switch (route) {
+        case PathRoute::CommandLine:
+            return "CommandLine";
+        case PathRoute::Wildcard:
+            return "Wildcard";
+        default:
+            return "Chooser";
+    }
+}
+
+void PrintTo(PathRoute route, std::ostream* out) {
+    *out << RouteName(route);
+}
+
 class LongPathStartupTest : public StartupSettingsTest,
                             public ::testing::WithParamInterface<PathRoute> {
   protected:
@@ -324,14 +340,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, LongPathStartupTest,
                          ::testing::Values(PathRoute::CommandLine, PathRoute::Wildcard,
                                            PathRoute::Chooser),
                          [](const ::testing::TestParamInfo<PathRoute>& info) {
-                             switch (info.param) {
-                                 case PathRoute::CommandLine:
-                                     return "CommandLine";
-                                 case PathRoute::Wildcard:
-                                     return "Wildcard";
-                                 default:
-                                     return "Chooser";
-                             }
+                             return std::string(RouteName(info.param));
                          });
 
 TEST(MessageLoopTest, EndsWithTheQuitMessagesCode) {
