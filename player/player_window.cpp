@@ -253,6 +253,27 @@ void ShiftSecondSequence(HWND window, int32_t by) {
     RedrawShownFrame(window);
 }
 
+// A and B show that sequence alone, W the wipe; the key of the view on the screen goes back to
+// side by side. The zoom and the pan stay, so that A and B blink the same samples in place.
+void ShowPairAs(HWND window, PairView view) {
+    if (player.sequenceCount < 2) {
+        return;
+    }
+    player.pairView = player.pairView == view ? PairSideBySide : view;
+    RedrawShownFrame(window);
+}
+
+// < and >: the wipe's line a sixteenth of the page left or right.
+void MoveWipeLine(HWND window, LONG direction) {
+    if (player.sequenceCount < 2 || player.pairView != PairWipe) {
+        return;
+    }
+    const PlacementSizes sizes = CurrentPlacementSizes();
+    const LONG now = player.wipeX < 0 ? sizes.pageWidth / 2 : player.wipeX;
+    player.wipeX = std::clamp<LONG>(now + direction * (sizes.pageWidth / 16), 0, sizes.pageWidth);
+    RedrawShownFrame(window);
+}
+
 // The keys of the running player. Returns false for Esc and F12, whose window is gone.
 bool HandleKey(HWND window, WPARAM key) {
     if (player.frameEntry.active) {
@@ -290,6 +311,21 @@ bool HandleKey(HWND window, WPARAM key) {
             break;
         case VK_PRIOR:
             JumpBy(window, -1);
+            break;
+        case 'A':
+            ShowPairAs(window, PairFirstAlone);
+            break;
+        case 'B':
+            ShowPairAs(window, PairSecondAlone);
+            break;
+        case 'W':
+            ShowPairAs(window, PairWipe);
+            break;
+        case VK_OEM_COMMA:
+            MoveWipeLine(window, -1);
+            break;
+        case VK_OEM_PERIOD:
+            MoveWipeLine(window, 1);
             break;
         case VK_OEM_4:
             ShiftSecondSequence(window, -1);

@@ -51,6 +51,19 @@ void RefreshInspectorLine() {
     DrawInspectorLine(FALSE);
 }
 
+// The wipe's line goes where the pointer goes: at once on a still picture, with the next frame
+// while playing, and with the picture a drag moves.
+void FollowWithWipeLine(HWND window) {
+    if (player.sequenceCount < 2 || player.pairView != PairWipe ||
+        player.wipeX == player.inspectedPoint.x) {
+        return;
+    }
+    player.wipeX = player.inspectedPoint.x;
+    if (!player.timerRunning && !player.dragging) {
+        RedrawShownFrame(window);
+    }
+}
+
 void ShowPointer(HWND window) {
     player.pointerShown = TRUE;
     SetPlayerCursor();
@@ -122,6 +135,7 @@ void HandleMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             player.pointer = at;
             ShowPointer(window);
             player.inspectedPoint = PagePoint(at, CurrentPlacementSizes());
+            FollowWithWipeLine(window);
             // A button let go outside the window never said so: the move tells.
             if (player.dragging && (wParam & MK_LBUTTON) == 0) {
                 player.dragging = FALSE;

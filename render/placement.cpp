@@ -257,3 +257,29 @@ POINT PagePointOf(LONG x, LONG y, LONG screenWidth, LONG screenHeight, LONG page
     return POINT{static_cast<LONG>(FloorDiv((2 * (x - left) + 1) * pageWidth, 2 * fittedWidth)),
                  static_cast<LONG>(FloorDiv((2 * (y - top) + 1) * pageHeight, 2 * fittedHeight))};
 }
+
+LONG WipeColumnAt(const PictureOnPage& placed, const PlacementSizes& sizes, LONG x) {
+    if (Empty(sizes)) {
+        return 0;
+    }
+    const int64_t from = int64_t{x} - placed.picture.left;
+    int64_t column = 0;
+    if (placed.zoom > 0) {
+        column = FloorDiv(from * 2 + placed.zoom, int64_t{placed.zoom} * 2);
+    } else if (Width(placed.picture) > 0) {
+        column = FloorDiv(from * sizes.pictureWidth * 2 + Width(placed.picture),
+                          int64_t{Width(placed.picture)} * 2);
+    }
+    return static_cast<LONG>(std::clamp<int64_t>(column, 0, sizes.pictureWidth));
+}
+
+LONG ColumnEdgeOnPage(const PictureOnPage& placed, const PlacementSizes& sizes, LONG column) {
+    if (placed.zoom > 0) {
+        return static_cast<LONG>(placed.picture.left + int64_t{column} * placed.zoom);
+    }
+    if (sizes.pictureWidth <= 0) {
+        return placed.picture.left;
+    }
+    return static_cast<LONG>(placed.picture.left +
+                             int64_t{column} * Width(placed.picture) / sizes.pictureWidth);
+}

@@ -101,3 +101,11 @@ VisiblePart VisiblePartOf(const PictureOnPage& placed, const PlacementSizes& siz
 // pixel taking the page pixel under its centre. A point beside the page lies outside it.
 POINT PagePointOf(LONG x, LONG y, LONG screenWidth, LONG screenHeight, LONG pageWidth,
                   LONG pageHeight);
+
+// The wipe of two pictures placed as `placed`: the first column that shows the second picture
+// when the line is asked for at page column x, the column edge nearest to x (0 to the picture's
+// width; a line left of the picture puts all of it on the right).
+LONG WipeColumnAt(const PictureOnPage& placed, const PlacementSizes& sizes, LONG x);
+// The page column where picture column `column` starts (its left edge; `column` may be the
+// width, for the picture's right edge).
+LONG ColumnEdgeOnPage(const PictureOnPage& placed, const PlacementSizes& sizes, LONG column);

@@ -1,5 +1,6 @@
 #include "render/present.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,68 @@ LONG PictureWidth() {
     return player.sequenceCount > 1 ? 2 * LONG{player.frameWidth} : LONG{player.frameWidth};
 }
 
+namespace {
+
+bool OnePictureView() {
+    return player.sequenceCount > 1 && player.pairView != PairSideBySide;
+}
+
+}  // namespace
+
+namespace {
+
+// Copies sequence 1's columns left of wipeColumn over sequence 2's in the converted pair, so
+// that sequence 2's half of the surface is the wiped picture, blitted as one. Returns whether
+// the pictures along the seam are light, for a line that stands out from them.
+bool ComposeWipe(BYTE* bits, LONG pitch, int bytesPerPixel) {
+    const LONG width = LONG{player.frameWidth};
+    const LONG column = std::clamp<LONG>(player.wipeColumn, 0, width);
+    const size_t bytes = static_cast<size_t>(column) * bytesPerPixel;
+    int64_t luminance = 0;
+    int64_t counted = 0;
+    for (LONG row = 0; row < LONG{player.frameHeight}; ++row) {
+        BYTE* first = bits + row * int64_t{pitch};
+        BYTE* second = first + int64_t{width} * bytesPerPixel;
+        std::memcpy(second, first, bytes);
+        for (const LONG seam : {column - 1, column}) {
+            if (seam >= 0 && seam < width) {
+                const BYTE* pixel = second + int64_t{seam} * bytesPerPixel;
+                luminance += (114 * pixel[0] + 587 * pixel[1] + 299 * pixel[2]) / 1000;
+                ++counted;
+            }
+        }
+    }
+    return counted > 0 && luminance / counted >= 128;
+}
+
+// The wipe's line: one page pixel wide at the seam, over the picture's height on the page,
+// black on a light seam and white on a dark one. Drawn through a context, which writes only
+// the pixels it covers: an enlarged picture stays held by the display.
+void DrawWipeLine(const PictureOnPage& placed, const PlacementSizes& sizes, const VisiblePart& part,
+                  bool lightSeam) {
+    const LONG x = std::clamp<LONG>(ColumnEdgeOnPage(placed, sizes, player.wipeColumn), 0,
+                                    sizes.pageWidth - 1);
+    const RECT line{x, std::max<LONG>(part.destination.top, 0), x + 1,
+                    std::min<LONG>(part.destination.bottom, sizes.pageHeight)};
+    HDC dc = nullptr;
+    if (line.top >= line.bottom || player.backSurface->GetDC(&dc) != DD_OK) {
+        return;
+    }
+    FillRect(dc, &line, static_cast<HBRUSH>(GetStockObject(lightSeam ? BLACK_BRUSH : WHITE_BRUSH)));
+    player.backSurface->ReleaseDC(dc);
+}
+
+}  // namespace
+
+LONG ShownPictureWidth() {
+    return OnePictureView() ? LONG{player.frameWidth} : PictureWidth();
+}
+
+LONG ShownSurfaceColumn() {
+    const bool second = player.pairView == PairSecondAlone || player.pairView == PairWipe;
+    return OnePictureView() && second ? LONG{player.frameWidth} : 0;
+}
+
 void ConvertLoadedFrame(BYTE* destination, LONG pitch, BOOL fourBytes) {
     const SequenceSlot& first = player.slots[0];
     const SequenceSlot* second = player.sequenceCount > 1 ? &player.slots[1] : nullptr;
@@ -39,8 +102,8 @@ void ConvertLoadedFrame(BYTE* destination, LONG pitch, BOOL fourBytes) {
 namespace {
 
 PlacementSizes SizesOnPage(const DDSURFACEDESC& page) {
-    return PlacementSizes{PictureWidth(), LONG{player.frameHeight}, static_cast<LONG>(page.dwWidth),
-                          static_cast<LONG>(page.dwHeight)};
+    return PlacementSizes{ShownPictureWidth(), LONG{player.frameHeight},
+                          static_cast<LONG>(page.dwWidth), static_cast<LONG>(page.dwHeight)};
 }
 
 }  // namespace
@@ -99,6 +162,13 @@ void PresentFrame(HWND window) {
     if (!pageLocked) {
         ShowFailure(window, "PageLock() failed!");
     }
+    const bool wipe = OnePictureView() && player.pairView == PairWipe;
+    if (wipe) {
+        const PlacementSizes sizes = CurrentPlacementSizes();
+        player.wipeColumn = WipeColumnAt(PlacementOnPage(), sizes,
+                                         player.wipeX < 0 ? sizes.pageWidth / 2 : player.wipeX);
+    }
+    bool lightSeam = false;
     DDSURFACEDESC locked{};
     locked.dwSize = sizeof(locked);
     if (frame->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr) != DD_OK) {
@@ -107,6 +177,10 @@ void PresentFrame(HWND window) {
         ShowFailure(window, "Lock() failed!");
     } else {
         ConvertLoadedFrame(static_cast<BYTE*>(locked.lpSurface), locked.lPitch, player.use32Bpp);
+        if (wipe) {
+            lightSeam = ComposeWipe(static_cast<BYTE*>(locked.lpSurface), locked.lPitch,
+                                    player.use32Bpp ? 4 : 3);
+        }
         if (frame->Unlock(locked.lpSurface) != DD_OK) {
             ShowFailure(window, "Unlock() failed!");
         }
@@ -135,12 +209,16 @@ void PresentFrame(HWND window) {
     }
     DDBLTFX effects{};
     effects.dwSize = sizeof(effects);
-    // The whole picture goes without a source rectangle, as it always went.
-    const bool whole = part.source.left == 0 && part.source.top == 0 &&
-                       part.source.right == sizes.pictureWidth &&
+    // The whole picture goes without a source rectangle, as it always went. One sequence alone
+    // or wiped is a part of the surface, the other sequence's or the wipe's half.
+    const LONG surfaceColumn = ShownSurfaceColumn();
+    const bool whole = surfaceColumn == 0 && part.source.left == 0 && part.source.top == 0 &&
+                       part.source.right == PictureWidth() &&
                        part.source.bottom == sizes.pictureHeight;
     RECT destination = part.destination;
     RECT source = part.source;
+    source.left += surfaceColumn;
+    source.right += surfaceColumn;
     const HRESULT blitted = back->Blt(&destination, player.frameSurface, whole ? nullptr : &source,
                                       DDBLT_WAIT, &effects);
     if (blitted != DD_OK) {
@@ -152,6 +230,9 @@ void PresentFrame(HWND window) {
         ShowFailure(window, text);
     }
     DrawSampleValues(placed, sizes);
+    if (wipe) {
+        DrawWipeLine(placed, sizes, part, lightSeam);
+    }
 }
 
 void DrawInfoLine(BOOL backPage) {

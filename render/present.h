@@ -8,6 +8,12 @@
 
 // The width of the picture of the open sequences: frameWidth per sequence, side by side.
 LONG PictureWidth();
+// The width of the picture placed on the page: PictureWidth(), or one sequence's width while
+// one is shown alone or wiped (player.pairView).
+LONG ShownPictureWidth();
+// The first column of the frame surface that the placed picture's column 0 is: frameWidth for
+// sequence 2 alone and for the wipe (whose sequence 1 part is copied over sequence 2's), else 0.
+LONG ShownSurfaceColumn();
 // Converts the plane buffers, in the current view, into `destination`: the picture's own size
 // (PictureWidth() x frameHeight), 4 bytes a pixel when
 // `fourBytes`, else 3; byte 0 is blue. What PresentFrame blits, and what a saved picture holds.

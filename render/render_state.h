@@ -20,6 +20,16 @@ enum ViewMode : int32_t {
     ModeChroma = 3,
 };
 
+// How two sequences are shown: side by side (as always), one alone in the place of the pair
+// (keys A and B), or one picture with sequence 1 left of a line and sequence 2 right of it
+// (key W). Each alone and the wipe fill the picture area as one sequence does.
+enum PairView : int32_t {
+    PairSideBySide = 0,
+    PairFirstAlone = 1,
+    PairSecondAlone = 2,
+    PairWipe = 3,
+};
+
 struct RenderState : SequenceState {
     // View settings.
     ViewMode viewMode = ModeLumaDifference;
@@ -33,6 +43,12 @@ struct RenderState : SequenceState {
     // in the usual modes. Otherwise F1 to F4 are true zooms on a page of the screen's size.
     BOOL fittedScaleKeys = TRUE;
     BOOL infoLineOn = FALSE;
+    // With two sequences; side by side with one. The wipe's line at page column wipeX (the
+    // page's middle while it is negative); wipeColumn is the first column of the picture that
+    // shows sequence 2, as the frame presented last placed it.
+    PairView pairView = PairSideBySide;
+    LONG wipeX = -1;
+    LONG wipeColumn = 0;
 
     // Playback, as far as the info line and the line under it show it; the player keeps it.
     uint32_t framesPerSecond = 10;

@@ -6,6 +6,7 @@
 
 #include "platform/display/ddraw.h"
 #include "render/loaded_frame.h"
+#include "render/present.h"
 #include "render/render_state.h"
 #include "render/sample_digits.h"
 
@@ -40,6 +41,18 @@ SampleTriple SamplesAt(int sequence, LONG column, LONG row) {
 
 PictureColumn PictureColumnOf(LONG pictureColumn) {
     const LONG width = LONG{player.frameWidth};
+    if (player.sequenceCount > 1) {
+        switch (player.pairView) {
+            case PairFirstAlone:
+                return {0, pictureColumn};
+            case PairSecondAlone:
+                return {1, pictureColumn};
+            case PairWipe:
+                return {pictureColumn < player.wipeColumn ? 0 : 1, pictureColumn};
+            default:
+                break;
+        }
+    }
     if (player.sequenceCount > 1 && width > 0 && pictureColumn >= width) {
         return {1, pictureColumn - width};
     }
@@ -121,8 +134,9 @@ void DrawSampleValues(const PictureOnPage& placed, const PlacementSizes& sizes) 
             const bool chroma = zoom >= kChromaValuesZoom && place.column % 2 == 0 && row % 2 == 0;
             const int count = ValueLines(values, chroma, lines);
             // Dark digits on a light square, light ones on a dark square, as it is shown.
-            const BYTE* shown = frame.bits + row * int64_t{frame.pitch} +
-                                pictureColumn * int64_t{frame.bytesPerPixel};
+            const BYTE* shown =
+                frame.bits + row * int64_t{frame.pitch} +
+                (pictureColumn + ShownSurfaceColumn()) * int64_t{frame.bytesPerPixel};
             const int luminance = (114 * shown[0] + 587 * shown[1] + 299 * shown[2]) / 1000;
             const BYTE dark[3] = {0, 0, 0};
             const BYTE light[3] = {255, 255, 255};

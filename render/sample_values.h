@@ -17,8 +17,8 @@ struct SampleTriple {
 // holding it. The place must lie in the picture of one sequence and the sequence be open.
 SampleTriple SamplesAt(int sequence, LONG column, LONG row);
 
-// Where a column of the picture shown (both sequences side by side) lies: which sequence, and
-// the column in that sequence's own picture.
+// Where a column of the picture shown (both sequences side by side, or one as player.pairView
+// shows it) lies: which sequence, and the column in that sequence's own picture.
 struct PictureColumn {
     int sequence;
     LONG column;

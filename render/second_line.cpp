@@ -69,12 +69,30 @@ void FormatPsnrLine(char* text, size_t size) {
 
 void FormatViewStatus(char* text, size_t size) {
     text[0] = '\0';
-    if (player.sequenceCount < 2 || player.frameOffset == 0) {
+    if (player.sequenceCount < 2) {
         return;
     }
+    const char* view = "";
+    switch (player.pairView) {
+        case PairFirstAlone:
+            view = "A alone";
+            break;
+        case PairSecondAlone:
+            view = player.viewMode == ModeLumaDifference ? "B alone (difference)" : "B alone";
+            break;
+        case PairWipe:
+            view = player.viewMode == ModeLumaDifference ? "wipe: A | difference" : "wipe: A | B";
+            break;
+        default:
+            break;
+    }
     const int32_t offset = player.frameOffset;
-    std::snprintf(text, size, "B %+d frame%s", static_cast<int>(offset),
-                  offset == 1 || offset == -1 ? "" : "s");
+    if (offset == 0) {
+        std::snprintf(text, size, "%s", view);
+        return;
+    }
+    std::snprintf(text, size, "%s%sB %+d frame%s", view, view[0] != '\0' ? ", " : "",
+                  static_cast<int>(offset), offset == 1 || offset == -1 ? "" : "s");
 }
 
 void DrawSecondLine(BOOL backPage) {

@@ -23,8 +23,9 @@ constexpr size_t kTextRowLength = 128;
 // (without its indent and blanks) is kept in the page's secondLineText entry.
 void DrawSecondLine(BOOL backPage);
 
-// What is shown of the pair, when it is not the plain pair side by side: "B +1 frame" while
-// sequence 2 is shifted (sequence/frame_offset.h). Empty otherwise, and with one sequence.
+// What is shown of the pair, when it is not the plain pair side by side: "A alone", "B alone",
+// "wipe: A | B" (player.pairView; "difference" for B in the difference view), then "B +1 frame"
+// while sequence 2 is shifted (sequence/frame_offset.h). Empty otherwise, and with one sequence.
 // It leads the second line whenever no message stands there.
 void FormatViewStatus(char* text, size_t size);
 

@@ -21,6 +21,7 @@
 #include "player/player_state.h"
 #include "render/placement.h"
 #include "render/present.h"
+#include "render/sample_values.h"
 #include "tests/player/start_player_fixture.h"
 
 namespace {
@@ -511,6 +512,48 @@ TEST_F(PlayerWindowTest, BracketsDoNothingWithOneSequence) {
     Key(VK_OEM_4);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(player.frameOffset, 0);
+}
+
+TEST_F(PlayerPairTest, AAndBShowOneSequenceAloneAndTheirKeyAgainTheBoth) {
+    Key('A');
+    EXPECT_EQ(player.pairView, PairFirstAlone);
+    EXPECT_EQ(VisibleSecondLine(), "A alone");
+    EXPECT_EQ(CurrentPlacementSizes().pictureWidth, 352) << "placed as one sequence is";
+    Key('B');
+    EXPECT_EQ(VisibleSecondLine(), "B alone");
+    EXPECT_EQ(PictureColumnOf(10).sequence, 1);
+    Key(VK_OEM_6);
+    EXPECT_EQ(VisibleSecondLine(), "B alone, B +1 frame");
+    Key('B');
+    EXPECT_EQ(player.pairView, PairSideBySide);
+    EXPECT_EQ(VisibleSecondLine(), "B +1 frame");
+    EXPECT_EQ(CurrentPlacementSizes().pictureWidth, 2 * 352);
+    Key('W');
+    EXPECT_EQ(VisibleSecondLine(), "wipe: A | B, B +1 frame");
+    EXPECT_EQ(CurrentPlacementSizes().pictureWidth, 352);
+    // The line starts in the middle of the page, over the middle of the picture.
+    EXPECT_EQ(player.wipeColumn, 176);
+    EXPECT_EQ(PictureColumnOf(175).sequence, 0);
+    EXPECT_EQ(PictureColumnOf(176).sequence, 1);
+    const PlacementSizes sizes = CurrentPlacementSizes();
+    Key(VK_OEM_PERIOD);
+    EXPECT_EQ(player.wipeX, sizes.pageWidth / 2 + sizes.pageWidth / 16);
+    for (int press = 0; press < 20; ++press) {
+        Key(VK_OEM_COMMA);
+    }
+    EXPECT_EQ(player.wipeX, 0) << "never off the page";
+    EXPECT_EQ(player.wipeColumn, 0) << "all of the picture is sequence 2's";
+    Key('W');
+    EXPECT_EQ(player.pairView, PairSideBySide);
+}
+
+TEST_F(PlayerWindowTest, PairKeysDoNothingWithOneSequence) {
+    const auto before = Snapshot();
+    for (const WPARAM key : {WPARAM{'A'}, WPARAM{'B'}, WPARAM{'W'}, WPARAM{VK_OEM_PERIOD}}) {
+        Key(key);
+    }
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(player.pairView, PairSideBySide);
 }
 
 class PlayerIdenticalPairTest : public PlayerFixture {

@@ -379,3 +379,39 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PointCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+struct WipeCase {
+    const char* name;
+    PictureOnPage placed;
+    LONG x;
+    LONG column;  // the first column of the second picture
+    LONG edge;    // where the line goes
+};
+
+class WipeColumnTest : public ::testing::TestWithParam<WipeCase> {};
+
+// A 64 x 48 picture on a 800 x 600 page.
+TEST_P(WipeColumnTest, SplitsAtTheColumnEdgeNearestTheLine) {
+    const WipeCase& c = GetParam();
+    const PlacementSizes sizes{64, 48, 800, 600};
+    const LONG column = WipeColumnAt(c.placed, sizes, c.x);
+    EXPECT_EQ(column, c.column);
+    EXPECT_EQ(ColumnEdgeOnPage(c.placed, sizes, column), c.edge);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wipes, WipeColumnTest,
+    ::testing::Values(WipeCase{"OneToOne", {{368, 276, 432, 324}, 1}, 400, 32, 400},
+                      WipeCase{"AtTheLeftEdge", {{368, 276, 432, 324}, 1}, 368, 0, 368},
+                      WipeCase{"LeftOfThePicture", {{368, 276, 432, 324}, 1}, 10, 0, 368},
+                      WipeCase{"RightOfThePicture", {{368, 276, 432, 324}, 1}, 790, 64, 432},
+                      WipeCase{"EightTimesRoundsDown", {{144, 108, 656, 492}, 8}, 403, 32, 400},
+                      WipeCase{"EightTimesRoundsUp", {{144, 108, 656, 492}, 8}, 404, 33, 408},
+                      WipeCase{"PannedPastThePage", {{-1000, 0, 3096, 3072}, 64}, 31, 16, 24},
+                      WipeCase{"Fitted", {{0, 0, 800, 600}, 0}, 400, 32, 400},
+                      WipeCase{"FittedRoundsToTheNearest", {{0, 0, 800, 600}, 0}, 406, 32, 400}),
+    [](const ::testing::TestParamInfo<WipeCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
