@@ -84,7 +84,9 @@ play() {
       pids+=("$peer")
       ;;
   esac
-  line=$(probe play "$row" "$left" "$right" "$peer" "$xvfb" || true)
+  local at=("$row" "$left" "$right")
+  [ "$who" = tovelix ] && at=("${viewer_row:-$row}" "${viewer_left:-$left}" "${viewer_right:-$right}")
+  line=$(probe play "${at[@]}" "$peer" "$xvfb" || true)
   [ "$who" = tovelix ] && xdotool key Escape
   wait "$peer" 2>/dev/null || true
   case $who in mpv-*) dropped_by_mpv=" ($(grep -ho 'dropped [0-9]* frames' "$work/player.log" || echo 'no count'))" ;; esac
@@ -109,8 +111,9 @@ run_case() {
 
 # Where the bar is: the demo draws it along the bottom of the left sequence, 12 of 288 rows at
 # CIF, 45 of 1080 at 1080p, 90 of 2160 at 2160p; fitted, the pictures lie at the same place for
-# every player. One CIF: 1320 x 1080 from column 300; a CIF pair 1920 x 785 from row 147; the
-# 32:9 pairs 1920 x 540 from row 270; the 2160p single the whole screen.
+# every player but one: one CIF 1320 x 1080 from column 300; a CIF pair 1920 x 785 from row
+# 147 (tovelix: below); the 32:9 pairs 1920 x 540 from row 270; the 2160p single the whole
+# screen.
 want() { [[ " ${CASES:-cif1 cif2 hd2 uhd10x2 uhd8} " == *" $1 "* ]]; }
 
 if want cif1 || want cif2; then
@@ -124,8 +127,12 @@ if want cif1 || want cif2; then
   if want cif2; then
     case_name=cif2 files=("$work/original.cif" "$work/decoded.cif") raw=$work/pair.yuv
     raw_size=704x288 row=920 left=0 right=960
+    # tovelix shows CIF in its 800 x 600 mode, which fills the screen's height (1440 x 1080
+    # from column 240): the pair covers the mode's rows 136..462, screen rows 245..833.
+    viewer_row=825 viewer_left=240 viewer_right=960
     side_by_side "$raw" 352x288 yuv420p "${files[@]}"
     run_case 1920 785
+    unset viewer_row viewer_left viewer_right
   fi
   rm -f "$work"/*.cif "$work/pair.yuv"
 fi
