@@ -24,18 +24,17 @@ void WipeAndEnd(int signal) {
     raise(signal);
 }
 
-// Takes `signal` over, unless the program was started ignoring it (nohup, a background job).
-void Catch(int signal, struct sigaction* previous) {
-    struct sigaction wipe {};
-    wipe.sa_handler = WipeAndEnd;
-    sigemptyset(&wipe.sa_mask);
+}  // namespace
+
+void CatchUnlessIgnored(int signal, void (*handler)(int), struct sigaction* previous) {
+    struct sigaction caught {};
+    caught.sa_handler = handler;
+    sigemptyset(&caught.sa_mask);
     sigaction(signal, nullptr, previous);
     if (previous->sa_handler != SIG_IGN) {
-        sigaction(signal, &wipe, nullptr);
+        sigaction(signal, &caught, nullptr);
     }
 }
-
-}  // namespace
 
 ProgressBar::ProgressBar(std::FILE* stream, std::chrono::milliseconds delay)
     : stream_(stream),
@@ -43,8 +42,8 @@ ProgressBar::ProgressBar(std::FILE* stream, std::chrono::milliseconds delay)
       delay_(delay),
       start_(std::chrono::steady_clock::now()) {
     if (terminal_) {
-        Catch(SIGINT, &previousInterrupt_);
-        Catch(SIGTERM, &previousTerminate_);
+        CatchUnlessIgnored(SIGINT, WipeAndEnd, &previousInterrupt_);
+        CatchUnlessIgnored(SIGTERM, WipeAndEnd, &previousTerminate_);
     }
 }
 

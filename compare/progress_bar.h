@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 
+// Takes `signal` over for `handler`, keeping the action before in `previous`, unless the
+// program was started ignoring it (nohup, a background job).
+void CatchUnlessIgnored(int signal, void (*handler)(int), struct sigaction* previous);
+
 class ProgressBar {
   public:
     // `delay`: how long the work must have run before the bar shows (a second for the program;

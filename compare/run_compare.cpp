@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -148,6 +150,24 @@ std::string LengthText(const SequenceLength& length, uint64_t fileBytes) {
            " bytes)";
 }
 
+// The chart's path while it names an unfinished chart of our own making: Ctrl-C or SIGTERM
+// during the measuring removes it, so that an interrupted run leaves no half chart behind. All
+// the handler may read.
+char unfinishedChart[PATH_MAX];
+volatile std::sig_atomic_t chartUnfinished = 0;
+struct sigaction beforeChartInterrupt {};
+struct sigaction beforeChartTerminate {};
+
+// Removes the unfinished chart, then hands the signal on to what was there before (the
+// progress bar's wipe, or the default end), so that the run still ends as the signal asks.
+void RemoveChartAndPassOn(int signal) {
+    if (chartUnfinished != 0) {
+        unlink(unfinishedChart);
+    }
+    sigaction(signal, signal == SIGINT ? &beforeChartInterrupt : &beforeChartTerminate, nullptr);
+    raise(signal);
+}
+
 // The chart's file, opened before the measuring so that a path it cannot have fails at once
 // rather than after it. Its first bytes go out at once too, so that a device that takes nothing
 // (/dev/full) is found then as well.
@@ -170,6 +190,14 @@ class PlotFile {
             Discard();
             return false;
         }
+        struct stat info {};
+        if (path.size() < sizeof unfinishedChart && fstat(fileno(file_), &info) == 0 &&
+            S_ISREG(info.st_mode)) {
+            std::memcpy(unfinishedChart, path.c_str(), path.size() + 1);
+            CatchUnlessIgnored(SIGINT, RemoveChartAndPassOn, &beforeChartInterrupt);
+            CatchUnlessIgnored(SIGTERM, RemoveChartAndPassOn, &beforeChartTerminate);
+            chartUnfinished = 1;
+        }
         return true;
     }
 
@@ -181,6 +209,7 @@ class PlotFile {
         const bool written =
             std::fwrite(svg.data() + prolog, 1, rest, file_) == rest && std::fflush(file_) == 0;
         const int reason = errno;
+        Disarm();
         std::FILE* file = file_;
         file_ = nullptr;
         const bool closed = std::fclose(file) == 0;
@@ -197,10 +226,20 @@ class PlotFile {
 
     // A run that does not finish its chart leaves no part of one behind.
     void Discard() {
+        Disarm();
         if (file_ != nullptr) {
             std::fclose(file_);
             file_ = nullptr;
             RemoveIfRegular();
+        }
+    }
+
+    // From here the chart is removed, or finished, by the program itself.
+    static void Disarm() {
+        if (chartUnfinished != 0) {
+            chartUnfinished = 0;
+            sigaction(SIGINT, &beforeChartInterrupt, nullptr);
+            sigaction(SIGTERM, &beforeChartTerminate, nullptr);
         }
     }
 
@@ -267,6 +306,8 @@ int RunCompare(const CompareRequest& request, std::FILE* out, std::FILE* err) {
                              LengthText(lengthB, sizeB) + ", a frame being " +
                              std::to_string(frameBytes) + " bytes");
     }
+    // The bar first: the chart's signal handler then hands a Ctrl-C on to the bar's.
+    ProgressBar bar(err);
     PlotFile plot;
     if (!request.plotPath.empty() && !plot.Open(request.plotPath, &error)) {
         return Fail(err, error);
@@ -285,7 +326,6 @@ int RunCompare(const CompareRequest& request, std::FILE* out, std::FILE* err) {
     job.skipB = static_cast<uint32_t>(FrameOfPair(1, 0, request.frameOffset));
     job.ssim = request.ssim;
     job.threads = request.threads;
-    ProgressBar bar(err);
     job.progress = [&bar](uint64_t done, uint64_t total) { bar.Update(done, total); };
     std::vector<FrameFigures> figures;
     const bool measured = MeasureFrames(job, &figures, &error);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QJsonArray>
@@ -11,12 +12,14 @@
 #include <QJsonObject>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compare/measure_frames.h"
@@ -664,5 +667,56 @@ TEST_F(RunCompareTest, AnOffsetPairsFrameKOfAWithFrameKPlusNOfB) {
     request.frameOffset = 1;
     EXPECT_NE(Run(request).out.find("frames identical:        0"), std::string::npos);
 }
+
+// Ctrl-C or SIGTERM while the measuring runs: the chart opened before it is removed, rather than
+// left as a file holding its first line, and the run still ends of the signal.
+class RunCompareSignalTest : public RunCompareTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RunCompareSignalTest, AnInterruptedRunLeavesNoHalfChart) {
+    const int signal = GetParam();
+    // Sparse files: a thousand 1080p frames that take no disk, and seconds to measure.
+    const std::string a = PathOf("a_1920x1080.yuv");
+    const std::string b = PathOf("b_1920x1080.yuv");
+    for (const std::string& path : {a, b}) {
+        Write(path.substr(path.rfind('/') + 1), {});
+        std::filesystem::resize_file(path, 3110400ull * 1000);
+    }
+    CompareRequest request = Request(a, b, CompareFormatText, true);
+    request.ssim = true;
+    request.plotPath = PathOf("chart.svg");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(signal, SIG_DFL);
+        std::FILE* sink = std::fopen("/dev/null", "w");
+        _exit(RunCompare(request, sink, sink) == 0 ? 100 : 101);
+    }
+    // The chart's first line is out once it is open; the measuring has then begun.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto prologOut = [&request] {
+        std::error_code missing;
+        const uintmax_t size = std::filesystem::file_size(request.plotPath, missing);
+        return !missing && size > 0;
+    };
+    while (!prologOut()) {
+        if (std::chrono::steady_clock::now() > give_up || waitpid(child, nullptr, WNOHANG) != 0) {
+            kill(child, SIGKILL);
+            FAIL() << "the chart never appeared";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+        << "ended otherwise, status " << status;
+    EXPECT_FALSE(std::filesystem::exists(request.plotPath)) << "a half chart was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, RunCompareSignalTest, ::testing::Values(SIGINT, SIGTERM),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGINT ? "Interrupt" : "Terminate");
+                         });
 
 }  // namespace
