@@ -3,7 +3,8 @@
 // the luma plane, then the chroma, planar or interleaved, 8-bit or in 16-bit words; frame k
 // (from 1) starts at byte (k - 1) * frameSize. Every operation works on `player`; sizes and
 // offsets are 64-bit, so every frame of a file of any size counts and can be loaded, and the
-// memory held is two frames' worth at most whatever the file's length.
+// memory held is, whatever the file's length, one frame's planes per sequence, and as much
+// again for the read-ahead (sequence/read_ahead.h) once playback or a step uses it.
 #pragma once
 
 #include <string>
