@@ -263,6 +263,14 @@ class Measurement {
                 ReadFully(job_.fileB, scratch->b.data(), length,
                           FrameOffset(job_.indexB, unit.firstFrame + job_.skipB, within), &ended);
         }
+        // Big-endian words are measured as the little-endian ones they stand for.
+        if (read && StoresBigEndian(job_.format.layout)) {
+            for (uint8_t* bytes : {scratch->a.data(), scratch->b.data()}) {
+                for (uint64_t i = 0; i + 1 < length; i += 2) {
+                    std::swap(bytes[i], bytes[i + 1]);
+                }
+            }
+        }
         if (!read) {
             const int reason = errno;
             Fail(std::string(path) + ": " +

@@ -19,6 +19,16 @@ uint64_t Read(HANDLE file, BYTE* buffer, uint64_t bytes) {
 
 namespace {
 
+// Big-endian words into the little-endian ones the planes hold, as far as `bytes` were read; the
+// bytes past them keep the frame before, already turned.
+void SwapWordBytes(BYTE* words, uint64_t bytes) {
+    for (uint64_t i = 0; i + 1 < bytes; i += 2) {
+        const BYTE high = words[i];
+        words[i] = words[i + 1];
+        words[i + 1] = high;
+    }
+}
+
 // Packed 4:2:2 into the planes: each 4 bytes a pixel pair's two luma samples, its U and its V,
 // in the order the stored plane's components give.
 void UnpackPixelPairs(const SequenceSlot& slot, const StoredPlane& plane) {
@@ -80,6 +90,9 @@ void ReadFrameInto(const SequenceSlot& source, uint32_t frame, const SequenceSlo
         const StoredPlane& plane = stored.plane[p];
         const uint64_t got =
             Read(source.file, ReadTargetOf(planes, plane), plane.rowBytes * plane.height);
+        if (StoresBigEndian(player.slots[0].format.layout)) {
+            SwapWordBytes(ReadTargetOf(planes, plane), got);
+        }
         if (counts != nullptr) {
             counts->got[p] = got;
         }

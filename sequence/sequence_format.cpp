@@ -42,6 +42,24 @@ constexpr PixelFormatRow kPixelFormats[] = {
     {"gray16le", LayoutGray, 16, 2, 2, ChromaNone, ChromaOrderUV, SamplesLittleEndian, false},
     {"yuyv422", LayoutPackedYuyv, 8, 2, 1, ChromaPacked, ChromaOrderUV, SamplesLittleEndian, false},
     {"uyvy422", LayoutPackedUyvy, 8, 2, 1, ChromaPacked, ChromaOrderUV, SamplesLittleEndian, false},
+    {"yuv420p10be", LayoutPlanarBe, 10, 2, 2, ChromaPlanar, ChromaOrderUV, SamplesBigEndian, false},
+    {"yuv420p12be", LayoutPlanarBe, 12, 2, 2, ChromaPlanar, ChromaOrderUV, SamplesBigEndian, false},
+    {"yuv420p16be", LayoutPlanarBe, 16, 2, 2, ChromaPlanar, ChromaOrderUV, SamplesBigEndian, false},
+    {"yuv422p10be", LayoutPlanar422Be, 10, 2, 1, ChromaPlanar, ChromaOrderUV, SamplesBigEndian,
+     false},
+    {"yuv422p12be", LayoutPlanar422Be, 12, 2, 1, ChromaPlanar, ChromaOrderUV, SamplesBigEndian,
+     false},
+    {"yuv422p16be", LayoutPlanar422Be, 16, 2, 1, ChromaPlanar, ChromaOrderUV, SamplesBigEndian,
+     false},
+    {"yuv444p10be", LayoutPlanar444Be, 10, 1, 1, ChromaPlanar, ChromaOrderUV, SamplesBigEndian,
+     false},
+    {"yuv444p12be", LayoutPlanar444Be, 12, 1, 1, ChromaPlanar, ChromaOrderUV, SamplesBigEndian,
+     false},
+    {"yuv444p16be", LayoutPlanar444Be, 16, 1, 1, ChromaPlanar, ChromaOrderUV, SamplesBigEndian,
+     false},
+    {"gray10be", LayoutGrayBe, 10, 2, 2, ChromaNone, ChromaOrderUV, SamplesBigEndian, false},
+    {"gray12be", LayoutGrayBe, 12, 2, 2, ChromaNone, ChromaOrderUV, SamplesBigEndian, false},
+    {"gray16be", LayoutGrayBe, 16, 2, 2, ChromaNone, ChromaOrderUV, SamplesBigEndian, false},
     {"i420", LayoutPlanar, 8, 2, 2, ChromaPlanar, ChromaOrderUV, SamplesLittleEndian, true},
 };
 
@@ -57,20 +75,18 @@ constexpr const char* kUnshownPixelFormats[] = {
     "ayuv64be", "uyva", "vyu444", "v30xle", "v30xbe",
     // Planar YUV other than 4:2:0, and the 4:2:0 depths and byte orders not read.
     "yuv410p", "yuv411p", "yuv440p", "yuvj411p", "yuvj420p", "yuvj422p", "yuvj440p", "yuvj444p",
-    "yuv420p9le", "yuv420p9be", "yuv420p10be", "yuv420p12be", "yuv420p14le", "yuv420p14be",
-    "yuv420p16be", "yuv422p9le", "yuv422p9be", "yuv422p10be", "yuv422p12be", "yuv422p14le",
-    "yuv422p14be", "yuv422p16be", "yuv440p10le", "yuv440p10be", "yuv440p12le", "yuv440p12be",
-    "yuv444p9le", "yuv444p9be", "yuv444p10be", "yuv444p12be", "yuv444p14le", "yuv444p14be",
-    "yuv444p16be", "yuva420p", "yuva422p", "yuva444p", "yuva420p9le", "yuva420p10le",
-    "yuva420p16le", "yuva422p10le", "yuva422p12le", "yuva422p16le", "yuva444p10le", "yuva444p12le",
-    "yuva444p16le",
+    "yuv420p9le", "yuv420p9be", "yuv420p14le", "yuv420p14be", "yuv422p9le", "yuv422p9be",
+    "yuv422p14le", "yuv422p14be", "yuv440p10le", "yuv440p10be", "yuv440p12le", "yuv440p12be",
+    "yuv444p9le", "yuv444p9be", "yuv444p14le", "yuv444p14be", "yuva420p", "yuva422p", "yuva444p",
+    "yuva420p9le", "yuva420p10le", "yuva420p16le", "yuva422p10le", "yuva422p12le", "yuva422p16le",
+    "yuva444p10le", "yuva444p12le", "yuva444p16le",
     // Semi-planar other than 8-bit 4:2:0.
     "nv16", "nv20le", "nv20be", "nv24", "nv42", "p010le", "p010be", "p012le", "p012be", "p016le",
     "p016be", "p210le", "p210be", "p212le", "p212be", "p216le", "p216be", "p410le", "p410be",
     "p412le", "p412be", "p416le", "p416be",
     // Grey.
-    "gray9le", "gray9be", "gray10be", "gray12be", "gray14le", "gray14be", "gray16be", "grayf32le",
-    "grayf32be", "ya8", "ya16le", "ya16be", "monow", "monob",
+    "gray9le", "gray9be", "gray14le", "gray14be", "grayf32le", "grayf32be", "ya8", "ya16le",
+    "ya16be", "monow", "monob",
     // RGB, packed and planar.
     "rgb24", "bgr24", "rgba", "bgra", "argb", "abgr", "rgb0", "bgr0", "rgb48le", "rgb48be",
     "bgr48le", "bgr48be", "rgba64le", "rgba64be", "bgra64le", "bgra64be", "rgb565le", "rgb565be",
@@ -155,8 +171,8 @@ bool FormatIsValid(const SequenceFormat& format) {
         format.height >= kMinimumPictureSide && format.height <= kMaximumPictureSide;
     // Planar samples of any depth from 9 to 16 bits are read and shown alike (y4m files have
     // them all); the other layouts have the depths of their names.
-    const bool planarDepth =
-        IsPlanarYuv(format.layout) && format.bitDepth >= 8 && format.bitDepth <= 16;
+    const bool planarDepth = IsPlanarYuv(format.layout) && !StoresBigEndian(format.layout) &&
+                             format.bitDepth >= 8 && format.bitDepth <= 16;
     // Packed pixel pairs need an even width: a row is whole pairs.
     const bool wholePairs =
         LayoutRow(format.layout).storage != ChromaPacked || format.width % 2 == 0;

@@ -20,12 +20,19 @@ enum SampleLayout : int32_t {
     LayoutGray = 6,               // Y alone (gray, 4:0:0): shown with chroma at its midpoint
     LayoutPackedYuyv = 7,         // Y0 U Y1 V for each pixel pair, 4:2:2 (yuyv422)
     LayoutPackedUyvy = 8,         // U Y0 V Y1 for each pixel pair, 4:2:2 (uyvy422)
+    // The deep planar layouts with big-endian words (yuv420p10be ...), read into the planes as
+    // little-endian ones.
+    LayoutPlanarBe = 9,
+    LayoutPlanar422Be = 10,
+    LayoutPlanar444Be = 11,
+    LayoutGrayBe = 12,
 };
 
 // The planar layouts: Y, U and V planes, chroma subsampled as the layout's row says.
 inline bool IsPlanarYuv(SampleLayout layout) {
     return layout == LayoutPlanar || layout == LayoutPlanar422 || layout == LayoutPlanar444 ||
-           layout == LayoutGray;
+           layout == LayoutGray || layout == LayoutPlanarBe || layout == LayoutPlanar422Be ||
+           layout == LayoutPlanar444Be || layout == LayoutGrayBe;
 }
 
 // How a frame stores its chroma: two planes, one plane of pairs, within the luma's samples, or
@@ -83,6 +90,10 @@ inline bool IsSemiPlanar(SampleLayout layout) {
 // V stored before U, in its own plane or first in each pair.
 inline bool StoresVFirst(SampleLayout layout) {
     return LayoutRow(layout).order == ChromaOrderVU;
+}
+// Samples stored as big-endian words.
+inline bool StoresBigEndian(SampleLayout layout) {
+    return LayoutRow(layout).endianness == SamplesBigEndian;
 }
 // The file holds no chroma at all (gray).
 inline bool StoresNoChroma(SampleLayout layout) {

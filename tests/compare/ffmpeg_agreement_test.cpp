@@ -204,6 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"Planar422p10", 352, 288, "yuv422p10le"},
         PairCase{"Planar444OddSize", 355, 291, "yuv444p"},
         PairCase{"Planar444p16", 176, 144, "yuv444p16le"},
+
         PairCase{"Y4m422", 352, 288, "yuv422p", true},
         PairCase{"Y4m444", 352, 288, "yuv444p", true}),
     [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });

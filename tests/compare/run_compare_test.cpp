@@ -719,4 +719,35 @@ INSTANTIATE_TEST_SUITE_P(Signals, RunCompareSignalTest, ::testing::Values(SIGINT
                              return std::string(info.param == SIGINT ? "Interrupt" : "Terminate");
                          });
 
+// Big-endian words are measured as the values they stand for: a pair gives exactly the figures
+// of the same pair written little-endian.
+TEST_F(RunCompareTest, BigEndianWordsGiveTheFiguresOfTheirLittleEndianTwins) {
+    std::vector<uint8_t> a = Sequence(4);
+    std::vector<uint8_t> b = Sequence(4);
+    for (size_t i = 0; i < b.size(); i += 7) {
+        b[i] ^= 0x03;
+    }
+    const auto swapped = [](std::vector<uint8_t> bytes) {
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            std::swap(bytes[i], bytes[i + 1]);
+        }
+        return bytes;
+    };
+    // 64 x 48 8-bit frames are 32 x 24 10-bit ones (the high bits masked off by nothing: the
+    // words are compared whole).
+    const auto run = [&](const char* format, const std::vector<uint8_t>& first,
+                         const std::vector<uint8_t>& second) {
+        CompareRequest request =
+            Request(Write(std::string("a_32x48_") + format + ".yuv", first),
+                    Write(std::string("b_32x48_") + format + ".yuv", second), CompareFormatCsv);
+        const CompareResult result = Run(request);
+        EXPECT_EQ(result.status, 1) << result.err;
+        return Lines(result.out);
+    };
+    const std::vector<std::string> little = run("yuv420p16le", a, b);
+    const std::vector<std::string> big = run("yuv420p16be", swapped(a), swapped(b));
+    ASSERT_GT(little.size(), 1u);
+    EXPECT_EQ(big, little);
+}
+
 }  // namespace

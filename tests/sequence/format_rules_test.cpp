@@ -118,8 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"/v/a_720p_nv12_444.yuv", No, 0, 0, P, 8, 0},
         NameCase{"/v/a_720p_4444.yuv", Ok, 1280, 720, P, 8, 0},
         NameCase{"/v/a_720p_x422y.yuv", Ok, 1280, 720, P, 8, 0},
-        NameCase{"/v/a_720p_yuv444p10be.yuv", No, 0, 0, P, 8, 0},
-        NameCase{"/v/a_720p_yuv420p10be.yuv", No, 0, 0, P, 8, 0},
+        NameCase{"/v/a_720p_yuv444p10be.yuv", Ok, 1280, 720, LayoutPlanar444Be, 10, 0},
+        NameCase{"/v/a_720p_yuv444p9be.yuv", No, 0, 0, P, 8, 0},
+        NameCase{"/v/a_720p_yuv420p10be.yuv", Ok, 1280, 720, LayoutPlanarBe, 10, 0},
         NameCase{"/v/a_720p_nv16.yuv", No, 0, 0, P, 8, 0},
         NameCase{"/v/a_p010_720p.yuv", No, 0, 0, P, 8, 0},
         NameCase{"/v/canv12.yuv", Ask, 0, 0, P, 8, 0},
@@ -242,7 +243,7 @@ TEST_P(UnshownPixelFormatTest, IsRefusedWithTheUnknownFormatMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Names, UnshownPixelFormatTest,
                          ::testing::Values("yvyu422", "y210le", "gray9le", "gray14le", "rgb24",
-                                           "bgr24", "rgba", "yuv440p", "yuv444p9le", "yuv422p10be",
+                                           "bgr24", "rgba", "yuv440p", "yuv444p9le", "yuv422p9be",
                                            "yuvj420p", "nv16", "nv24", "p010le", "p016le", "gbrp",
                                            "ya8", "YVYU422"),
                          [](const ::testing::TestParamInfo<const char*>& info) {

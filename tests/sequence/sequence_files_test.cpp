@@ -992,4 +992,26 @@ TEST_F(Y4mSequenceTest, PackedPixelPairsAreUnpackedIntoThePlanes) {
     EXPECT_TRUE(FormatIsValid({6, 2, LayoutPackedUyvy, 8}));
 }
 
+// Big-endian words are turned as they are read: the planes hold little-endian ones.
+TEST_F(Y4mSequenceTest, BigEndianWordsAreReadAsLittleEndianOnes) {
+    // 4 x 2 yuv420p10be: 8 luma and 2 + 2 chroma words; word k is 0x0100 + k, high byte first.
+    const std::string path = directory.WriteFile("clip_4x2_yuv420p10be.yuv", 24, [](size_t i) {
+        return static_cast<unsigned char>(i % 2 == 0 ? 0x01 : i / 2);
+    });
+    Start({path});
+    EXPECT_EQ(player.slots[0].format, (SequenceFormat{4, 2, LayoutPlanarBe, 10}));
+    player.nextFrame = 1;
+    LoadFrame();
+    const SequenceSlot& slot = player.slots[0];
+    const auto word = [](const BYTE* plane, int k) {
+        return plane[2 * k] | (plane[2 * k + 1] << 8);
+    };
+    EXPECT_EQ(word(slot.lumaPlane, 0), 0x0100);
+    EXPECT_EQ(word(slot.lumaPlane, 7), 0x0107);
+    EXPECT_EQ(word(slot.chromaPlane1, 1), 0x0109);
+    EXPECT_EQ(word(slot.chromaPlane2, 1), 0x010B);
+    EXPECT_FALSE(FormatIsValid({4, 2, LayoutPlanarBe, 8}));
+    EXPECT_FALSE(FormatIsValid({4, 2, LayoutPlanarBe, 9}));
+}
+
 }  // namespace

@@ -58,7 +58,7 @@ TEST(SequenceFormatTest, PixelFormatNamesRoundTrip) {
     uint32_t depth = 0;
     EXPECT_TRUE(ParsePixelFormatName("NV12", &layout, &depth));
     EXPECT_EQ(layout, LayoutSemiPlanar);
-    EXPECT_FALSE(ParsePixelFormatName("yuv420p10be", &layout, &depth));
+    EXPECT_FALSE(ParsePixelFormatName("yuv420p9be", &layout, &depth));
     EXPECT_FALSE(ParsePixelFormatName("nv12 ", &layout, &depth));
     EXPECT_EQ(PixelFormatNameOf(LayoutSemiPlanar, 10), nullptr);
 }
@@ -180,7 +180,9 @@ TEST(PixelFormatTableTest, ListsEachShownFormatOnceAliasesLeftOut) {
     EXPECT_EQ(PixelFormatNames(),
               "yuv420p, yuv420p10le, yuv420p12le, yuv420p16le, yv12, nv12, nv21, yuv422p, "
               "yuv422p10le, yuv422p12le, yuv422p16le, yuv444p, yuv444p10le, yuv444p12le, "
-              "yuv444p16le, gray, gray10le, gray12le, gray16le, yuyv422, uyvy422");
+              "yuv444p16le, gray, gray10le, gray12le, gray16le, yuyv422, uyvy422, yuv420p10be, "
+              "yuv420p12be, yuv420p16be, yuv422p10be, yuv422p12be, yuv422p16be, yuv444p10be, "
+              "yuv444p12be, yuv444p16be, gray10be, gray12be, gray16be");
     const PixelFormatRow* alias = FindPixelFormat("I420");
     ASSERT_NE(alias, nullptr);
     EXPECT_TRUE(alias->alias);
@@ -207,7 +209,8 @@ TEST(PixelFormatTableTest, EveryListedRowIsConsistent) {
         EXPECT_EQ(LayoutRow(row->layout).chromaSubsamplingX, row->chromaSubsamplingX);
         EXPECT_EQ(LayoutRow(row->layout).chromaSubsamplingY, row->chromaSubsamplingY);
         EXPECT_TRUE(row->chromaSubsamplingX == 2 || row->chromaSubsamplingY == 1);
-        EXPECT_EQ(row->endianness, SamplesLittleEndian);
+        // Big-endian rows are deep ones.
+        EXPECT_TRUE(row->endianness == SamplesLittleEndian || row->bitDepth > 8);
     }
 }
 
