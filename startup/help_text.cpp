@@ -99,7 +99,19 @@ const char keysSection[] =
     "  S                     save the picture as shown, at its own size, as\n"
     "                        NAME_fFRAME_VIEW.png in the start folder (or in\n"
     "                        $XDG_PICTURES_DIR), never over a file (-1, -2 ...);\n"
-    "                        the path goes to standard output\n";
+    "                        the path goes to standard output\n"
+    "Two sequences and long sequences:\n"
+    "  A, B                  sequence 1 or 2 alone, in the pair's place at the same\n"
+    "                        zoom and pan (B in the difference view: the\n"
+    "                        difference); the same key again: both side by side\n"
+    "  W                     wipe: sequence 1 left of a line, 2 right of it (the\n"
+    "                        difference in that view); the line follows the pointer\n"
+    "  <, >                  move the wipe's line by a sixteenth of the screen\n"
+    "  [, ]                  sequence 2 one frame back or on against sequence 1\n"
+    "                        (-99 to +99); the frames are the pairs where both exist\n"
+    "  PageDown, PageUp      10 frames on or back, with Ctrl 100; stops at the ends\n"
+    "  G                     go to a frame: type its number, then Enter (past the\n"
+    "                        end: the last frame); Backspace, Esc cancels\n";
 
 const char filesSection[] =
     "Files:\n"

@@ -19,8 +19,8 @@ std::vector<std::string> Cut(const std::string& text) {
 // of their own.
 TEST(KeyListLinesTest, KeyListGivesItsLinesThenOneEmptyItem) {
     const std::vector<std::string> lines = CutKeyListLines(keyListText, keyListSize);
-    ASSERT_EQ(keyListSize, 1133u);
-    ASSERT_EQ(lines.size(), 39u);
+    ASSERT_EQ(keyListSize, 1548u);
+    ASSERT_EQ(lines.size(), 47u);
     EXPECT_EQ(lines[0], "Key : Description");
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2], "\"Esc\", \"F12\" : Closing window");
@@ -31,6 +31,9 @@ TEST(KeyListLinesTest, KeyListGivesItsLinesThenOneEmptyItem) {
     EXPECT_EQ(lines[29], "More keys and the mouse:");
     EXPECT_EQ(lines[37], "Drag, Shift+cursor keys : Move a picture larger than the screen");
     EXPECT_EQ(lines[38], "");
+    EXPECT_EQ(lines[39], "Two sequences and long sequences:");
+    EXPECT_EQ(lines[45], "\"G\"     : Go to picture: the number, then Enter (Esc cancels)");
+    EXPECT_EQ(lines[46], "");
 }
 
 struct CutCase {

@@ -339,7 +339,7 @@ TEST_F(SequenceDlgTest, KeyInformationOpensTheKeyListAndComesBack) {
         QTest::keyClick(window, Qt::Key_Escape);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(keyItems, 39);
+    EXPECT_EQ(keyItems, 47);
 }
 
 TEST_F(SequenceDlgTest, PickFromAListOlderThanTheFieldMovesThePickedPath) {
