@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display/ddraw.h"
@@ -89,6 +92,7 @@ struct Setup {
     uint16_t height = 288;
     DWORD modeWidth = 800;
     DWORD modeHeight = 600;
+    PairView view = PairSideBySide;
 };
 
 HWND StartDisplay(const Setup& setup) {
@@ -118,6 +122,7 @@ HWND StartDisplay(const Setup& setup) {
     player.loadedFrame = 1;
     player.viewMode = ModeNormal;
     player.displayScale = setup.scale;
+    player.pairView = setup.view;
     player.infoLineOn = TRUE;
     player.timerRunning = TRUE;
     player.framesPerSecond = 100;
@@ -168,12 +173,13 @@ void RunFramePath(benchmark::State& state, const Setup& setup, const Placement& 
         return;
     }
     player.placement = placement;
-    static Frames cif(352, 288);
-    static Frames* uhd = nullptr;
-    if (setup.width != 352 && uhd == nullptr) {
-        uhd = new Frames(setup.width, setup.height);  // kept for the run: made once
+    // Made once a size, and kept for the run.
+    static std::map<std::pair<int, int>, std::unique_ptr<Frames>> made;
+    std::unique_ptr<Frames>& kept = made[{setup.width, setup.height}];
+    if (kept == nullptr) {
+        kept = std::make_unique<Frames>(setup.width, setup.height);
     }
-    Frames& frames = setup.width == 352 ? cif : *uhd;
+    Frames& frames = *kept;
     SequenceSlot owned[2] = {player.slots[0], player.slots[1]};
     int which = 0;
     for (auto _ : state) {
@@ -211,6 +217,15 @@ void BM_UhdPairFramePath(benchmark::State& state) {
     RunFramePath(state, Setup{2, Scale1x, 32, 3840, 2160, 1920, 1080}, placement);
 }
 
+// A 1920 x 1080 pair in the screen's own mode, 1920 x 1080 at 32 bits, at a true zoom, centred:
+// side by side against one sequence alone (A or B blink between two such) and the wipe, whose
+// line stands in the middle. Arguments: the view (render_state.h's PairView), the zoom.
+void BM_HdPairViewFramePath(benchmark::State& state) {
+    Setup setup{2, Scale1x, 32, 1920, 1080, 1920, 1080};
+    setup.view = static_cast<PairView>(state.range(0));
+    RunFramePath(state, setup, Placement{static_cast<int32_t>(state.range(1)), 0, 0});
+}
+
 void FramePathCases(benchmark::internal::Benchmark* bench) {
     for (const int bits : {32, 24}) {
         for (const int sequences : {1, 2}) {
@@ -224,6 +239,11 @@ void FramePathCases(benchmark::internal::Benchmark* bench) {
 BENCHMARK(BM_FramePath)
     ->Apply(FramePathCases)
     ->ArgNames({"sequences", "scale", "bits"})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_HdPairViewFramePath)
+    ->ArgNames({"view", "zoom"})
+    ->ArgsProduct({{PairSideBySide, PairSecondAlone, PairWipe}, {1, 8}})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_UhdPairFramePath)

@@ -38,18 +38,23 @@ bool OnePictureView() {
 namespace {
 
 // Copies sequence 1's columns left of wipeColumn over sequence 2's in the converted pair, so
-// that sequence 2's half of the surface is the wiped picture, blitted as one. Returns whether
-// the pictures along the seam are light, for a line that stands out from them.
-bool ComposeWipe(BYTE* bits, LONG pitch, int bytesPerPixel) {
+// that sequence 2's half of the surface is the wiped picture, blitted as one; only within
+// `visible`, the samples that reach the page. Returns whether the pictures along the seam are
+// light, for a line that stands out from them.
+bool ComposeWipe(BYTE* bits, LONG pitch, int bytesPerPixel, const RECT& visible) {
     const LONG width = LONG{player.frameWidth};
     const LONG column = std::clamp<LONG>(player.wipeColumn, 0, width);
-    const size_t bytes = static_cast<size_t>(column) * bytesPerPixel;
+    const LONG left = std::clamp<LONG>(visible.left, 0, column);
+    const size_t bytes = static_cast<size_t>(column - left) * bytesPerPixel;
     int64_t luminance = 0;
     int64_t counted = 0;
-    for (LONG row = 0; row < LONG{player.frameHeight}; ++row) {
+    const LONG top = std::max<LONG>(visible.top, 0);
+    const LONG bottom = std::min<LONG>(visible.bottom, LONG{player.frameHeight});
+    for (LONG row = top; row < bottom; ++row) {
         BYTE* first = bits + row * int64_t{pitch};
         BYTE* second = first + int64_t{width} * bytesPerPixel;
-        std::memcpy(second, first, bytes);
+        std::memcpy(second + int64_t{left} * bytesPerPixel, first + int64_t{left} * bytesPerPixel,
+                    bytes);
         for (const LONG seam : {column - 1, column}) {
             if (seam >= 0 && seam < width) {
                 const BYTE* pixel = second + int64_t{seam} * bytesPerPixel;
@@ -163,10 +168,13 @@ void PresentFrame(HWND window) {
         ShowFailure(window, "PageLock() failed!");
     }
     const bool wipe = OnePictureView() && player.pairView == PairWipe;
+    RECT wiped{0, 0, 0, 0};
     if (wipe) {
         const PlacementSizes sizes = CurrentPlacementSizes();
-        player.wipeColumn = WipeColumnAt(PlacementOnPage(), sizes,
-                                         player.wipeX < 0 ? sizes.pageWidth / 2 : player.wipeX);
+        const PictureOnPage placed = PlacementOnPage();
+        player.wipeColumn =
+            WipeColumnAt(placed, sizes, player.wipeX < 0 ? sizes.pageWidth / 2 : player.wipeX);
+        wiped = VisiblePartOf(placed, sizes).source;
     }
     bool lightSeam = false;
     DDSURFACEDESC locked{};
@@ -179,7 +187,7 @@ void PresentFrame(HWND window) {
         ConvertLoadedFrame(static_cast<BYTE*>(locked.lpSurface), locked.lPitch, player.use32Bpp);
         if (wipe) {
             lightSeam = ComposeWipe(static_cast<BYTE*>(locked.lpSurface), locked.lPitch,
-                                    player.use32Bpp ? 4 : 3);
+                                    player.use32Bpp ? 4 : 3, wiped);
         }
         if (frame->Unlock(locked.lpSurface) != DD_OK) {
             ShowFailure(window, "Unlock() failed!");
