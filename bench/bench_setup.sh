@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Shared by the playback benchmarks; sourced with $build set. Leaves an Xvfb screen of 1920 x
 # 1080 at 24 bits in $DISPLAY, the X server's pid in $xvfb (start_xvfb and stop_xvfb give
 # another, pinned to chosen cores), and copy_floor. A folder that is no build tree

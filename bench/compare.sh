@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The headless comparison against ffmpeg, on a 200-frame 1080p 8-bit pair read from the page
 # cache, with a plain read of both files as the floor.
 #

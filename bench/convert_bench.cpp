@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The conversion in every view, one and two sequences, 32 and 24 bits, on the same CIF planes,
 // beside libyuv's I420ToARGB (the best library at this job) and a plain copy of as many output
 // bytes (the memory bound). Every figure is in Mpixel/s: the rate counter "Mpixel" (shown with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The colour conversion of a 2160p 10-bit pair (7680 x 2160 pixels of 4 bytes) on 1, 2 and 6
 // threads (ConvertPictureSplit): pin the run to as many cores (taskset), or the threads take
 // turns. Figures in ms a frame.

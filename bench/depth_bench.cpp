@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A 1080p frame pair, as the player handles it per frame, in every sample layout: the chroma
 // pairs of nv12 split into planes, then the conversion side by side (which rounds 10-bit
 // samples on the way in), 32 and 24 bits, in the colour and the difference view. The Ratio

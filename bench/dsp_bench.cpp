@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every kernel of dsp/ on a 1080p plane's worth of samples: its reference first, then its vector
 // code on each target this build has and this processor offers, the dispatch forced to it. Each
 // row gives the rate in Msample/s (samples of one plane: a pair of planes counts once) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The whole road of one frame during playback, past the file read: PresentFrame (page lock,
 // lock, conversion, unlock, blit onto the hidden page), DrawInfoLine on the hidden page and
 // FlipPages, whose flip paints the new visible page onto the window scaled to the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The colour view of one 1080p frame in each planar chroma layout, 8 and 10 bits, against the
 // 4:2:0 8-bit path in the same run: Mpixel/s (the rate counter "Mpixel"). 4:2:2 goes through the
 // 4:2:0 vector kernels a row at a time; 4:4:4 has plain code alone so far.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // LoadFrame on a 2160p 10-bit pair (49.8 MB a frame pair), the cost that playback pays after
 // every flip: one seek and three reads per sequence, from files already in the page cache.
 // The files are written once, in the system's temporary folder, and removed at exit.

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: Apache-2.0
 -- mpv's own count of the frames it dropped, printed when it ends.
 local dropped, delayed = 0, 0
 mp.observe_property("frame-drop-count", "number", function(_, value) dropped = value or dropped end)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Playback at 100 frames a second on a 1920 x 1080 screen: the viewer against mpv and ffplay,
 # for one CIF sequence and for a CIF pair, each player covering the whole screen.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # A 1080p pair played at 60 frames a second, fitted on a 1920 x 1080 screen: the viewer against
 # mpv and ffplay on the same pair, in one run.
 #

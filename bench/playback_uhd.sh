@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Playback of five cases on a 1920 x 1080 Xvfb screen, tovelix against mpv (two outputs) and
 # ffplay, each player and the X server pinned to the same cores, on 6 cores and on 2.
 #

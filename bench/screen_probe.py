@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Counts the frames a player shows, from the screen, and the processor time they cost.
 
     screen_probe.py idle|play ROW LEFT RIGHT PLAYER_PID SERVER_PID

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Fuzz targets, built only on request with clang (libFuzzer comes with it):
 #   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTOVELIX_FUZZ=ON
 # scripts/fuzz does that and runs them for a bounded time or number of inputs.

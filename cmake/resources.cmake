@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Embeds the key list text into tovelix_viewer byte for byte. Included by the top CMakeLists;
 # run again in script mode (-P) by the build to turn the file into a C++ source.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The figures that `tovelix --compare` reports: per frame, and the summary over the run.
 #pragma once
 

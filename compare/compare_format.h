@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one format two sequences are compared in, decided as the viewer decides it: sequence A's
 // options, extension and then name (ResolveSequenceFormat), and B read in A's format. Where the
 // viewer would ask, this fails instead; where it would show A alone, this refuses the pair.

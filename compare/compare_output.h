@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing the figures of a comparison: text for a person (aligned columns, then the summary),
 // csv (a header row, then one row a frame; with --summary one row of the summary instead), or
 // json (one object: "frames", an array of one object a frame, and "summary"). An identical

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What `tovelix --compare` is asked to do: the two sequences, how their format is decided, and
 // what to print.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Measuring every frame pair of two open sequence files: the sums behind each frame's MSE and
 // SSIM, per plane. The files are read in large blocks, by several threads at once, each taking
 // whole frames, or for large frames bands of rows of one plane, in file order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The figures of one plane pair, or of a band of its rows: the exact sum of squared differences,
 // and the sum of the SSIM of its 8 x 8 windows. Samples are 8 bits, or 16-bit little-endian
 // words taken as they stand (a word's bits above the depth are not masked away).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "compare/progress_bar.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A progress bar on a terminal: shown only when the stream is a terminal and the work has
 // already taken a second, so that quick runs and redirected output stay clean. While one is
 // alive, Ctrl-C (SIGINT) and SIGTERM wipe a bar that was drawn before the program ends as the

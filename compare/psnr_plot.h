@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The chart of a comparison, an SVG picture that any browser opens, readable without a script
 // (tooltips only add the figures of a frame). A legend names the lines: the Y, U and V PSNR of
 // every frame in one panel, and their SSIM in a second panel below when the comparison measured

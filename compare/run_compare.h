@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `tovelix --compare`: measures two sequence files frame by frame without a window or a
 // display, and prints the figures.
 #pragma once

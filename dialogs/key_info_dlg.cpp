@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "dialogs/key_info_dlg.h"
 
 #include "dialogs/key_list_lines.h"

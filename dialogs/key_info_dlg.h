@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The key information dialog: the player's keys, one list item per line of the key list
 // resource ("TEXT" 102). Opened from the sequence chooser; its result means nothing.
 #pragma once

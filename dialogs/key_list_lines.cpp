@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "dialogs/key_list_lines.h"
 
 std::vector<std::string> CutKeyListLines(const unsigned char* bytes, size_t size) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The key list's text cut into the lines the key information dialog lists.
 #pragma once
 

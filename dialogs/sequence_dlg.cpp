@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "dialogs/sequence_dlg.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sequence chooser: the modal dialog "Choose the sequence" in which the user picks the
 // files of sequence 1 and/or 2 from two remembered histories of recent paths.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The conversion's kernels in vector form. Highway compiles the code below once per instruction set
 // (SSSE3, SSE4, AVX2, AVX-512) and picks the best one the processor has on the first call, so the
 // program needs no special build flags to run on any x86-64.

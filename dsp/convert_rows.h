@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The kernels of the conversion of 4:2:0 planes into pixels: each view's walk over a range of
 // picture rows, for 4-byte pixels (byte 3 zero) and 3-byte ones. Integer only, straight into the
 // destination. Each has a plain reference that the vector form (picked at run time for the

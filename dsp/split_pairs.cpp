@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The vector form is compiled once per instruction set by Highway and chosen on the first call.
 // It handles whole vectors and leaves the tail to the reference, so that nothing is read or
 // written past the buffers.

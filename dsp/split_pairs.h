@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Interleaved pairs of bytes (the chroma of the semi-planar layouts) into two planes. The vector
 // form is picked at run time for the processor and matches the reference byte for byte on every
 // target.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The vector sums. Highway compiles the code below once per instruction set and picks the best
 // one the processor has on the first call.
 //

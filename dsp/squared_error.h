@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How far two planes of samples lie apart: exact sums of squared differences, and the PSNR they
 // give. The viewer's PSNR line and the headless comparison both measure through these calls, so
 // that the two always show the same figures. Each sum has a plain reference that the vector code

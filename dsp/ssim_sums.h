@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The steps of SSIM (see compare/plane_measure.h for the form): over four rows of two planes the
 // sums of each 4 x 4 block, and from two rows of blocks the SSIM of the row of windows they
 // hold. Every step with a vector form (picked at run time for the processor) has a plain

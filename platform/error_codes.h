@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system's error codes, under their platform values: what GetLastError reports after a
 // failed kernel call and what the registry calls return.
 #pragma once

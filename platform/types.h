@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The basic types, handles and constants shared by every service of the platform layer.
 // They keep the widths the viewer's code was written for: DWORD and LONG are 32 bits even
 // though a Linux long is 64.

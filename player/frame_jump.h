@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reaching a frame far away: jumps by 10 and 100 frames, and a frame number typed after G.
 // Pure rules on numbers and keys; the player (player_window.cpp) shows the result.
 #pragma once

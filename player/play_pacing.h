@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // When the frames of a playback fall due, and the rate they are shown at: plain arithmetic on
 // a millisecond clock that the caller reads and passes in.
 //

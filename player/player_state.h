@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one record of the player, shared by every operation of the viewer. Operations take no
 // state argument: they read and write the fields of `player`. The record is made of the parts
 // each layer works on (sequence/sequence_state.h, render/render_state.h) and the player's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The player window's message handling: keys, the playback timer, cursor, activation, close.
 #pragma once
 

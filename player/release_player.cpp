@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "player/release_player.h"
 
 #include "platform/display/ddraw.h"

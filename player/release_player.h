@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 // Gives back the display objects, then the plane buffers and files. Safe to call any number of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Key S: the picture on the screen, saved as a PNG file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "player/view_input.h"
 
 #include "platform/user/window.h"

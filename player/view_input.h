@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Moving about the picture: pan and zoom from the keys and the mouse. Where the picture lies is
 // render/placement.h's; this turns input into placements and shows the result.
 #pragma once

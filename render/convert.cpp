@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The views of a picture from the kernels of dsp/convert_rows.h: the view chosen once per call,
 // the pixel size by the routine, each kernel walking all the rows of the range.
 #include "render/convert.h"

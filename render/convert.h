@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Turns the planes of a frame (or frame pair) into pixels side by side, in one of the four views:
 // 4 bytes a pixel (byte 3 zero) or 3. A function of its arguments alone: integer only, straight
 // into the destination, no state, nothing read from the player's record (ConvertFrame32 and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The plain conversion: the views from the references of their kernels (dsp/convert_rows.h),
 // computed pixel by pixel exactly as they are defined, with no vector code. It is the yardstick
 // that every fast path must match byte for byte. Same arguments and the same bytes written as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A picture converted by several threads at once, each a band of its rows, for frames whose
 // conversion takes long enough that the threads pay: the bytes are those of one call for all
 // rows (the conversion takes any row range, render/convert.h). Only memory is touched off the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "render/inspector_line.h"
 
 #include <cstdio>

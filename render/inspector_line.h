@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The inspector line, key I: under the info line and the second line, the sample at a point of
 // the page: its place, which sequence it is in, Y, U and V of both sequences there and B - A,
 // in the samples' own units. Drawn with every frame, as the other lines are.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The conversion as the player calls it: the planes as arguments, everything else from the
 // player's record (viewMode, intensityShift, sequenceCount, frameWidth, frameHeight and the
 // sequences' depth). These are the only readers of the record for the conversion; below them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Saving a converted picture as a PNG file.
 #pragma once
 

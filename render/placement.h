@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the picture lies on the page: the scale keys' rectangles, true zooms, pan and the
 // point kept under the pointer while zooming. Pure integer arithmetic on sizes handed in: no
 // state, no display; the presentation, the keys and the mouse all place the picture through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Putting the loaded frame on the screen: clear the hidden page, convert and blit, write the
 // info line, flip. The window is only the owner of the error boxes. Every failure is told in
 // a box and the operation carries on; none of them changes the player's state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The part of the player's record that the conversion and the presentation read and write:
 // the view settings, what the info line shows, the pages and the display objects. It holds the
 // sequence part below it; the record itself is player/player_state.h.

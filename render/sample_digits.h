@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The digits that sample values are written in on the picture: a 5 x 7 pixel font of its own,
 // scaled by whole pixels, so that the same value always gives the same pixels whatever fonts
 // the system has, and so that a tester can draw the expected digits the same way. Pure: writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The samples of the loaded frames by their place, in their own units (0 to 1023 for 10 bits),
 // for the inspector line and the values drawn on the picture.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The line under the info line: a short message for a while (a saved screenshot, say), or the
 // PSNR of the frame pair on the screen. It is drawn with every frame, as the info line is, and
 // never changes the info line's own text. It keeps to the second text row whether the info line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The caption of the player's window and of every box the viewer shows.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's dialog templates, as the resource table hands them out under RT_DIALOG.
 #pragma once
 

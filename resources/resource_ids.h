@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Identifiers of the program's resources and of the controls in its dialog templates.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's resource table: the dialog templates and the key list, which the program's
 // entry point hands to the platform (platform::RegisterProgramResources).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How a sequence's picture size, sample layout and starting rate are found. A raw file records
 // none of them, so they come, first rule that applies wins, from the options given before the
 // paths, from the extension .cif / .qcif, from what the file name says, or else from asking the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sequence 2 shifted against sequence 1 by a few frames, for a decoder that added or dropped
 // frames at the start. With offset d, frame k of sequence 1 goes with frame k + d of sequence 2.
 // The player's frame numbers count the pairs where both frames exist, from 1: pair k is frame

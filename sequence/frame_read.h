@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reading of one frame of one sequence into a set of plane buffers, shared by LoadFrame and
 // the read-ahead (sequence/read_ahead.h), and the plane buffers themselves.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
 #include "sequence/frame_read.h"

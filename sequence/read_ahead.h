@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading the next frame while the current one is shown.
 //
 // The player knows, before it shows a frame, which frame LoadFrame will ask for after it.

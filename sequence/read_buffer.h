@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A growable block that file data is read into, for the readers that size their blocks as they
 // go (the comparison's bands and frames). It comes from LocalAlloc like the plane buffers, so it
 // starts on a page boundary once it holds a page or more, and reads into it copy at full speed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/kernel/files.h"
 #include "platform/kernel/last_error.h"
 #include "sequence/format_rules.h"

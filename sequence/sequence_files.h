@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The raw sequence files: opening, picture size, frame count, plane buffers, frame loading.
 // A file is headerless frames of 4:2:0 in the layout of player.slots[0].format (sequence_format.h):
 // the luma plane, then the chroma, planar or interleaved, 8-bit or in 16-bit words; frame k

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The picture size and sample layout of a raw 4:2:0 sequence, and the byte geometry of one of
 // its frames. A frame is the luma plane, then the chroma of the layout: two planes (planar) or
 // one plane of interleaved pairs (semi-planar). Chroma is subsampled by two in each direction,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The part of the player's record that the sequence operations read and write: the open
 // sequences, the picture size and the frame numbers. The record itself (player/player_state.h)
 // is built from the parts of each layer, so that no layer has to reach up for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // YUV4MPEG2 (.y4m) sequences, as ffmpeg, x264 and the test sets write them: one line of stream
 // header ("YUV4MPEG2 W1920 H1080 F30000:1001 C420p10 ...\n") that says the picture size, rate
 // and sample format, then frames, each a line that starts with "FRAME" (and may carry

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sequence chooser's histories and check states in the settings key: the values
 // "SequencePath1_0" ... "SequencePath1_7", "SequencePath2_0" ... "SequencePath2_7",
 // "SequenceCheck1" and "SequenceCheck2". The caller opens and closes the key

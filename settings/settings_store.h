@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's settings in the current user's registry, Software\Marendt\Tovelix. Nothing
 // here shows a message: a failure only means a value is not read or not written.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's arguments: the process command line split by the quoting rules, with
 // unquoted wildcard patterns that name no file replaced by the sorted names of their matches.
 #pragma once

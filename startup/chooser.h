@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The chooser step of start-up: when the command line names no sequence, the user picks
 // the sequences in the sequence chooser.
 #pragma once

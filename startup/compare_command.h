@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The start-up of `tovelix --compare`: the two paths from the command line, with wildcards
 // expanded as the viewer expands them, and the options, handed to the comparison.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the program says about its own command line: the line that follows a bad command line
 // on standard error, and the whole text of --help, which fits 80 columns.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tovelix program: a full-screen viewer for raw YUV 4:2:0 sequences named on the command
 // line.
 #include <cerrno>

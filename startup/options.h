@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The options that may stand before the sequence paths on the command line. They are taken off
 // argv before anything else looks at it, so the viewer's own command line (the paths, quoted
 // and expanded as always) never sees them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Splitting the command line into arguments by the platform's quoting rules.
 #pragma once
 

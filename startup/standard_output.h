@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whether what the program wrote to standard output arrived. A write to a full disk, a closed
 // pipe or /dev/full may fail only when the buffer goes out, long after the printf that filled it,
 // so the stream's error flag and its closing are what tell.

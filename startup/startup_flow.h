@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program from its command line to its exit code: view defaults, argument vector, the
 // chooser when no sequence is named, the stored intensity, the player, the message loop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Replacing unquoted wildcard arguments by the sorted names of their matches. The steps of
 // BuildArgumentVector after the split; every block they make comes from LocalAlloc.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sanitizer build finds tests/lsan.supp without any help from the environment, however the
 // tests are started (ctest, by hand, or a death test's child). The first widget loads
 // fontconfig, whose one-time allocations the file lists. An LSAN_OPTIONS in the environment

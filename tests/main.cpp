@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs the unit tests headless, with a registry of their own.
 #include <gtest/gtest.h>
 

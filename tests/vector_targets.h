@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs a check once on each vector target that was compiled and that the processor has, with
 // the run-time dispatch forced to it, so that every fast path is held to its reference on all of
 // them, not only on the best one this machine picks. The dispatch is left free afterwards; a

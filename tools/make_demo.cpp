@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // make_demo: writes a pair of sequences to compare with the viewer.
 //
 //   make_demo [--size WxH] [--frames N] [--pix-fmt FMT] [--y4m] FOLDER [FRAMES]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exclusive full-screen display: a display object owning the screen and its mode, a
 // two-page flip chain and off-screen surfaces in system memory. A display mode is a virtual
 // screen of that size and depth, shown scaled to fit the real screen (see design notes in

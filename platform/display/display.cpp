@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The display object and the screen.
 //
 // A display mode is a virtual screen of that size and depth: the pages of the flip chain have

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The objects behind the display interfaces, shared by the display's sources and its test
 // seam. Internal to platform/.
 #pragma once

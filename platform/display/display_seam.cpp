@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The display's test seam and the state it steers.
 #include <QImage>
 #include <QPixmap>

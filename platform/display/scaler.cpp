@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The scaler's rows. Highway compiles the fast row once per instruction set and picks the best
 // one the processor has on the first call.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one nearest-neighbour scaler of the display: blits onto pages, pages onto the screen and
 // the composed draw of a blit straight onto the screen all go through it. Internal to
 // platform/; tests reach it through this header.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Surfaces: pages of the flip chain and off-screen surfaces, all in system memory.
 #include <algorithm>
 #include <cstdlib>

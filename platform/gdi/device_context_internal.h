@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A device context on surface memory, for the display's GetDC. Internal to platform/.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Filling and text on surface memory through QPainter.
 #include <QFont>
 #include <QFontDatabase>

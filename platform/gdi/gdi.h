@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Device contexts on display surfaces: filling, colours and text.
 #pragma once
 

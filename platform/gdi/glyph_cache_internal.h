@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Lines of printable ASCII text in one font, put together from glyphs that the painter drew
 // once each: the pixels are the painter's own, without laying out and rasterising the line
 // again on every call (the info line is written on every frame). Internal to platform/.

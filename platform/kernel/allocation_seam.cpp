@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The allocation seam and the state it steers.
 #include "platform/testing/allocation_seam.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The process command line, as one text rebuilt from the arguments main received.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command line seam and the line it sets.
 #include "platform/testing/command_line_seam.h"
 

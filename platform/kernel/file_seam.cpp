@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file seam: counts kept by the file calls.
 #include "platform/testing/file_seam.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading files: open, move the file pointer, read, close. Offsets are 64-bit throughout, so a
 // file of any size is reachable when the caller passes the high part of a distance.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Directory search: the entries of a pattern's directory whose names match its last component.
 #pragma once
 

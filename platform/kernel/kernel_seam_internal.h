@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the kernel's calls share with their test seams (platform/testing/), which steer and
 // count them. Internal to platform/.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/kernel/last_error.h"
 
 #include <locale.h>

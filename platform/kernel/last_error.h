@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The calling thread's last error code, as the kernel calls of the layer leave it. A call sets it
 // only when it fails, except where its header says otherwise.
 #pragma once

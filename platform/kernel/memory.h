@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The allocation call the viewer uses for every block it owns (plane buffers, argument texts,
 // scratch buffers). Routed through the layer so that tests can make any one of them fail.
 #pragma once

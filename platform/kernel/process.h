@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The process itself: its arguments as the system handed them to main, and its module handle.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's resources: dialog templates and custom data blocks compiled into the binary,
 // found by type and identifier as the platform's resource calls find them in a module.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The resource seam: resources put before the program's own.
 #include "platform/testing/resource_seam.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Windows of the dialog framework: the CWnd base and the controls the dialogs bind, with the
 // control messages and notifications the program uses, under their platform values.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CString: the framework's 8-bit text, in the system's code page. Comparison is byte for
 // byte, so texts that differ only in case are different texts.
 #pragma once

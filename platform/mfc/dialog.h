@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Modal dialogs built from dialog templates, with control binding and message maps.
 //
 // A dialog class derives from CDialog, names its template and parent in its constructor,

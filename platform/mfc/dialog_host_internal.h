@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Qt side of a running dialog. Internal to platform/: the window behind a CDialog and
 // its controls, built from the dialog's template.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dialog seams (dialogs and the file dialog) and the state they steer.
 #include "platform/testing/dialog_seam.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A dialog template: the dialog's caption, frame, font and controls, in dialog units, as the
 // resources hold it. The dialog layer reads it to build the window; nothing else does.
 #pragma once

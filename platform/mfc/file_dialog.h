@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The framework's file dialog, open mode only: the user picks one existing file.
 #pragma once
 

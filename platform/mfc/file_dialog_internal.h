@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file dialog's pieces that tests and the seams reach. Internal to platform/.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // HKEY_CURRENT_USER is the file user.reg in the registry folder (registry_storage_internal.h), in
 // the REGEDIT4 text form (registry_file_internal.h). A handle holds the key's values as the file
 // had them when the key was opened, plus what was set through the handle; closing the handle merges

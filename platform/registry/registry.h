@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The current user's registry, kept in one text file: $XDG_CONFIG_HOME/tovelix/user.reg
 // (~/.config/tovelix/user.reg without it), in the REGEDIT4 form of registry_file_internal.h.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text form of the registry file: REGEDIT4, one "[path]" line per key followed by its
 // values. Pure text in, text out: no file access, no Qt, so that the fuzzer and the tests can
 // drive it directly.

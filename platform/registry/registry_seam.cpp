@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/testing/registry_seam.h"
 
 #include "platform/registry/registry_storage_internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the registry file lives and how it is read and replaced. Used by the registry calls;
 // tests use it to find the file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test seam for LocalAlloc. Never called by the viewer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test seams for the dialog framework. Never called by the viewer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test seam for MessageBoxA. Never called by the viewer.
 //
 // Every call of MessageBoxA is recorded. A queued answer is given to the next box once it is on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test seam for the registry: where its file is, and how long a save waits for the lock. The file
 // follows XDG_CONFIG_HOME, which tests point at a folder of their own. Never called by the viewer.
 #pragma once

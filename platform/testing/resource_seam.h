@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test seam for the program's resources. Never called by the viewer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Device pixels and Qt's logical ones. Sizes the program deals in (the screen, windows, pages
 // shown) are device pixels; widgets are placed and repainted in logical ones. Internal to
 // platform/.

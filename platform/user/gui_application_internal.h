@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The process's one Qt application, shared by every window, box and dialog of the layer.
 // Internal to platform/: the viewer never sees Qt.
 #pragma once

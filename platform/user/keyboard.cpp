@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Qt keys to virtual-key codes, and which key presses a window takes.
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Modal message boxes. Each runs its own loop: messages queued for the program's windows wait
 // until the box is closed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the message boxes share with the rest of the layer and with their test seam. Internal to
 // platform/.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message box seam and the state it steers.
 #include "platform/testing/message_box_seam.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The thread's message queue and the window timers.
 //
 // Qt events never run the program directly: they become entries of this queue, and only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Window classes and windows on top-level Qt widgets.
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Window classes and windows, the thread's message queue and loop, window timers, the cursor
 // and the screen's metrics. A window is a top-level Qt widget; its events arrive as messages.
 #pragma once

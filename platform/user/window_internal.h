@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the other services of the layer need of a window: its widget (the owner of a message
 // box, the surface of the full-screen display) and the screen it lives on. Internal to
 // platform/: the viewer never sees Qt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window seam and the state it steers.
 #include "platform/testing/window_seam.h"
 

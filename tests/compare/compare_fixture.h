@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sequence files written by the test in a folder of its own, and `tovelix --compare` run on
 // them in the test's own process, its output and errors read back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The comparison's format is the viewer's: sequence A's options, extension and name decide, and
 // B is read in A's format; a pair the viewer would not show side by side is refused.
 #include "compare/compare_format.h"

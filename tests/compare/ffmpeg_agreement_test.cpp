@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The figures agree with ffmpeg's psnr and ssim filters, run on the same generated pairs.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Helpers for driving a running dialog through real widget events.
 #pragma once
 

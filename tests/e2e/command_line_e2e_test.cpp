@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real binary's command line: help and version without a display, bad options, the end
 // of the options, and options before patterns that the viewer expands itself.
 #include "viewer_fixture.h"

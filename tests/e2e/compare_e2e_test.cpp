@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The comparison from the real binary: without a display, and the PSNR line of the viewer.
 #include "viewer_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real viewer under Xvfb deciding a sequence's size from its name: no question for a name
 // that says the size, and one box for a second sequence whose name or extension says another,
 // whatever gave the first its size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real viewer on sequences of more frames than a 32-bit frame number counts: sparse files of
 // 2 x 2 frames, which cost no disk. Frame numbers stop at 4294967295.
 #include "viewer_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Keys and the viewer's life: a key left down on the server by one viewer's closing never
 // reaches the next viewer, and a key pressed while a viewer is still starting is not lost.
 #include "viewer_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The inspector line on the screen: the text the viewer draws for a known sample of an 8-bit
 // and a 10-bit pair, compared with the viewer's own text drawing of the expected line.
 #include "viewer_fixture.h"

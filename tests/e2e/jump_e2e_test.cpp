@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reaching a frame far away: PageDown and PageUp, with Ctrl, and a number typed after G.
 #include "viewer_fixture.h"
 

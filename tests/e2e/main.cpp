@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The end-to-end tests' runner: each test starts its own X server and viewer.
 #include <gtest/gtest.h>
 

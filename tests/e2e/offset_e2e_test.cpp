@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sequence 2 shifted against sequence 1 by [ and ], and the comparison's --offset.
 #include "viewer_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Two sequences in one place: A and B alone, and the wipe.
 #include "viewer_fixture.h"
 

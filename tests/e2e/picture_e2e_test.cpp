@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real viewer on pictures other than CIF: 1080p on a screen of its size, one to one and
 // fitted, a 10-bit pair in the difference view, interleaved chroma. The files are named as
 // test sequences are, so that the viewer finds their size and layout in the name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Key S on the real viewer: the file it writes, its pixels, where it goes when the start folder
 // cannot take it, and the viewer going on when nothing can.
 #include <png.h>

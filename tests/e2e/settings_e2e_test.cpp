@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What survives a run of the real viewer: the difference intensity, and the path typed into
 // the chooser.
 #include "viewer_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real viewer under Xvfb: the picture, the views, stepping, the info line, the
 // intensity keys and the exit codes.
 #include "viewer_fixture.h"

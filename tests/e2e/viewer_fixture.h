@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The end-to-end fixture: the real tovelix binary on an X server of its own, real key presses
 // in, screenshots out.
 #pragma once

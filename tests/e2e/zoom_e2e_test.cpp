@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // True pixels on a full-HD screen: the screen's own mode for sizes from a name, exact zooms,
 // the part of a large picture that the screen holds, and the usual modes kept for .cif files.
 #include "viewer_fixture.h"

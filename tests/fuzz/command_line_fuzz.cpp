@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // libFuzzer target for the command-line splitter. Each input is used twice:
 // - as a typed command line: both passes must agree, the fill pass must stay inside blocks of
 //   exactly the counted sizes, and a line without quotes must split at its blanks alone;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // libFuzzer target for the registry file's parser. Besides surviving any input, the parser
 // must agree with the writer: what it reads, written out again, reads back the same and whole.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the fuzz targets that split typed command lines share: one way to fail, and a split
 // that holds the splitter to its own counts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // libFuzzer target for the wildcard expansion of the argument vector. The input is a command
 // line, built in a temporary folder of generated names (cases, extensions, UTF-8 and stray
 // bytes, wildcards and quotes inside names, sub-folders, links). The vector must hold, in

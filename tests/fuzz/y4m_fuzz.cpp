@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // libFuzzer target for the y4m reader. The input is a whole file. A header it accepts must give
 // a format the viewer can hold (sides 2..16384, depth 8..16) and end in a newline within the
 // line limit; every refusal must name the path. The frame index is checked against a plain walk

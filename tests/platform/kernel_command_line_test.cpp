@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rebuilt command line must split back into exactly the argv it came from.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/registry/registry_file_internal.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A registry of its own for each test: XDG_CONFIG_HOME points at a fresh temporary folder for
 // the test's duration, so tests see no file of another and can read and plant user.reg.
 #pragma once

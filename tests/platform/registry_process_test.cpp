@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The registry file shared between processes: what one writes another reads, writers that
 // run at once keep each other's values, and a writer killed at any moment leaves a whole file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The read-ahead against the plain loading: the same keys and ticks, once with the next frame
 // read while the current one is shown and once without, must leave the same frames, the same
 // plane contents and the same pictures after every step, partial frames of a file that shrank

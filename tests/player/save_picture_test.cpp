@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Key S: the file's name, its pixels against the picture on the screen, and where it goes.
 // Qt's keyword macros would take the player's `slots` for theirs.
 #define QT_NO_KEYWORDS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A real player on the offscreen platform, started from sequence files written by the test,
 // for the tests of the player's start and of its keys and timer.
 #pragma once

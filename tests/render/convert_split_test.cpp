@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "render/convert_split.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The road of a frame to the screen in one pass (the frame surface scaled straight onto the
 // screen) against the two stages it stands for: the blit into the hidden page, then the page
 // scaled onto the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing a picture file: never over a file that is there, and a name as long as the folder
 // allows, whatever the temporary name.
 #include "render/picture_png.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A player set up by hand the way the start-up sets it up: the full-screen window, the
 // display in exclusive mode, the flip chain, the frame surface and the plane buffers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Frames of every sample layout and depth, at sizes odd and even, read into the planes: the
 // frame geometry and count, the chroma order, the partial last frame and the buffers held.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sequence/y4m.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "startup/argument_vector.h"
 
 #include <gtest/gtest.h>

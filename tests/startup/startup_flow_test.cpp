@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Qt's keyword macros would take the player's `slots` for theirs.
 #define QT_NO_KEYWORDS
 #include "startup/startup_flow.h"
