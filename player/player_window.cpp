@@ -2,7 +2,6 @@
 #include "player/player_window.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 #include "platform/user/message_box.h"
@@ -69,12 +68,6 @@ uint32_t FollowingFrameWrapping(uint32_t frame) {
     return frame == player.frameCount ? 1 : frame + 1;
 }
 
-uint64_t PlayClockMs() {
-    using namespace std::chrono;
-    return static_cast<uint64_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 // Sets the play timer for the next frame's time. A failure is that of StartPlayTimer.
 void ArmPlayTimer(HWND window, UINT delayMs) {
     if (SetTimer(window, playTimerId, delayMs, nullptr) == 0) {
@@ -88,7 +81,7 @@ void PlayTick(HWND window) {
     // An inactive application keeps its timer but shows nothing; playback resumes where it was,
     // on a schedule that starts again then.
     if (!player.appActive) {
-        player.pacing = StartPacing(player.framesPerSecond, PlayClockMs());
+        player.pacing = StartPacing(player.framesPerSecond, GetTickCount64());
         return;
     }
     // A rate change takes effect here, one tick late, so that a key never interrupts a period.
@@ -98,7 +91,7 @@ void PlayTick(HWND window) {
     }
     // The timer is set from the tick's start, so that the time the frame takes is not added.
     if (player.timerRunning) {
-        const uint64_t now = PlayClockMs();
+        const uint64_t now = GetTickCount64();
         const uint64_t delay = PaceTick(&player.pacing, now);
         if (!PeriodIsWhole(player.pacing)) {
             ArmPlayTimer(window, static_cast<UINT>(delay));
@@ -425,7 +418,7 @@ int StartPlayTimer(HWND window, UINT periodMs) {
         return 0;
     }
     player.timerRunning = TRUE;
-    player.pacing = StartPacing(player.framesPerSecond, PlayClockMs());
+    player.pacing = StartPacing(player.framesPerSecond, GetTickCount64());
     return 1;
 }
 

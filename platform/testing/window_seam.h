@@ -2,6 +2,7 @@
 // Test seam for windows, the message queue and timers. Never called by the viewer.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/user/window.h"
@@ -18,6 +19,10 @@ bool PeekMessage(MSG* message);
 
 // Makes the n-th SetTimer from now fail (1: the next one); 0 or less turns the seam off.
 void FailSetTimer(long n);
+// GetTickCount64 answers `ms` from now until the next hold or reset, so that what depends on
+// the time between ticks (the pacing of playback, the rate shown when it falls behind) does
+// not depend on how fast the test runs.
+void HoldTickCount(uint64_t ms);
 void ResetWindowSeam();
 
 // From now until the next reset, DefWindowProcA keeps what it is asked; unwatched, it keeps

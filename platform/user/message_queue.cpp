@@ -12,6 +12,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -193,6 +194,11 @@ long& SetTimersUntilFailure() {
     return left;
 }
 
+std::optional<uint64_t>& HeldTickCount() {
+    static std::optional<uint64_t> held;
+    return held;
+}
+
 void ForgetWindowMessages(HWND window) {
     timers.erase(std::remove_if(timers.begin(), timers.end(),
                                 [&](const auto& timer) { return timer->window == window; }),
@@ -290,4 +296,13 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
     }
     timers.erase(found);
     return TRUE;
+}
+
+uint64_t GetTickCount64() {
+    if (const std::optional<uint64_t>& held = platform::HeldTickCount()) {
+        return *held;
+    }
+    using namespace std::chrono;
+    return static_cast<uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }

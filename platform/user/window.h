@@ -143,6 +143,9 @@ void PostQuitMessage(int exitCode);
 // Without a procedure each expiry arrives as WM_TIMER with wParam = id.
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC procedure);
 BOOL KillTimer(HWND window, UINT_PTR id);
+// Milliseconds on a clock that only ever goes forward (not the time of day): what playback is
+// paced by.
+uint64_t GetTickCount64();
 
 // A null cursor hides the pointer over the program's windows. Returns the previous cursor.
 HCURSOR SetCursor(HCURSOR cursor);

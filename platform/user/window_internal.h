@@ -7,7 +7,9 @@
 #include <QRegion>
 #include <QSize>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "platform/user/window.h"
 
@@ -67,6 +69,8 @@ WPARAM VirtualKeyOf(const QKeyEvent& event);
 bool TakeAnyMessage(MSG* message);
 UINT TimerPeriodOf(HWND window, UINT_PTR id);
 long& SetTimersUntilFailure();
+// GetTickCount64's answer while the seam holds the clock; std::nullopt: the real clock.
+std::optional<uint64_t>& HeldTickCount();
 bool& ShiftDownNow();
 bool& ControlDownNow();
 void RecordDefaultHandlerCall(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

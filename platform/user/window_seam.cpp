@@ -48,8 +48,13 @@ void FailSetTimer(long n) {
     platform::SetTimersUntilFailure() = n > 0 ? n : 0;
 }
 
+void HoldTickCount(uint64_t ms) {
+    platform::HeldTickCount() = ms;
+}
+
 void ResetWindowSeam() {
     platform::SetTimersUntilFailure() = 0;
+    platform::HeldTickCount().reset();
     watchingDefaultHandler = false;
     defaultHandlerCalls.clear();
     platform::ShiftDownNow() = false;

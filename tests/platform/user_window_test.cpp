@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+#include <cstdint>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -140,6 +141,18 @@ TEST_F(WindowTest, SettingATimerAgainReplacesItsPeriodAndTheSeamCanRefuseIt) {
     EXPECT_EQ(platform::testing::TimerPeriod(window, 2), 0u);
     EXPECT_EQ(SetTimer(window, 2, 100, nullptr), 2u);
     EXPECT_EQ(SetTimer(reinterpret_cast<HWND>(&received), 1, 100, nullptr), 0u);
+}
+
+TEST_F(WindowTest, TheTickCountGoesOnAndTheSeamHoldsItUntilReset) {
+    const uint64_t before = GetTickCount64();
+    QTest::qWait(30);
+    const uint64_t after = GetTickCount64();
+    EXPECT_GE(after, before + 25);
+    platform::testing::HoldTickCount(7);
+    QTest::qWait(20);
+    EXPECT_EQ(GetTickCount64(), 7u);
+    platform::testing::ResetWindowSeam();
+    EXPECT_GE(GetTickCount64(), after);
 }
 
 TEST_F(WindowTest, NoTickIsHandedOutWhileANestedLoopRuns) {

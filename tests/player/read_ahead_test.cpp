@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/testing/window_seam.h"
 #include "tests/player/start_player_fixture.h"
 
 namespace {
@@ -67,6 +68,11 @@ using Snapshot = std::tuple<uint32_t, uint32_t, uint32_t, BOOL, uint64_t, uint64
 
 class ReadAheadTest : public PlayerFixture, public ::testing::WithParamInterface<LayoutCase> {
   protected:
+    // Each tick comes exactly on its frame's time: a tick that the machine's load made late
+    // would put the rate shown so far on the picture, in one run and not in the other. The
+    // clock goes on from one run to the next, as a real one would.
+    uint64_t clockMs = 1000;
+
     void TearDown() override {
         PlayerFixture::TearDown();
         SetReadAheadEnabled(true);
@@ -95,6 +101,7 @@ class ReadAheadTest : public PlayerFixture, public ::testing::WithParamInterface
         const std::string second = (folder / "second.yuv").string();
         WriteSequence(first, geometry.frameBytes, 0);
         WriteSequence(second, geometry.frameBytes, 5);
+        platform::testing::HoldTickCount(clockMs);
         player.formatRequest.pixelFormatGiven = true;
         player.formatRequest.format = format;
         EXPECT_EQ(StartAsking({first, second}, IDYES), 1);
@@ -104,6 +111,8 @@ class ReadAheadTest : public PlayerFixture, public ::testing::WithParamInterface
         for (const Action action : kScript) {
             switch (action) {
                 case ActionTick:
+                    clockMs += player.timerPeriod;
+                    platform::testing::HoldTickCount(clockMs);
                     Tick();
                     break;
                 case ActionSpace:
