@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -609,16 +608,13 @@ TEST_F(PlayerPairTest, AMessageTakesTheLineForItsTimeAndGivesItBack) {
     EXPECT_FALSE(SecondLineDrawn());
 }
 
-// The player's clock: the steady clock in milliseconds.
-uint64_t PlayerClockMs() {
-    using namespace std::chrono;
-    return static_cast<uint64_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+// The player's clock held still, so that only the pacing set below decides whether playback is
+// behind, however long the machine takes between the test's ticks.
+constexpr uint64_t kHeldClockMs = 100000;
 
 // A playback at 60 whose last 31 frames came 32 ms apart, the next one late.
 void FallBehindAtSixty() {
-    const uint64_t now = PlayerClockMs();
+    const uint64_t now = kHeldClockMs;
     PlayPacing& pacing = player.pacing;
     pacing.shownFrames = PlayPacing::kRateWindow - 1;
     for (uint64_t k = 0; k < pacing.shownFrames; ++k) {
@@ -629,6 +625,7 @@ void FallBehindAtSixty() {
 }
 
 TEST_F(PlayerWindowTest, FallingBehindShowsEveryFrameAndTheRateReachedUnderTheInfoLine) {
+    platform::testing::HoldTickCount(kHeldClockMs);
     player.framesPerSecond = 60;
     Key(VK_SPACE);
     Tick();
@@ -648,6 +645,7 @@ TEST_F(PlayerWindowTest, FallingBehindShowsEveryFrameAndTheRateReachedUnderTheIn
 }
 
 TEST_F(PlayerPairTest, FallingBehindWithThePsnrLineOnShowsBoth) {
+    platform::testing::HoldTickCount(kHeldClockMs);
     Key('P');
     player.framesPerSecond = 60;
     Key(VK_SPACE);
