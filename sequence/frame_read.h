@@ -21,6 +21,10 @@ struct FrameReadCounts {
 void ReadFrameInto(const SequenceSlot& source, uint32_t frame, const SequenceSlot& planes,
                    bool split, FrameReadCounts* counts);
 
+// The length of an open file, 0 when it cannot be found; it moves the file pointer, which every
+// read of a frame sets again first.
+uint64_t FileLength(HANDLE file);
+
 // The buffer of `slot` that a stored plane is read into: its component's plane, or the buffer of
 // pairs; and the split of that buffer into the pair's two planes.
 BYTE* ReadTargetOf(const SequenceSlot& slot, const StoredPlane& plane);

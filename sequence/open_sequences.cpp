@@ -4,11 +4,10 @@
 
 #include "platform/kernel/files.h"
 #include "platform/kernel/last_error.h"
+#include "sequence/frame_read.h"
 #include "sequence/sequence_files.h"
 
 using sequence::player;
-
-namespace {
 
 uint64_t FileLength(HANDLE file) {
     LONG high = 0;
@@ -18,6 +17,8 @@ uint64_t FileLength(HANDLE file) {
     }
     return (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low;
 }
+
+namespace {
 
 bool TooLong(const char* path) {
     return path != nullptr && std::strlen(path) >= sizeof SequenceSlot::path;

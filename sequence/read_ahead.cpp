@@ -20,6 +20,10 @@ struct ReadAhead {
     std::thread worker;
     uint32_t frame = 0;  // the frame under way or read; 0: none
     FrameReadCounts got[2];
+    // Each file's length before and after its read: a file whose length moved while it was read,
+    // or has moved since, would not give LoadFrame's own read the same bytes.
+    uint64_t lengthBefore[2] = {};
+    uint64_t lengthAfter[2] = {};
 };
 
 ReadAhead& State() {
@@ -99,7 +103,9 @@ void BeginReadAhead(uint32_t frame) {
     state.worker = std::thread([&state, files, sequences] {
         const StoredPlanes stored = StoredPlanesOf(player.slots[0].format);
         for (int s = 0; s < sequences; ++s) {
+            state.lengthBefore[s] = FileLength(player.slots[s].file);
             ReadFrameInto(player.slots[s], files[s], state.spare[s], false, &state.got[s]);
+            state.lengthAfter[s] = FileLength(player.slots[s].file);
             // Pairs read whole are split here, off the main thread.
             for (uint32_t p = 0; p < stored.count; ++p) {
                 const StoredPlane& plane = stored.plane[p];
@@ -115,8 +121,14 @@ void BeginReadAhead(uint32_t frame) {
 bool TakeReadAhead(uint32_t frame) {
     ReadAhead& state = State();
     Join(state);
-    const bool taken = state.frame != 0 && state.frame == frame;
+    bool taken = state.frame != 0 && state.frame == frame;
     state.frame = 0;
+    // The frame as the file holds it now is what LoadFrame would read: a read made before the
+    // file shrank or grew is not that frame any more.
+    for (int s = 0; taken && s < player.sequenceCount; ++s) {
+        taken = state.lengthBefore[s] == state.lengthAfter[s] &&
+                state.lengthAfter[s] == FileLength(player.slots[s].file);
+    }
     if (!taken) {
         return false;
     }
@@ -125,6 +137,10 @@ bool TakeReadAhead(uint32_t frame) {
         SwapPlanes(state.spare[s], player.slots[s]);
     }
     return true;
+}
+
+void FinishReadAhead() {
+    Join(State());
 }
 
 void EndReadAhead() {

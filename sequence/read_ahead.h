@@ -29,6 +29,8 @@ bool TakeReadAhead(uint32_t frame);
 
 // Ends a read-ahead under way and discards it.
 void EndReadAhead();
+// For tests: waits until the read under way has ended, and keeps it for TakeReadAhead.
+void FinishReadAhead();
 
 // Ends a read-ahead under way and frees the second set of buffers.
 void ReleaseReadAhead();

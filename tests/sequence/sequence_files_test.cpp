@@ -597,6 +597,30 @@ TEST_F(SequenceFilesTest, AReadAheadIsTakenOnlyForTheFrameItRead) {
     EXPECT_EQ(platform::testing::FileReadCalls(), reads) << "loaded already: nothing read";
 }
 
+// A file that shrinks or grows after its frame was read ahead: LoadFrame gives what its own read
+// of the file as it is now gives, never the bytes read before.
+TEST_F(SequenceFilesTest, AReadAheadOfAFileThatChangedLengthSinceIsNotTaken) {
+    const std::string first = CifFile("a.cif", 6);
+    const std::string second = CifFile("b.cif", 3, 500);
+    Start({first, second});
+    player.nextFrame = 1;
+    LoadFrame();
+    BeginReadAhead(4);
+    FinishReadAhead();
+    // Frame 4 of the first is cut 1000 bytes into its luma; the second's partial frame 4 grows
+    // into a whole one of bytes 0x44.
+    ASSERT_EQ(truncate(first.c_str(), 3 * kCifFrame + 1000), 0);
+    {
+        std::ofstream grow(second, std::ios::binary | std::ios::app);
+        grow << std::string(kCifFrame - 500, '\x44');
+    }
+    player.nextFrame = 4;
+    LoadFrame();
+    EXPECT_EQ(player.slots[0].lumaPlane[999], 4);
+    EXPECT_EQ(player.slots[0].lumaPlane[1000], 1) << "past the cut: frame 1's bytes stay";
+    EXPECT_EQ(player.slots[1].chromaPlane2[player.chromaSize - 1], 0x44) << "the grown frame";
+}
+
 // Every allocation of two sequences' planes fails in turn.
 TEST_F(SequenceFilesTest, ReleaseAfterPartialAllocationFreesWhatWasObtained) {
     for (long n = 1; n <= 6; ++n) {
