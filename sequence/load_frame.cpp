@@ -16,10 +16,6 @@ uint64_t Read(HANDLE file, BYTE* buffer, uint64_t bytes) {
     return got;
 }
 
-}  // namespace
-
-namespace {
-
 // Big-endian words into the little-endian ones the planes hold, as far as `bytes` were read; the
 // bytes past them keep the frame before, already turned.
 void SwapWordBytes(BYTE* words, uint64_t bytes) {
