@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dsp/colour_matrix.h"
 #include "dsp/convert_rows.h"
 #include "platform/types.h"
 #include "render/render_state.h"
@@ -22,8 +23,7 @@
 // FramePlanes (dsp/convert_rows.h): the planes of one sequence's frame with their strides, and
 // how their U and V map onto the described chromaPlane1 and chromaPlane2.
 
-// What a call converts, besides the planes. The colour matrix is the classic one (the
-// arithmetic above); parameters for others belong here.
+// What a call converts, besides the planes.
 struct ConvertParameters {
     uint32_t width = 0;  // of one sequence's frame, in luma samples
     uint32_t height = 0;
@@ -36,6 +36,10 @@ struct ConvertParameters {
     // A value outside the four views writes nothing.
     ViewMode view = ModeNormal;
     uint32_t shift = 0;  // of the difference view; taken modulo 32
+    // The colour and chroma views' equations; the luma and difference views show samples as
+    // they are whatever the matrix.
+    ColourMatrix matrix = ColourMatrix::Classic;
+    ColourRange range = ColourRange::Limited;  // not looked at for Classic
 };
 
 // The picture rows [begin, end) of the frame, counted from its top row; rows past the frame's
