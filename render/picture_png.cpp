@@ -19,10 +19,12 @@ namespace {
 
 struct PngFailure {
     char text[256];
+    int systemError;  // errno when the encoder gave up, for a write that the system refused
 };
 
 void OnPngError(png_structp png, png_const_charp message) {
     auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    failure->systemError = errno;
     std::snprintf(failure->text, sizeof(failure->text), "%s", message);
     png_longjmp(png, 1);
 }
@@ -176,7 +178,11 @@ bool WritePicturePng(const std::string& path, size_t keptEnd, const BYTE* pixels
     PngFailure failure{};
     bool done = EncodeRows(file, rows.data(), width, height, &failure);
     if (!done) {
-        *error = failure.text;
+        // The encoder says only "Write Error" when the file cannot take its bytes; the system
+        // knows why (a full disk, a quota), and that is what the user can act on.
+        *error = std::ferror(file) != 0 && failure.systemError != 0
+                     ? std::strerror(failure.systemError)
+                     : failure.text;
     }
     // A full disk may show only here, when the last buffer goes out.
     if (done && (std::fflush(file) != 0 || std::ferror(file) != 0)) {

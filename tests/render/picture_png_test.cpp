@@ -4,10 +4,12 @@
 #include "render/picture_png.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QImage>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -123,6 +125,35 @@ TEST(PicturePng, AFailureLeavesNoFileBehind) {
     EXPECT_FALSE(WritePicturePng(directory / "missing/a.png", 0, kPixels.data(), 4 * kWidth, kWidth,
                                  kHeight, &written, &error));
     EXPECT_EQ(error, "No such file or directory");
+    EXPECT_TRUE(Names(directory.path()).empty());
+}
+
+// A disk that fills while the picture is encoded (the file size limit stands for it): the reason
+// is the system's, not the encoder's "Write Error", and no part of the picture is left.
+TEST(PicturePng, AFullDiskDuringTheEncodingSaysWhy) {
+    TempDirectory directory;
+    constexpr int width = 256;
+    constexpr int height = 256;
+    std::vector<BYTE> pixels(4u * width * height);
+    uint32_t noise = 12345;
+    for (BYTE& byte : pixels) {
+        noise = noise * 1103515245u + 12345u;
+        byte = static_cast<BYTE>(noise >> 24);
+    }
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16384;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string written;
+    std::string error;
+    const bool done = WritePicturePng(directory / "a.png", 0, pixels.data(), 4 * width, width,
+                                      height, &written, &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(error, "File too large");
     EXPECT_TRUE(Names(directory.path()).empty());
 }
 
