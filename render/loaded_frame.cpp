@@ -49,6 +49,8 @@ ConvertParameters ConvertParametersOfPlayer() {
     parameters.sequences = player.sequenceCount == 2 ? 2 : 1;
     parameters.view = player.viewMode;
     parameters.shift = player.intensityShift % 32u;
+    parameters.matrix = player.colourMatrix;
+    parameters.range = player.colourRange;
     return parameters;
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The conversion as the player calls it: the planes as arguments, everything else from the
-// player's record (viewMode, intensityShift, sequenceCount, frameWidth, frameHeight and the
-// sequences' depth). These are the only readers of the record for the conversion; below them
-// the conversion is a function of its arguments (render/convert.h).
+// player's record (viewMode, intensityShift, sequenceCount, frameWidth, frameHeight, the
+// sequences' depth, colourMatrix and colourRange). These are the only readers of the record for
+// the conversion; below them the conversion is a function of its arguments (render/convert.h).
 #pragma once
 
 #include "platform/types.h"

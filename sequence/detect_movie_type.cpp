@@ -77,6 +77,8 @@ SequenceResult DetectMovieType(HWND window) {
     player.movieType = MovieTypeOf(resolution.format);
     player.sizeSource = resolution.sizeSource;
     player.namedFramesPerSecond = resolution.framesPerSecond;
+    player.colourMatrix = resolution.matrix;
+    player.colourRange = resolution.range;
     for (SequenceSlot& slot : player.slots) {
         slot.format = resolution.format;
     }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sequence/colour_choice.h"
+
 namespace {
 
 bool IsDigit(char c) {
@@ -353,6 +355,16 @@ bool ExtensionSize(const std::string& foldedPath, uint32_t* width, uint32_t* hei
     return false;
 }
 
+// The options' matrix and range over the format's own.
+void ApplyColourRequest(const FormatRequest& request, FormatResolution* resolution) {
+    if (request.matrixGiven) {
+        resolution->matrix = request.matrix;
+    }
+    if (request.rangeGiven) {
+        resolution->range = request.range;
+    }
+}
+
 FormatResolution Refused(std::string message) {
     FormatResolution refused;
     refused.status = FormatRefused;
@@ -474,6 +486,9 @@ FormatResolution ResolveSequenceFormat(const FormatRequest& request, const char*
         whence = " (read from the name)";
         found = name.sizeText;
     } else {
+        // The answer is CIF or QCIF, shown as they always were.
+        resolution.matrix = ColourMatrix::Classic;
+        ApplyColourRequest(request, &resolution);
         resolution.status = FormatNeedsQuestion;
         return resolution;
     }
@@ -484,6 +499,9 @@ FormatResolution ResolveSequenceFormat(const FormatRequest& request, const char*
         return Refused("Unsupported picture size " + found + whence + " for \"" + path +
                        "\"!\r\nWidth and height must each be 2 to 16384.");
     }
+    resolution.matrix =
+        byExtension ? ColourMatrix::Classic : MatrixForSize(format.width, format.height);
+    ApplyColourRequest(request, &resolution);
     resolution.status = FormatSettled;
     return resolution;
 }
@@ -587,6 +605,9 @@ FormatResolution ResolveY4mFormat(const FormatRequest& request, const Y4mHeader&
         return Refused(std::string("--pix-fmt says ") + (asked != nullptr ? asked : "?") +
                        headerSays + Y4mSamplesText(header) + " (" + FormatText(format) + ")!");
     }
+    resolution.matrix = MatrixForSize(format.width, format.height);
+    resolution.range = header.range == Y4mRangeFull ? ColourRange::Full : ColourRange::Limited;
+    ApplyColourRequest(request, &resolution);
     resolution.framesPerSecond = Y4mFramesPerSecond(header);
     if (resolution.framesPerSecond == 0) {
         resolution.framesPerSecond = ReadNameFormat(path).framesPerSecond;

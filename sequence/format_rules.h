@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dsp/colour_matrix.h"
 #include "sequence/sequence_format.h"
 #include "sequence/y4m.h"
 
@@ -62,6 +63,11 @@ struct FormatRequest {
     bool sizeGiven = false;         // -s / --size: format.width and format.height
     bool pixelFormatGiven = false;  // --pix-fmt / -pix_fmt: format.layout and format.bitDepth
     SequenceFormat format;
+    // --matrix and --range: the colour equations in place of those the format gives.
+    bool matrixGiven = false;
+    ColourMatrix matrix = ColourMatrix::Classic;
+    bool rangeGiven = false;
+    ColourRange range = ColourRange::Limited;
 };
 
 enum FormatStatus {
@@ -85,6 +91,12 @@ struct FormatResolution {
     // Settled: everything. Needs the question: layout and depth only (width and height 0).
     SequenceFormat format;
     uint32_t framesPerSecond = 0;  // from the name, 1..100; 0: keep the default rate
+    // The colour equations of the colour and chroma views (sequence/colour_choice.h): classic
+    // for a .cif or .qcif file and for the question's answer (already while it is pending), as
+    // always; for any other sequence MatrixForSize, in limited range unless a y4m header says
+    // XCOLORRANGE=FULL. --matrix and --range win over both.
+    ColourMatrix matrix = ColourMatrix::Classic;
+    ColourRange range = ColourRange::Limited;
     std::string message;
 };
 

@@ -6,6 +6,7 @@
 
 #include <climits>
 
+#include "dsp/colour_matrix.h"
 #include "platform/types.h"
 #include "sequence/format_rules.h"
 #include "sequence/sequence_format.h"
@@ -61,6 +62,11 @@ struct SequenceState {
     SizeSource sizeSource = SizeFromNothing;
     // The rate sequence 1's name gives (1..100), which playback starts at; 0 when it gives none.
     uint32_t namedFramesPerSecond = 0;
+    // The colour equations the colour and chroma views convert with: as sequence 1's format and
+    // the options decide them (FormatResolution), then as keys M and R set them. Both sequences
+    // are shown with the same. Classic when a caller settled the format beforehand.
+    ColourMatrix colourMatrix = ColourMatrix::Classic;
+    ColourRange colourRange = ColourRange::Limited;
     uint16_t frameWidth = 0;
     uint16_t frameHeight = 0;
     // The samples of a luma and of a chroma plane, and the bytes a frame takes in the file,

@@ -327,3 +327,99 @@ TEST(FormatRulesTest, ConflictBoxNamesBothSizes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The colour equations a sequence is shown with when nothing but its file decides: raw by path
+// (the question answered CIF where one is asked), or y4m by its header's size and range.
+struct ColourCase {
+    const char* name;
+    const char* path;
+    bool y4m;  // the header's size: width and height below, range as given
+    uint32_t width;
+    uint32_t height;
+    Y4mRange y4mRange;
+    ColourMatrix matrix;
+    ColourRange range;
+};
+
+void PrintTo(const ColourCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+FormatResolution ResolveColourCase(const ColourCase& c, const FormatRequest& request) {
+    if (c.y4m) {
+        Y4mHeader header;
+        header.width = c.width;
+        header.height = c.height;
+        header.range = c.y4mRange;
+        return ResolveY4mFormat(request, header, c.path);
+    }
+    const FormatResolution r = ResolveSequenceFormat(request, c.path);
+    return r.status == FormatNeedsQuestion ? FormatWithSize(r, 352, 288) : r;
+}
+
+class ColourDefaultTest : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(ColourDefaultTest, FollowsTheExtensionTheSizeAndTheHeader) {
+    const ColourCase& c = GetParam();
+    const FormatResolution r = ResolveColourCase(c, FormatRequest{});
+    ASSERT_EQ(r.status, FormatSettled) << r.message;
+    EXPECT_EQ(r.matrix, c.matrix);
+    EXPECT_EQ(r.range, c.range);
+}
+
+// Whatever the default, --matrix and --range decide alone, also for a .cif file.
+TEST_P(ColourDefaultTest, GivesWayToTheOptions) {
+    const ColourCase& c = GetParam();
+    FormatRequest request;
+    request.matrixGiven = true;
+    request.matrix =
+        c.matrix == ColourMatrix::Bt2020 ? ColourMatrix::Classic : ColourMatrix::Bt2020;
+    FormatResolution r = ResolveColourCase(c, request);
+    ASSERT_EQ(r.status, FormatSettled) << r.message;
+    EXPECT_EQ(r.matrix, request.matrix);
+    EXPECT_EQ(r.range, c.range);
+
+    request = FormatRequest{};
+    request.rangeGiven = true;
+    request.range = c.range == ColourRange::Full ? ColourRange::Limited : ColourRange::Full;
+    r = ResolveColourCase(c, request);
+    ASSERT_EQ(r.status, FormatSettled) << r.message;
+    EXPECT_EQ(r.matrix, c.matrix);
+    EXPECT_EQ(r.range, request.range);
+}
+
+constexpr ColourMatrix Classic = ColourMatrix::Classic;
+constexpr ColourMatrix Bt601 = ColourMatrix::Bt601;
+constexpr ColourMatrix Bt709 = ColourMatrix::Bt709;
+constexpr ColourRange Limited = ColourRange::Limited;
+constexpr ColourRange Full = ColourRange::Full;
+constexpr Y4mRange Unsaid = Y4mRangeUnspecified;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColourDefaultTest,
+    ::testing::Values(
+        // As they always were: by extension, whatever the name says, and the question's answer.
+        ColourCase{"CifByExtension", "/v/foreman.cif", false, 0, 0, Unsaid, Classic, Limited},
+        ColourCase{"QcifByExtension", "/v/A_1920x1080.QCIF", false, 0, 0, Unsaid, Classic, Limited},
+        ColourCase{"QuestionAnswered", "/v/clip.yuv", false, 0, 0, Unsaid, Classic, Limited},
+        // A CIF size by name is no .cif file: the standard matrix of its size.
+        ColourCase{"CifByName", "/v/foreman_cif.yuv", false, 0, 0, Unsaid, Bt601, Limited},
+        // High definition from 1280 across or more than 576 rows down.
+        ColourCase{"Sd576", "/v/a_720x576.yuv", false, 0, 0, Unsaid, Bt601, Limited},
+        ColourCase{"Rows577", "/v/a_720x577.yuv", false, 0, 0, Unsaid, Bt709, Limited},
+        ColourCase{"Width1279", "/v/a_1279x576.yuv", false, 0, 0, Unsaid, Bt601, Limited},
+        ColourCase{"Width1280", "/v/a_1280x100.yuv", false, 0, 0, Unsaid, Bt709, Limited},
+        ColourCase{"Named1080p", "/v/Kimono1080p24.yuv", false, 0, 0, Unsaid, Bt709, Limited},
+        ColourCase{"Named4k", "/v/a_4k.yuv", false, 0, 0, Unsaid, Bt709, Limited},
+        // y4m: its header's size, and its range when it says one.
+        ColourCase{"Y4mSd", "/v/a.y4m", true, 640, 480, Unsaid, Bt601, Limited},
+        ColourCase{"Y4mHd", "/v/a.y4m", true, 1920, 1080, Unsaid, Bt709, Limited},
+        ColourCase{"Y4mFull", "/v/a.y4m", true, 1920, 1080, Y4mRangeFull, Bt709, Full},
+        ColourCase{"Y4mSaysLimited", "/v/a.y4m", true, 352, 288, Y4mRangeLimited, Bt601, Limited},
+        // The header's size, not the name's.
+        ColourCase{"Y4mNamedCif", "/v/a_cif.y4m", true, 1280, 720, Y4mRangeFull, Bt709, Full}),
+    [](const ::testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

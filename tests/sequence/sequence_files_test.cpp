@@ -767,6 +767,23 @@ TEST_F(Y4mSequenceTest, OpensInTheHeadersFormatAndRateFindingFramesByTheirLines)
     }
 }
 
+// The record takes the colour equations the format decides, and the options' over them.
+TEST_F(Y4mSequenceTest, TheRecordTakesTheHeadersRangeAndTheOptionsMatrix) {
+    const std::string path =
+        WriteY4m(directory, "full_1080p.y4m", "YUV4MPEG2 W64 H48 XCOLORRANGE=FULL\n", 1);
+    Start({path});
+    EXPECT_EQ(player.colourMatrix, ColourMatrix::Bt601) << "the header's size, not the name's";
+    EXPECT_EQ(player.colourRange, ColourRange::Full);
+    ReleaseSequences();
+
+    player = SequenceState{};
+    player.formatRequest.matrixGiven = true;
+    player.formatRequest.matrix = ColourMatrix::Bt2020;
+    Start({CifFile("a.cif", 1)});
+    EXPECT_EQ(player.colourMatrix, ColourMatrix::Bt2020);
+    EXPECT_EQ(player.colourRange, ColourRange::Limited);
+}
+
 TEST_F(Y4mSequenceTest, DeepSamplesOfAnyDepthAndTheNamesRateWithoutF) {
     for (const char* token : {"420p10", "420p9", "420p16"}) {
         const std::string path = WriteY4m(directory, std::string("deep_25fps_") + token + ".y4m",
