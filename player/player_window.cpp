@@ -14,6 +14,7 @@
 #include "render/present.h"
 #include "render/second_line.h"
 #include "resources/caption.h"
+#include "sequence/colour_choice.h"
 #include "sequence/frame_offset.h"
 #include "sequence/read_ahead.h"
 #include "sequence/sequence_files.h"
@@ -181,6 +182,23 @@ void TogglePsnrLine(HWND window) {
     }
     player.psnrLineOn = !player.psnrLineOn;
     RedrawShownFrame(window);
+}
+
+// How long the second line names the colour equations after M or R.
+constexpr UINT colourLineMs = 3000;
+
+// M steps the colour equations to the next matrix, R to the other range; both sequences are
+// shown with them, and the line under the info line names them. Classic takes no range: R then
+// leaves the range as it is and only says so.
+void ChangeColour(HWND window, bool nextMatrix) {
+    if (nextMatrix) {
+        player.colourMatrix = FollowingMatrix(player.colourMatrix);
+    } else if (player.colourMatrix != ColourMatrix::Classic) {
+        player.colourRange = OtherRange(player.colourRange);
+    }
+    char text[kTextRowLength];
+    FormatColourChoice(player.colourMatrix, player.colourRange, text, sizeof(text));
+    ShowSecondLine(window, text, colourLineMs);
 }
 
 // A scale key starts from its own size, centred: the zoom and pan of before are dropped.
@@ -388,6 +406,12 @@ bool HandleKey(HWND window, WPARAM key) {
             break;
         case 'S':
             SaveShownPicture(window);
+            break;
+        case 'M':
+            ChangeColour(window, true);
+            break;
+        case 'R':
+            ChangeColour(window, false);
             break;
         default:
             break;

@@ -58,6 +58,17 @@ const char formatsSection[] =
     "  8 to 16 bits are shown. Gray (mono) is shown but not yet compared.\n"
     "  A y4m second sequence must say the first one's format.\n";
 
+const char colourSection[] =
+    "Colour (before the paths; for both sequences; not with --compare):\n"
+    "      --matrix M        the colour and chroma views' equations: bt601, bt709,\n"
+    "                        bt2020 or classic (tovelix's own arithmetic)\n"
+    "      --range R         limited (luma 16-235, chroma 16-240, scaled to the\n"
+    "                        depth) or full; classic takes no range\n"
+    "  Without them a .cif or .qcif file and a size answered to the question are\n"
+    "  shown classic, as always; any other sequence in BT.709 from 1280 across or\n"
+    "  more than 576 rows down, else in BT.601, in limited range unless a y4m\n"
+    "  header says XCOLORRANGE=FULL. The keys M and R change them.\n";
+
 const char comparisonSection[] =
     "Comparison (--compare; needs no display):\n"
     "      --ssim            add the SSIM of each plane and the frame (as ffmpeg's)\n"
@@ -101,6 +112,9 @@ const char keysSection[] =
     "                        NAME_fFRAME_VIEW.png in the start folder (or in\n"
     "                        $XDG_PICTURES_DIR), never over a file (-1, -2 ...);\n"
     "                        the path goes to standard output\n"
+    "  M                     next colour matrix: BT.601, BT.709, BT.2020, classic;\n"
+    "                        named under the info line for 3 s\n"
+    "  R                     colour range limited or full (classic takes none)\n"
     "Two sequences and long sequences:\n"
     "  A, B                  sequence 1 or 2 alone, in the pair's place at the same\n"
     "                        zoom and pan (B in the difference view: the\n"
@@ -133,8 +147,8 @@ const char bugsSection[] =
     "and what you saw against what you expected.\n";
 
 const char* const helpSections[] = {
-    usageText,   aboutSection, viewerSection, formatsSection, comparisonSection,
-    keysSection, filesSection, exitSection,   bugsSection,
+    usageText,         aboutSection, viewerSection, formatsSection, colourSection,
+    comparisonSection, keysSection,  filesSection,  exitSection,    bugsSection,
 };
 
 // The names of the formats read, the first (the default) said so, from column 25 in lines of

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "sequence/colour_choice.h"
 #include "sequence/frame_offset.h"
 #include "sequence/sequence_format.h"
 
@@ -23,6 +24,8 @@ enum OptionId {
     OptionPlot,
     OptionThreads,
     OptionOffset,
+    OptionMatrix,
+    OptionRange,
 };
 
 struct OptionSpelling {
@@ -46,6 +49,8 @@ constexpr OptionSpelling kOptions[] = {
     {"--plot", OptionPlot, true},
     {"--threads", OptionThreads, true},
     {"--offset", OptionOffset, true},
+    {"--matrix", OptionMatrix, true},
+    {"--range", OptionRange, true},
 };
 
 // The spelling `argument` stands for, with `value` pointing after its '=' when it has one.
@@ -81,6 +86,22 @@ bool TakeValue(OptionId id, const char* value, ProgramOptions* options, std::str
                 return false;
             }
             options->formatRequest.pixelFormatGiven = true;
+            return true;
+        case OptionMatrix:
+            if (!ParseColourMatrixName(value, &options->formatRequest.matrix)) {
+                *error = std::string("unknown colour matrix '") + value +
+                         "' for --matrix (expected " + kColourMatrixNames + ")";
+                return false;
+            }
+            options->formatRequest.matrixGiven = true;
+            return true;
+        case OptionRange:
+            if (!ParseColourRangeName(value, &options->formatRequest.range)) {
+                *error = std::string("unknown colour range '") + value +
+                         "' for --range (expected " + kColourRangeNames + ")";
+                return false;
+            }
+            options->formatRequest.rangeGiven = true;
             return true;
         case OptionFormat:
             if (std::strcmp(value, "text") == 0) {
@@ -151,6 +172,7 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions* options, std::st
     *options = ProgramOptions{};
     bool compareOnlyGiven = false;
     const char* compareOnlyName = nullptr;
+    const char* viewerOnlyName = nullptr;
     int i = 1;
     while (i < argc) {
         const char* argument = argv[i];
@@ -203,12 +225,20 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions* options, std::st
             compareOnlyGiven = true;
             compareOnlyName = option->name;
         }
+        if (option->id == OptionMatrix || option->id == OptionRange) {
+            viewerOnlyName = option->name;
+        }
         if (!TakeValue(option->id, value, options, error)) {
             return false;
         }
     }
     if (compareOnlyGiven && !options->compare) {
         *error = std::string("option '") + compareOnlyName + "' goes with --compare";
+        return false;
+    }
+    // The comparison measures the samples themselves: no colour equation enters its figures.
+    if (viewerOnlyName != nullptr && options->compare) {
+        *error = std::string("option '") + viewerOnlyName + "' does not go with --compare";
         return false;
     }
     options->firstPath = i;

@@ -16,7 +16,8 @@ struct ProgramOptions {
     bool showHelp = false;     // -h, --help
     bool showVersion = false;  // --version
     // -s WxH / --size WxH and --pix-fmt FMT / -pix_fmt FMT, spelt as ffmpeg's rawvideo
-    // options; they decide the format of both sequences ahead of their names.
+    // options; they decide the format of both sequences ahead of their names. --matrix M and
+    // --range R (the viewer's alone) choose the colour equations ahead of the format's.
     FormatRequest formatRequest;
     // The headless comparison: --compare, with --ssim, --format text|csv|json, --summary,
     // --plot FILE and --threads N, which mean nothing without it.
@@ -36,8 +37,9 @@ struct ProgramOptions {
 // Reads the options from argv[1] on. Options end at the first argument that does not start
 // with '-' (a lone "-" is a path too) or after "--". A long option takes its value as the next
 // argument or after '=' ("--size=352x288"). Fails, with a one-line reason in `error` and
-// `options` unusable, on an unknown option, a missing or malformed value, or a compare option
-// without --compare.
+// `options` unusable, on an unknown option, a missing or malformed value (the reason names the
+// option and the values it takes), a compare option without --compare, or --matrix or --range
+// with it.
 bool ParseProgramOptions(int argc, char** argv, ProgramOptions* options, std::string* error);
 
 // What main read from the command line, for the start-up steps that follow.

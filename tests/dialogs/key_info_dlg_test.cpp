@@ -48,7 +48,7 @@ TEST_F(KeyInfoDlgTest, ListsTheKeyListLineByLine) {
     std::vector<std::string> items;
     bool okFocused = false;
     EXPECT_EQ(RunAndRead(&items, &okFocused), IDOK);
-    ASSERT_EQ(items.size(), 47u);
+    ASSERT_EQ(items.size(), 49u);
     EXPECT_EQ(items[0], "Key : Description");
     EXPECT_EQ(items[22], "Cursor left    : Goes to the picture bevor");
     EXPECT_TRUE(okFocused);

@@ -20,8 +20,8 @@ std::vector<std::string> Cut(const std::string& text) {
 // of their own.
 TEST(KeyListLinesTest, KeyListGivesItsLinesThenOneEmptyItem) {
     const std::vector<std::string> lines = CutKeyListLines(keyListText, keyListSize);
-    ASSERT_EQ(keyListSize, 1548u);
-    ASSERT_EQ(lines.size(), 47u);
+    ASSERT_EQ(keyListSize, 1648u);
+    ASSERT_EQ(lines.size(), 49u);
     EXPECT_EQ(lines[0], "Key : Description");
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2], "\"Esc\", \"F12\" : Closing window");
@@ -30,11 +30,13 @@ TEST(KeyListLinesTest, KeyListGivesItsLinesThenOneEmptyItem) {
     EXPECT_EQ(lines[27], "Cursor up/down : Change the frequency");
     EXPECT_EQ(lines[28], "");
     EXPECT_EQ(lines[29], "More keys and the mouse:");
-    EXPECT_EQ(lines[37], "Drag, Shift+cursor keys : Move a picture larger than the screen");
-    EXPECT_EQ(lines[38], "");
-    EXPECT_EQ(lines[39], "Two sequences and long sequences:");
-    EXPECT_EQ(lines[45], "\"G\"     : Go to picture: the number, then Enter (Esc cancels)");
-    EXPECT_EQ(lines[46], "");
+    EXPECT_EQ(lines[33], "\"M\"     : Colour matrix: BT.601, BT.709, BT.2020, classic");
+    EXPECT_EQ(lines[34], "\"R\"     : Colour range: limited or full");
+    EXPECT_EQ(lines[39], "Drag, Shift+cursor keys : Move a picture larger than the screen");
+    EXPECT_EQ(lines[40], "");
+    EXPECT_EQ(lines[41], "Two sequences and long sequences:");
+    EXPECT_EQ(lines[47], "\"G\"     : Go to picture: the number, then Enter (Esc cancels)");
+    EXPECT_EQ(lines[48], "");
 }
 
 struct CutCase {

@@ -340,7 +340,7 @@ TEST_F(SequenceDlgTest, KeyInformationOpensTheKeyListAndComesBack) {
         QTest::keyClick(window, Qt::Key_Escape);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(keyItems, 47);
+    EXPECT_EQ(keyItems, 49);
 }
 
 TEST_F(SequenceDlgTest, PickFromAListOlderThanTheFieldMovesThePickedPath) {

@@ -23,13 +23,13 @@ TEST_F(ResourceTest, KeyListIsItsBytesWithCrlfLineEnds) {
     HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(IDR_KEY_LIST), "TEXT");
     ASSERT_NE(resource, nullptr);
     // The 658 bytes of the list of old, then the keys added since.
-    ASSERT_EQ(SizeofResource(module, resource), 1548u);
+    ASSERT_EQ(SizeofResource(module, resource), 1648u);
     const char* bytes = static_cast<const char*>(LockResource(LoadResource(module, resource)));
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(std::memcmp(bytes, "Key : Description\r\n\r\n", 21), 0);
     EXPECT_EQ(std::memcmp(bytes + 658 - 39, "Cursor up/down : Change the frequency\r\n", 39), 0);
-    EXPECT_EQ(std::memcmp(bytes + 1548 - 2, "\r\n", 2), 0);
-    EXPECT_EQ(std::memchr(bytes, 0, 1548), nullptr);
+    EXPECT_EQ(std::memcmp(bytes + 1648 - 2, "\r\n", 2), 0);
+    EXPECT_EQ(std::memchr(bytes, 0, 1648), nullptr);
     // Type names ignore case, as the platform's do.
     EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_KEY_LIST), "text"), resource);
 }

@@ -19,6 +19,7 @@
 #include "platform/user/message_box.h"
 #include "platform/user/window.h"
 #include "player/player_state.h"
+#include "render/loaded_frame.h"
 #include "render/placement.h"
 #include "render/present.h"
 #include "render/sample_values.h"
@@ -622,6 +623,45 @@ void FallBehindAtSixty() {
     }
     pacing.anchorFrame = pacing.shownFrames;
     pacing.anchorMs = now - 64;
+}
+
+// The answer CIF is shown as it always was; M steps the matrix, R the range, each named under
+// the info line for three seconds, and every conversion takes them. The info line stays.
+TEST_F(PlayerWindowTest, MAndRChangeTheColourEquationsAndNameThemForThreeSeconds) {
+    EXPECT_EQ(player.colourMatrix, ColourMatrix::Classic);
+    EXPECT_EQ(ConvertParametersOfPlayer().matrix, ColourMatrix::Classic);
+    const std::string infoBefore = VisibleInfoText();
+    struct Step {
+        WPARAM key;
+        ColourMatrix matrix;
+        ColourRange range;
+        const char* line;
+    };
+    const Step steps[] = {
+        {'M', ColourMatrix::Bt601, ColourRange::Limited, "colour: BT.601 limited"},
+        {'R', ColourMatrix::Bt601, ColourRange::Full, "colour: BT.601 full"},
+        {'M', ColourMatrix::Bt709, ColourRange::Full, "colour: BT.709 full"},
+        {'M', ColourMatrix::Bt2020, ColourRange::Full, "colour: BT.2020 full"},
+        {'R', ColourMatrix::Bt2020, ColourRange::Limited, "colour: BT.2020 limited"},
+        {'M', ColourMatrix::Classic, ColourRange::Limited, "colour: classic (takes no range)"},
+        // Classic has no range to change: R leaves it and says so.
+        {'R', ColourMatrix::Classic, ColourRange::Limited, "colour: classic (takes no range)"},
+        {'M', ColourMatrix::Bt601, ColourRange::Limited, "colour: BT.601 limited"},
+    };
+    for (const Step& step : steps) {
+        Key(step.key);
+        EXPECT_EQ(player.colourMatrix, step.matrix) << step.line;
+        EXPECT_EQ(player.colourRange, step.range) << step.line;
+        const ConvertParameters parameters = ConvertParametersOfPlayer();
+        EXPECT_EQ(parameters.matrix, step.matrix) << step.line;
+        EXPECT_EQ(parameters.range, step.range) << step.line;
+        EXPECT_EQ(VisibleSecondLine(), step.line);
+        EXPECT_EQ(platform::testing::TimerPeriod(window, 2), 3000u) << step.line;
+        EXPECT_EQ(VisibleInfoText(), infoBefore) << step.line;
+    }
+    Send(WM_TIMER, 2);
+    EXPECT_EQ(VisibleSecondLine(), "");
+    EXPECT_FALSE(player.timerRunning) << "the keys start no playback";
 }
 
 TEST_F(PlayerWindowTest, FallingBehindShowsEveryFrameAndTheRateReachedUnderTheInfoLine) {

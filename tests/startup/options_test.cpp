@@ -132,6 +132,124 @@ TEST(OptionsTest, KeepTheValuesGiven) {
     EXPECT_FALSE(options.showHelp);
 }
 
+// --matrix and --range: what each spelling sets, and the refusals, which name the option and the
+// values it takes.
+struct ColourOptionCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool ok;
+    bool matrixGiven = false;
+    ColourMatrix matrix = ColourMatrix::Classic;
+    bool rangeGiven = false;
+    ColourRange range = ColourRange::Limited;
+    std::string errorPart = {};
+};
+
+void PrintTo(const ColourOptionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ColourOptionsTest : public ::testing::TestWithParam<ColourOptionCase> {};
+
+TEST_P(ColourOptionsTest, SetTheMatrixAndRangeOrNameTheAllowedValues) {
+    const ColourOptionCase& c = GetParam();
+    bool ok = false;
+    std::string error;
+    const ProgramOptions options = Parse(c.arguments, &ok, &error);
+    ASSERT_EQ(ok, c.ok) << error;
+    if (!ok) {
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+        return;
+    }
+    const FormatRequest& request = options.formatRequest;
+    EXPECT_EQ(request.matrixGiven, c.matrixGiven);
+    EXPECT_EQ(request.rangeGiven, c.rangeGiven);
+    if (c.matrixGiven) {
+        EXPECT_EQ(request.matrix, c.matrix);
+    }
+    if (c.rangeGiven) {
+        EXPECT_EQ(request.range, c.range);
+    }
+}
+
+constexpr ColourMatrix Bt601 = ColourMatrix::Bt601;
+constexpr ColourMatrix Bt709 = ColourMatrix::Bt709;
+constexpr ColourMatrix Bt2020 = ColourMatrix::Bt2020;
+constexpr ColourMatrix Classic = ColourMatrix::Classic;
+constexpr ColourRange Limited = ColourRange::Limited;
+constexpr ColourRange Full = ColourRange::Full;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColourOptionsTest,
+    ::testing::Values(
+        ColourOptionCase{"Neither", {"a.yuv"}, true},
+        ColourOptionCase{"Bt601", {"--matrix", "bt601", "a.yuv"}, true, true, Bt601},
+        ColourOptionCase{"Bt709WithEquals", {"--matrix=bt709", "a.yuv"}, true, true, Bt709},
+        ColourOptionCase{"Bt2020AnyCase", {"--matrix", "BT2020", "a.yuv"}, true, true, Bt2020},
+        ColourOptionCase{"Classic", {"--matrix", "classic", "a.yuv"}, true, true, Classic},
+        ColourOptionCase{
+            "RangeFull", {"--range", "full", "a.yuv"}, true, false, Classic, true, Full},
+        ColourOptionCase{
+            "RangeLimited", {"--range=Limited", "a.yuv"}, true, false, Classic, true, Limited},
+        ColourOptionCase{"BothLastWins",
+                         {"--matrix", "bt709", "--range", "full", "--matrix", "bt601", "a.yuv"},
+                         true,
+                         true,
+                         Bt601,
+                         true,
+                         Full},
+        ColourOptionCase{"UnknownMatrix",
+                         {"--matrix", "bt.709", "a.yuv"},
+                         false,
+                         false,
+                         Classic,
+                         false,
+                         Limited,
+                         "'bt.709' for --matrix (expected bt601, bt709, bt2020 or classic)"},
+        ColourOptionCase{"EmptyMatrix",
+                         {"--matrix="},
+                         false,
+                         false,
+                         Classic,
+                         false,
+                         Limited,
+                         "--matrix (expected bt601"},
+        ColourOptionCase{"UnknownRange",
+                         {"--range", "tv", "a.yuv"},
+                         false,
+                         false,
+                         Classic,
+                         false,
+                         Limited,
+                         "'tv' for --range (expected limited or full)"},
+        ColourOptionCase{"MatrixWithoutValue",
+                         {"--matrix"},
+                         false,
+                         false,
+                         Classic,
+                         false,
+                         Limited,
+                         "'--matrix' needs a value"},
+        ColourOptionCase{"MatrixWithCompare",
+                         {"--compare", "--matrix", "bt709", "a", "b"},
+                         false,
+                         false,
+                         Classic,
+                         false,
+                         Limited,
+                         "'--matrix' does not go with --compare"},
+        ColourOptionCase{"RangeBeforeCompare",
+                         {"--range", "full", "--compare", "a", "b"},
+                         false,
+                         false,
+                         Classic,
+                         false,
+                         Limited,
+                         "'--range' does not go with --compare"}),
+    [](const ::testing::TestParamInfo<ColourOptionCase>& info) {
+        return std::string(info.param.name);
+    });
+
 TEST(OptionsTest, HelpAndVersionAreFlags) {
     bool ok = false;
     std::string error;
