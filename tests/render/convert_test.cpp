@@ -15,28 +15,10 @@
 #include <vector>
 
 #include "render/convert_reference.h"
+#include "tests/render/convert_cases.h"
 #include "tests/vector_targets.h"
 
 namespace {
-
-using ConvertFunction = void (*)(const FramePlanes*, const ConvertParameters&, RowRange, BYTE*,
-                                 ptrdiff_t);
-
-struct PixelSize {
-    const char* name;
-    ConvertFunction convert;
-    ConvertFunction reference;
-    int bytes;
-};
-
-const PixelSize kPixelSizes[] = {
-    {"Bits32", ConvertPicture32, ConvertPicture32Reference, 4},
-    {"Bits24", ConvertPicture24, ConvertPicture24Reference, 3},
-};
-
-void PrintTo(const PixelSize& size, std::ostream* out) {
-    *out << size.name;
-}
 
 constexpr BYTE kCanary = 0xA5;
 
@@ -154,22 +136,6 @@ constexpr int kQcifWidth = 176;
 constexpr int kQcifHeight = 144;
 constexpr int kCifWidth = 352;
 constexpr int kCifHeight = 288;
-
-std::string ViewName(int32_t view) {
-    switch (view) {
-        case ModeLumaDifference:
-            return "LumaDifference";
-        case ModeNormal:
-            return "Normal";
-        case ModeLuma:
-            return "Luma";
-        case ModeChroma:
-            return "Chroma";
-        default:
-            return view < 0 ? "ViewMinus" + std::to_string(-int64_t{view})
-                            : "View" + std::to_string(view);
-    }
-}
 
 // ---------------------------------------------------------------------------------------------
 // Colours of uniform frames: every pixel of both halves must have the expected bytes.
