@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dsp/colour_matrix.h"
 #include "platform/types.h"
 
 // The planes of one sequence's frame. Strides are the signed distance in bytes from the start of
@@ -82,6 +83,57 @@ void ChromaPixels32Reference(const FramePlanes& planes, size_t width, uint32_t d
 void ChromaPixels24Reference(const FramePlanes& planes, size_t width, uint32_t depth,
                              uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
                              ptrdiff_t pitch);
+
+// The colour and chroma views under a standard matrix (dsp/colour_matrix.h), in fixed point at
+// the samples' own depth: no sample is narrowed to 8 bits first. Each sample, clamped to the
+// depth's peak, is moved up to 16 bits (s16 = s << (16 - depth)), chroma then centred by taking
+// away 32768; each product with a coefficient keeps its high 16 bits, floored, in units of 1/32
+// of an output level, and the sum's level is floor(sum / 32), clamped to 0..255 (the offset
+// holds the half level that makes it round to nearest). Every step fits 16-bit lanes, so the
+// vector form computes the same bytes, and every pixel stays within 0.65 of a level of the
+// equations worked out exactly.
+//
+// The chroma view takes the luma at its black-to-white midpoint for the range, which is level
+// 127.5 whatever the range: 125.5 << (depth - 8) limited, (2^depth - 1) / 2 full.
+struct MatrixCoefficients {
+    uint32_t depth = 8;  // 8..16
+    uint16_t luma = 0;   // the level of s16 = (s16 · luma) >> 16, unsigned
+    int16_t offset = 0;  // added to every sum: the black level, and half a level for rounding
+    int16_t blueU = 0;   // (dU · blueU) >> 16, and so on, dU = U16 - 32768
+    int16_t greenU = 0;
+    int16_t greenV = 0;
+    int16_t redV = 0;
+};
+
+// The coefficients of one of Bt601, Bt709 and Bt2020 with a range at a depth of 8..16; for any
+// other matrix, range or depth they are all zero, `luma` too (which no known one has).
+MatrixCoefficients MatrixCoefficientsOf(ColourMatrix matrix, ColourRange range, uint32_t depth);
+
+// The sum that stands for luma in the chroma view: level 127.5 and the rounding half.
+constexpr int32_t kMatrixMidLuma = 4096;
+
+// Luma samples per chroma sample across and down: 2 and 2 (4:2:0), 2 and 1 (4:2:2), 1 and 1
+// (4:4:4); any other value is taken as 1.
+struct ChromaSubsampling {
+    uint32_t across = 2;
+    uint32_t down = 2;
+};
+
+// The colour and chroma views of one sequence under a matrix: each pixel from its own luma
+// sample (or the midpoint) and the chroma samples of its block, pair or pixel. A range may start
+// or end inside a block; odd sizes leave a last column or row of half blocks.
+void MatrixColour32Reference(const FramePlanes& planes, const MatrixCoefficients& matrix,
+                             ChromaSubsampling subsampling, size_t width, uint32_t rowBegin,
+                             uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
+void MatrixColour24Reference(const FramePlanes& planes, const MatrixCoefficients& matrix,
+                             ChromaSubsampling subsampling, size_t width, uint32_t rowBegin,
+                             uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
+void MatrixChroma32Reference(const FramePlanes& planes, const MatrixCoefficients& matrix,
+                             ChromaSubsampling subsampling, size_t width, uint32_t rowBegin,
+                             uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
+void MatrixChroma24Reference(const FramePlanes& planes, const MatrixCoefficients& matrix,
+                             ChromaSubsampling subsampling, size_t width, uint32_t rowBegin,
+                             uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
 
 // The luma view: each row of `luma1` as grey pixels, then, when `luma2` is not null, the same
 // row of `luma2` from column `width` on.

@@ -127,6 +127,55 @@ void ConvertBlocks(const FramePlanes& planes, size_t columns, uint32_t depth, ui
     }
 }
 
+// A sample of the matrices at 16 bits: clamped to the depth's peak and moved up.
+struct WideSamples {
+    const BYTE* row;
+    uint32_t depth;
+
+    int32_t operator[](ptrdiff_t x) const {
+        if (depth <= 8) {
+            return row[x] << 8;
+        }
+        const uint32_t word = row[2 * x] | (uint32_t{row[2 * x + 1]} << 8);
+        const uint32_t peak = (1u << depth) - 1;
+        return static_cast<int32_t>((word < peak ? word : peak) << (16 - depth));
+    }
+};
+
+// The floored high half of a 16 x 16-bit product, as a vector multiply gives it.
+int32_t High(int32_t sample, int32_t coefficient) {
+    return (sample * coefficient) >> 16;
+}
+
+BYTE MatrixLevel(int32_t sum) {
+    return ClampByte(sum >> 5);
+}
+
+template <int bytesPerPixel, bool chromaOnly>
+void ConvertMatrix(const FramePlanes& planes, const MatrixCoefficients& matrix,
+                   ChromaSubsampling subsampling, size_t columns, uint32_t rowBegin,
+                   uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch) {
+    const int width = static_cast<int>(columns);
+    const int across = subsampling.across == 2 ? 2 : 1;
+    const int down = subsampling.down == 2 ? 2 : 1;
+    for (int y = static_cast<int>(rowBegin); y < static_cast<int>(rowEnd); ++y) {
+        BYTE* row = destination + y * pitch;
+        const WideSamples luma{planes.lumaPlane + y * planes.lumaStride, matrix.depth};
+        const WideSamples u{planes.uPlane + (y / down) * planes.uStride, matrix.depth};
+        const WideSamples v{planes.vPlane + (y / down) * planes.vStride, matrix.depth};
+        for (int x = 0; x < width; ++x) {
+            const int32_t base =
+                chromaOnly ? kMatrixMidLuma : High(luma[x], matrix.luma) + matrix.offset;
+            const int32_t du = u[x / across] - 32768;
+            const int32_t dv = v[x / across] - 32768;
+            WritePixel<bytesPerPixel>(
+                row + x * bytesPerPixel, MatrixLevel(base + High(du, matrix.blueU)),
+                MatrixLevel(base + High(du, matrix.greenU) + High(dv, matrix.greenV)),
+                MatrixLevel(base + High(dv, matrix.redV)));
+        }
+    }
+}
+
 // The shifted difference is compared before shifting: 255 << 31 does not fit in 32 bits.
 BYTE AmplifiedDifference(uint32_t luma1, uint32_t luma2, unsigned shift) {
     const uint32_t difference = luma1 > luma2 ? luma1 - luma2 : luma2 - luma1;
@@ -233,3 +282,16 @@ void LumaDifferenceRows24Reference(const BYTE* luma1, ptrdiff_t stride1, const B
     ConvertGrey<3, true>(luma1, stride1, luma2, stride2, width, depth, shift % 32u, rowBegin,
                          rowEnd, destination, pitch);
 }
+
+#define TOVELIX_MATRIX_REFERENCE(NAME, BYTES, CHROMA_ONLY)                                      \
+    void NAME(const FramePlanes& planes, const MatrixCoefficients& matrix,                      \
+              ChromaSubsampling subsampling, size_t width, uint32_t rowBegin, uint32_t rowEnd,  \
+              BYTE* destination, ptrdiff_t pitch) {                                             \
+        ConvertMatrix<BYTES, CHROMA_ONLY>(planes, matrix, subsampling, width, rowBegin, rowEnd, \
+                                          destination, pitch);                                  \
+    }
+TOVELIX_MATRIX_REFERENCE(MatrixColour32Reference, 4, false)
+TOVELIX_MATRIX_REFERENCE(MatrixColour24Reference, 3, false)
+TOVELIX_MATRIX_REFERENCE(MatrixChroma32Reference, 4, true)
+TOVELIX_MATRIX_REFERENCE(MatrixChroma24Reference, 3, true)
+#undef TOVELIX_MATRIX_REFERENCE

@@ -16,18 +16,24 @@ struct ViewKernels {
     decltype(&ChromaPixels32Reference) chromaPixels;
     decltype(&LumaRows32) luma;
     decltype(&LumaDifferenceRows32) difference;
+    decltype(&MatrixColour32Reference) matrixColour;
+    decltype(&MatrixChroma32Reference) matrixChroma;
 };
 
-constexpr ViewKernels kKernels32{ColourBlocks32,          ChromaBlocks32, ColourPixels32Reference,
-                                 ChromaPixels32Reference, LumaRows32,     LumaDifferenceRows32};
-constexpr ViewKernels kKernels24{ColourBlocks24,          ChromaBlocks24, ColourPixels24Reference,
-                                 ChromaPixels24Reference, LumaRows24,     LumaDifferenceRows24};
+constexpr ViewKernels kKernels32{
+    ColourBlocks32, ChromaBlocks32,       ColourPixels32Reference, ChromaPixels32Reference,
+    LumaRows32,     LumaDifferenceRows32, MatrixColour32Reference, MatrixChroma32Reference};
+constexpr ViewKernels kKernels24{
+    ColourBlocks24, ChromaBlocks24,       ColourPixels24Reference, ChromaPixels24Reference,
+    LumaRows24,     LumaDifferenceRows24, MatrixColour24Reference, MatrixChroma24Reference};
 constexpr ViewKernels kReferences32{ColourBlocks32Reference, ChromaBlocks32Reference,
                                     ColourPixels32Reference, ChromaPixels32Reference,
-                                    LumaRows32Reference,     LumaDifferenceRows32Reference};
+                                    LumaRows32Reference,     LumaDifferenceRows32Reference,
+                                    MatrixColour32Reference, MatrixChroma32Reference};
 constexpr ViewKernels kReferences24{ColourBlocks24Reference, ChromaBlocks24Reference,
                                     ColourPixels24Reference, ChromaPixels24Reference,
-                                    LumaRows24Reference,     LumaDifferenceRows24Reference};
+                                    LumaRows24Reference,     LumaDifferenceRows24Reference,
+                                    MatrixColour24Reference, MatrixChroma24Reference};
 
 using BlockKernel = decltype(&ColourBlocks32);
 
@@ -54,6 +60,25 @@ void ConvertColour(BlockKernel blocks, BlockKernel pixels, const FramePlanes& pl
         row.uPlane += down * planes.uStride;
         row.vPlane += down * planes.vStride;
         blocks(row, width, depth, y, y + 1, destination, pitch);
+    }
+}
+
+// The colour or chroma view under a standard matrix: the coefficients worked out once a call.
+void ConvertMatrix(decltype(&MatrixColour32Reference) kernel, int bytesPerPixel,
+                   const FramePlanes* planes, const ConvertParameters& parameters, uint32_t begin,
+                   uint32_t end, BYTE* destination, ptrdiff_t pitch) {
+    const MatrixCoefficients matrix =
+        MatrixCoefficientsOf(parameters.matrix, parameters.range, parameters.bitDepth);
+    if (matrix.luma == 0) {
+        // As for a view: a matrix or range this program does not know draws nothing.
+        return;
+    }
+    const ChromaSubsampling subsampling{parameters.chromaSubsamplingX,
+                                        parameters.chromaSubsamplingY};
+    const size_t width = parameters.width;
+    for (int s = 0; s < (parameters.sequences == 2 ? 2 : 1); ++s) {
+        kernel(planes[s], matrix, subsampling, width, begin, end,
+               destination + static_cast<ptrdiff_t>(s * width * bytesPerPixel), pitch);
     }
 }
 
@@ -87,6 +112,11 @@ void ConvertWith(const ViewKernels& kernels, int bytesPerPixel, const FramePlane
         case ModeNormal:
         case ModeChroma: {
             const bool colour = parameters.view == ModeNormal;
+            if (parameters.matrix != ColourMatrix::Classic) {
+                ConvertMatrix(colour ? kernels.matrixColour : kernels.matrixChroma, bytesPerPixel,
+                              planes, parameters, rows.begin, end, destination, pitch);
+                break;
+            }
             for (int s = 0; s < sequences; ++s) {
                 ConvertColour(colour ? kernels.colour : kernels.chroma,
                               colour ? kernels.colourPixels : kernels.chromaPixels, planes[s],

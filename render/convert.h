@@ -7,9 +7,10 @@
 // The planes hold W x H luma and, for 4:2:0, (W + 1) / 2 x (H + 1) / 2 samples of each chroma
 // (odd sizes too; (W + 1) / 2 x H for 4:2:2, W x H for 4:4:4), one byte each, or, when the depth
 // is above 8 bits, one little-endian 16-bit word each.
-// Deep samples are brought to 8 bits by rounding, (v + half) >> (depth - 8), 255 at most, and
-// then converted as 8-bit ones; the difference view alone takes them at full depth:
-// min(255, |Y1 - Y2| << shift) in their own units, so that a one-unit difference shows.
+// In the classic arithmetic deep samples are brought to 8 bits by rounding,
+// (v + half) >> (depth - 8), 255 at most, and then converted as 8-bit ones; the standard matrices
+// take them at full depth (MatrixCoefficients, dsp/convert_rows.h), and so does the difference
+// view: min(255, |Y1 - Y2| << shift) in their own units, so that a one-unit difference shows.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +38,9 @@ struct ConvertParameters {
     ViewMode view = ModeNormal;
     uint32_t shift = 0;  // of the difference view; taken modulo 32
     // The colour and chroma views' equations; the luma and difference views show samples as
-    // they are whatever the matrix.
+    // they are whatever the matrix. Under a standard matrix the chroma view takes every luma
+    // sample at the range's black-to-white midpoint, as the classic one takes 128. A matrix or
+    // range outside the enumerators draws nothing in those views.
     ColourMatrix matrix = ColourMatrix::Classic;
     ColourRange range = ColourRange::Limited;  // not looked at for Classic
 };
