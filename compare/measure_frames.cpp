@@ -21,8 +21,10 @@
 namespace {
 
 // About this much is read at a time per file and thread: large enough that the system calls
-// cost nothing next to the copy, small enough to stay in the caches of a core.
-constexpr uint64_t kDefaultBlockBytes = 4u << 20;
+// cost little next to the copy, small enough that both files' blocks are still in the core's
+// own cache when the figures are taken from them (4 MB blocks came back from memory: 10% more
+// time for PSNR on one core).
+constexpr uint64_t kDefaultBlockBytes = 256u << 10;
 
 // A plane as the file stores it (one component, or the U V pairs of a semi-planar layout) and
 // the shape of each component in it.
