@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // make_demo: writes a pair of sequences to compare with the viewer.
 //
-//   make_demo [--size WxH] [--frames N] [--pix-fmt FMT] [--y4m] FOLDER [FRAMES]
+//   make_demo [--size WxH] [--frames N] [--pix-fmt FMT] [--y4m [--frame-params TEXT]]
+//             FOLDER [FRAMES]
 //
 // FOLDER/original.* is a moving, colourful test pattern (colour bars, a rolling luma wave under
 // drifting hues, a bouncing disc and a progress bar along the bottom). FOLDER/decoded.* is the
@@ -10,11 +11,16 @@
 // in a short run of frames, so that the difference view has something to show.
 // With neither --size nor --pix-fmt the pair is 8-bit planar CIF, original.cif and decoded.cif.
 // Otherwise the names say the format the way the viewer reads it: original_1920x1080.yuv,
-// original_1280x720_yuv420p10le.yuv. FMT is yuv420p, yv12, nv12, nv21, yuv420p10le,
-// yuv420p12le or yuv420p16le; deep samples are the 8-bit pattern scaled up (v << (depth - 8)).
+// original_1280x720_yuv420p10le.yuv. FMT is any layout the viewer shows (yuv420p, yuv422p10be,
+// yuv444p16le, gray12le, yuyv422, nv12, ...); deep samples are the 8-bit pattern scaled up
+// (v << (depth - 8)), in the byte order the name says. Chroma is drawn at the layout's own
+// resolution; gray has none.
 // N (or FRAMES) defaults to 300 (ten seconds at 30 frames a second).
 // With --y4m the pair is original.y4m and decoded.y4m, whose headers say the size, the format
-// (planar 4:2:0 at any of the depths above) and the rate of 30 frames a second.
+// (planar 4:2:0, 4:2:2, 4:4:4 or mono, little-endian at any of the depths above) and the rate of
+// 30 frames a second. --frame-params TEXT puts TEXT on the FRAME line of every second frame
+// ("FRAME Ixyz"), so that the frames lie at uneven distances, as they do in streams whose
+// frames carry parameters.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -24,9 +30,11 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "sequence/sequence_format.h"
+#include "sequence/y4m.h"
 
 namespace {
 
@@ -38,19 +46,26 @@ constexpr int shiftFirst = 120;
 constexpr int shiftLast = 129;
 constexpr int shiftPixels = 3;
 
-// One frame's 8-bit planes. The pattern is drawn in CIF's proportions and stretched to the
-// size asked for, so that every size shows the same picture.
+// One frame's 8-bit planes, chroma at the layout's own subsampling (none for gray). The
+// pattern is drawn in CIF's proportions and stretched to the size asked for, so that every size
+// shows the same picture.
 struct Frame {
     explicit Frame(const SequenceFormat& format)
         : width(static_cast<int>(format.width)),
           height(static_cast<int>(format.height)),
-          chromaWidth((width + 1) / 2),
-          chromaHeight((height + 1) / 2),
+          subsamplingX(static_cast<int>(LayoutRow(format.layout).chromaSubsamplingX)),
+          subsamplingY(static_cast<int>(LayoutRow(format.layout).chromaSubsamplingY)),
+          hasChroma(!StoresNoChroma(format.layout)),
+          chromaWidth(hasChroma ? (width + subsamplingX - 1) / subsamplingX : 0),
+          chromaHeight(hasChroma ? (height + subsamplingY - 1) / subsamplingY : 0),
           luma(static_cast<size_t>(width) * height),
           firstChroma(static_cast<size_t>(chromaWidth) * chromaHeight),
           secondChroma(firstChroma.size()) {}
     int width;
     int height;
+    int subsamplingX;
+    int subsamplingY;
+    bool hasChroma;
     int chromaWidth;
     int chromaHeight;
     std::vector<uint8_t> luma;
@@ -108,19 +123,24 @@ void DrawPattern(int frame, int frameCount, Frame& out) {
         }
     }
     const int chromaWidth = out.chromaWidth;
+    // CIF units per chroma sample, halved: exactly ux and uy for 4:2:0, whose chroma keeps the
+    // arithmetic (and so the bytes) it has always had.
+    const double cux = ux * out.subsamplingX / 2;
+    const double cuy = uy * out.subsamplingY / 2;
     for (int j = 0; j < out.chromaHeight; ++j) {
+        const int lumaRow = out.subsamplingY * j;
         for (int i = 0; i < chromaWidth; ++i) {
             double first;
             double second;
-            if (2 * j < barRows) {
+            if (lumaRow < barRows) {
                 first = bars[i * 8 / chromaWidth].first;
                 second = bars[i * 8 / chromaWidth].second;
-            } else if (2 * j >= height - progressRows) {
+            } else if (lumaRow >= height - progressRows) {
                 first = 128;
                 second = 128;
             } else {
-                first = 128 + 90 * std::cos(2 * pi * (i * ux / 176.0 + frame / 150.0));
-                second = 128 + 90 * std::sin(2 * pi * (j * uy / 144.0 + frame / 100.0));
+                first = 128 + 90 * std::cos(2 * pi * (i * cux / 176.0 + frame / 150.0));
+                second = 128 + 90 * std::sin(2 * pi * (j * cuy / 144.0 + frame / 100.0));
             }
             out.firstChroma[static_cast<size_t>(j) * chromaWidth + i] = Clamp(first);
             out.secondChroma[static_cast<size_t>(j) * chromaWidth + i] = Clamp(second);
@@ -137,12 +157,12 @@ uint32_t NextNoise(uint32_t& state) {
 // Keeps each block's mean and only a coarse step of the detail around it, as a coarse quantiser
 // does (`step` is the quantiser's step), with a little noise on top. Blocks at the right and
 // bottom edges of a size that is no multiple of the block are cut short.
-void QuantiseBlocks(std::vector<uint8_t>& plane, int planeWidth, int planeHeight, int blockSize,
-                    int step, uint32_t& noise) {
-    for (int by = 0; by < planeHeight; by += blockSize) {
-        const int bottom = std::min(by + blockSize, planeHeight);
-        for (int bx = 0; bx < planeWidth; bx += blockSize) {
-            const int right = std::min(bx + blockSize, planeWidth);
+void QuantiseBlocks(std::vector<uint8_t>& plane, int planeWidth, int planeHeight, int blockWidth,
+                    int blockHeight, int step, uint32_t& noise) {
+    for (int by = 0; by < planeHeight; by += blockHeight) {
+        const int bottom = std::min(by + blockHeight, planeHeight);
+        for (int bx = 0; bx < planeWidth; bx += blockWidth) {
+            const int right = std::min(bx + blockWidth, planeWidth);
             int sum = 0;
             for (int y = by; y < bottom; ++y) {
                 for (int x = bx; x < right; ++x) {
@@ -172,43 +192,61 @@ void ShiftRight(std::vector<uint8_t>& plane, int planeWidth, int planeHeight, in
 }
 
 void Degrade(int frame, Frame& picture, uint32_t& noise) {
+    // A chroma sample covers subsamplingX luma columns: the shift in its own units, rounded up.
+    const int chromaShift = (shiftPixels + picture.subsamplingX - 1) / picture.subsamplingX;
     if (frame >= shiftFirst && frame <= shiftLast) {
         ShiftRight(picture.luma, picture.width, picture.height, shiftPixels);
-        ShiftRight(picture.firstChroma, picture.chromaWidth, picture.chromaHeight,
-                   (shiftPixels + 1) / 2);
-        ShiftRight(picture.secondChroma, picture.chromaWidth, picture.chromaHeight,
-                   (shiftPixels + 1) / 2);
+        ShiftRight(picture.firstChroma, picture.chromaWidth, picture.chromaHeight, chromaShift);
+        ShiftRight(picture.secondChroma, picture.chromaWidth, picture.chromaHeight, chromaShift);
     }
-    QuantiseBlocks(picture.luma, picture.width, picture.height, block, 12, noise);
-    QuantiseBlocks(picture.firstChroma, picture.chromaWidth, picture.chromaHeight, block / 2, 24,
-                   noise);
-    QuantiseBlocks(picture.secondChroma, picture.chromaWidth, picture.chromaHeight, block / 2, 24,
-                   noise);
+    QuantiseBlocks(picture.luma, picture.width, picture.height, block, block, 12, noise);
+    if (!picture.hasChroma) {
+        return;
+    }
+    // The chroma blocks of the luma's 8 x 8.
+    const int chromaBlockWidth = block / picture.subsamplingX;
+    const int chromaBlockHeight = block / picture.subsamplingY;
+    QuantiseBlocks(picture.firstChroma, picture.chromaWidth, picture.chromaHeight, chromaBlockWidth,
+                   chromaBlockHeight, 24, noise);
+    QuantiseBlocks(picture.secondChroma, picture.chromaWidth, picture.chromaHeight,
+                   chromaBlockWidth, chromaBlockHeight, 24, noise);
 }
 
 // Lays a frame out as `format` stores it and writes it: planes in their order, chroma pairs
-// interleaved for the semi-planar layouts, deep samples as 16-bit little-endian words.
-// A y4m file's frames each follow a line of their own.
+// interleaved for the semi-planar layouts, each pixel pair's Y0 U Y1 V (or U Y0 V Y1) for the
+// packed ones, deep samples as 16-bit words in the layout's byte order. A y4m file's frames each
+// follow a line of their own: "FRAME", and on every second frame `frameParameters` after it.
 class FrameWriter {
   public:
-    FrameWriter(const SequenceFormat& format, bool y4m) : format(format), y4m(y4m) {}
+    FrameWriter(const SequenceFormat& format, bool y4m, std::string frameParameters)
+        : format(format), y4m(y4m), frameParameters(std::move(frameParameters)) {}
 
-    bool Write(std::FILE* file, const Frame& picture) {
+    // `frame` counts from 0: frames 1, 3, 5 ... (from 1) carry the parameters.
+    bool Write(std::FILE* file, const Frame& picture, int frame) {
         const bool swapped = StoresVFirst(format.layout);
         const std::vector<uint8_t>& first = swapped ? picture.secondChroma : picture.firstChroma;
         const std::vector<uint8_t>& second = swapped ? picture.firstChroma : picture.secondChroma;
         bytes.clear();
         if (y4m) {
-            const char line[] = "FRAME\n";
-            bytes.insert(bytes.end(), line, line + sizeof line - 1);
+            std::string line = "FRAME";
+            if (!frameParameters.empty() && frame % 2 == 1) {
+                line += " " + frameParameters;
+            }
+            line += "\n";
+            bytes.insert(bytes.end(), line.begin(), line.end());
         }
-        Append(picture.luma);
-        if (IsSemiPlanar(format.layout)) {
+        const ChromaStorage storage = LayoutRow(format.layout).storage;
+        if (storage == ChromaPacked) {
+            AppendPackedPairs(picture);
+        } else {
+            Append(picture.luma);
+        }
+        if (storage == ChromaSemiPlanar) {
             for (size_t i = 0; i < first.size(); ++i) {
                 AppendSample(first[i]);
                 AppendSample(second[i]);
             }
-        } else {
+        } else if (storage == ChromaPlanar) {
             Append(first);
             Append(second);
         }
@@ -221,27 +259,78 @@ class FrameWriter {
             AppendSample(sample);
         }
     }
+    // The packed layouts hold 4:2:2 chroma, one U and one V for each pixel pair of a row.
+    void AppendPackedPairs(const Frame& picture) {
+        const bool lumaFirst = format.layout == LayoutPackedYuyv;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int pair = 0; pair < picture.width / 2; ++pair) {
+                const size_t at = static_cast<size_t>(y) * picture.width + 2 * pair;
+                const size_t chroma = static_cast<size_t>(y) * picture.chromaWidth + pair;
+                const uint8_t quad[4] = {picture.luma[at], picture.firstChroma[chroma],
+                                         picture.luma[at + 1], picture.secondChroma[chroma]};
+                const uint8_t reordered[4] = {quad[1], quad[0], quad[3], quad[2]};
+                const uint8_t* stored = lumaFirst ? quad : reordered;
+                bytes.insert(bytes.end(), stored, stored + 4);
+            }
+        }
+    }
     void AppendSample(uint8_t sample) {
         if (format.bitDepth <= 8) {
             bytes.push_back(sample);
             return;
         }
         const uint32_t deep = static_cast<uint32_t>(sample) << (format.bitDepth - 8);
-        bytes.push_back(static_cast<uint8_t>(deep & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(deep >> 8));
+        const uint8_t low = static_cast<uint8_t>(deep & 0xFF);
+        const uint8_t high = static_cast<uint8_t>(deep >> 8);
+        const bool bigEndian = StoresBigEndian(format.layout);
+        bytes.push_back(bigEndian ? high : low);
+        bytes.push_back(bigEndian ? low : high);
     }
 
     SequenceFormat format;
     bool y4m;
+    std::string frameParameters;
     std::vector<uint8_t> bytes;
 };
 
-// The stream header of a y4m file of `format` (planar 4:2:0) at 30 frames a second.
+// The y4m C token of a planar little-endian format ("420jpeg", "422p10", "mono12"), or empty
+// for a layout a y4m file cannot hold (swapped or interleaved chroma, packed pairs, big-endian
+// words).
+std::string Y4mChromaToken(const SequenceFormat& format) {
+    const PixelFormatRow& row = LayoutRow(format.layout);
+    if (!IsPlanarYuv(format.layout) || StoresBigEndian(format.layout)) {
+        return {};
+    }
+    std::string token;
+    if (row.storage == ChromaNone) {
+        token = "mono";
+    } else if (row.chromaSubsamplingX == 1) {
+        token = "444";
+    } else if (row.chromaSubsamplingY == 1) {
+        token = "422";
+    } else {
+        token = "420";
+    }
+    if (format.bitDepth > 8) {
+        return token + (row.storage == ChromaNone ? "" : "p") + std::to_string(format.bitDepth);
+    }
+    // ffmpeg's word for its 8-bit 4:2:0, chroma sited as in JPEG.
+    return token == "420" ? std::string("420jpeg") : token;
+}
+
+// The stream header of a y4m file of `format` at 30 frames a second.
 std::string Y4mHeaderOf(const SequenceFormat& format) {
-    const std::string samples =
-        format.bitDepth > 8 ? "420p" + std::to_string(format.bitDepth) : std::string("420jpeg");
     return "YUV4MPEG2 W" + std::to_string(format.width) + " H" + std::to_string(format.height) +
-           " F30:1 Ip A1:1 C" + samples + "\n";
+           " F30:1 Ip A1:1 C" + Y4mChromaToken(format) + "\n";
+}
+
+// Whether TEXT can stand after "FRAME " in a y4m frame line: printable, with no line end, and
+// short enough for a reader's line limit.
+bool IsFrameParameterText(const std::string& text) {
+    if (text.empty() || text.size() + sizeof "FRAME \n" > kY4mLineLimit) {
+        return false;
+    }
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
 }
 
 int Fail(const std::string& what) {
@@ -250,7 +339,8 @@ int Fail(const std::string& what) {
 }
 
 constexpr char kUsage[] =
-    "usage: make_demo [--size WxH] [--frames N] [--pix-fmt FMT] [--y4m] FOLDER [FRAMES]\n";
+    "usage: make_demo [--size WxH] [--frames N] [--pix-fmt FMT] [--y4m [--frame-params TEXT]]\n"
+    "                 FOLDER [FRAMES]\n";
 
 int Usage(const std::string& what) {
     std::fprintf(stderr, "make_demo: %s\n%s", what.c_str(), kUsage);
@@ -290,10 +380,12 @@ int main(int argc, char** argv) {
     bool plainCif = true;
     bool y4m = false;
     int frameCount = 300;
+    std::string frameParameters;
     std::vector<const char*> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        const bool takesValue = option == "--size" || option == "--frames" || option == "--pix-fmt";
+        const bool takesValue = option == "--size" || option == "--frames" ||
+                                option == "--pix-fmt" || option == "--frame-params";
         if (option == "--y4m") {
             y4m = true;
             continue;
@@ -319,9 +411,16 @@ int main(int argc, char** argv) {
             plainCif = false;
         } else if (option == "--pix-fmt") {
             if (!ParsePixelFormatName(value, &format.layout, &format.bitDepth)) {
-                return Usage(std::string("unknown pixel format ") + value);
+                return Usage(std::string("unknown pixel format ") + value +
+                             " (known: " + PixelFormatNames() + ")");
             }
             plainCif = false;
+        } else if (option == "--frame-params") {
+            frameParameters = value;
+            if (!IsFrameParameterText(frameParameters)) {
+                return Usage("--frame-params needs printable text without a line end, at most " +
+                             std::to_string(kY4mLineLimit - 8) + " bytes, such as Ixyz");
+            }
         } else if (!ReadFrameCount(value, &frameCount)) {
             return Usage(std::string("--frames must be a number from 1 to 100000, not ") + value);
         }
@@ -330,9 +429,17 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (y4m && format.layout != LayoutPlanar) {
-        return Usage(std::string("y4m files hold planar frames: ") +
+    if (!FormatIsValid(format)) {
+        return Usage(std::string(PixelFormatNameOf(format.layout, format.bitDepth)) +
+                     " holds whole pixel pairs: the width must be even, not " +
+                     std::to_string(format.width));
+    }
+    if (y4m && Y4mChromaToken(format).empty()) {
+        return Usage(std::string("y4m files hold planar frames with little-endian words: ") +
                      PixelFormatNameOf(format.layout, format.bitDepth) + " cannot be written so");
+    }
+    if (!frameParameters.empty() && !y4m) {
+        return Usage("--frame-params is for y4m files: add --y4m");
     }
     if (positional.size() == 2 && !ReadFrameCount(positional[1], &frameCount)) {
         return Fail(std::string("FRAMES must be a number from 1 to 100000, not ") + positional[1]);
@@ -359,7 +466,7 @@ int main(int argc, char** argv) {
     }
 
     Frame picture(format);
-    FrameWriter writer(format, y4m);
+    FrameWriter writer(format, y4m, frameParameters);
     uint32_t noise = 12345;
     bool written = true;
     if (y4m) {
@@ -369,9 +476,9 @@ int main(int argc, char** argv) {
     }
     for (int frame = 0; frame < frameCount && written; ++frame) {
         DrawPattern(frame, frameCount, picture);
-        written = writer.Write(original, picture);
+        written = writer.Write(original, picture, frame);
         Degrade(frame, picture, noise);
-        written = written && writer.Write(decoded, picture);
+        written = written && writer.Write(decoded, picture, frame);
     }
     const bool closed = std::fclose(original) == 0;
     const bool closedToo = std::fclose(decoded) == 0;
