@@ -135,7 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{
             "AnOptionAfterAPatternIsASecondPath", {"O*.CIF", "--help"}, OutcomeShowsOne},
         CommandLineCase{
-            "AnExistingNameWithAStarIsThatFile", {"c*_cif.yuv", "two.cif"}, OutcomeShowsTwo},
+            // CIF by its name, not its extension: the classic colours asked for, as NormalColour
+            // works them out.
+            "AnExistingNameWithAStarIsThatFile", ClassicColours({"c*_cif.yuv", "two.cif"}),
+            OutcomeShowsTwo},
         CommandLineCase{"NothingIsExpandedAfterTheEndOfOptions",
                         {"--", "o*.cif", "two.cif"},
                         OutcomeBoxThenExits,

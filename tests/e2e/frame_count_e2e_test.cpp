@@ -40,7 +40,7 @@ class FrameCountTest : public ViewerTest {
 // last: a second Right then shows frame 2 (all zero bytes), not frame 1 once more.
 TEST_F(FrameCountTest, TheLastCountableFrameWrapsToTheFirst) {
     const std::string path = WriteSparse("huge.yuv", kMostFrames);
-    StartViewer({"-s", "2x2", path});
+    StartViewer(ClassicColours({"-s", "2x2", path}));
     Press(XK_F5);  // the picture over the whole screen
     ASSERT_TRUE(Shows(400, 300, NormalColour(1)));
     Press(XK_End);

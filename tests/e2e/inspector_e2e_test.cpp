@@ -116,7 +116,7 @@ TEST_F(InspectorTest, NamesAKnownSampleOfAnEightBitPair) {
                 [](int, int x, int y) { return Ramp(x, y); });
     WriteFrames(folder_ / "b_640x360.yuv", {640, 360, false, 8, 92, 197}, 2,
                 [](int, int x, int y) { return std::max(0, Ramp(x, y) - 5); });
-    StartViewer({Path("a_640x360.yuv"), Path("b_640x360.yuv")});
+    StartViewer(ClassicColours({Path("a_640x360.yuv"), Path("b_640x360.yuv")}));
     // 1280 x 360 at 1x from (320, 360); the pointer on A's sample (17, 23).
     ASSERT_TRUE(Shows(960, 540, Colour(std::max(0, Ramp(0, 180) - 5), 92, 197)));
     Press(XK_i);
@@ -136,7 +136,7 @@ TEST_F(InspectorTest, NamesAKnownSampleOfATenBitPairInItsOwnUnits) {
                 [](int, int x, int y) { return 600 + x + y; });
     WriteFrames(folder_ / "b_320x180_10bit.yuv", FrameSpec{320, 180, false, 10, 515, 690}, 2,
                 [](int, int x, int y) { return 601 + x + y; });
-    StartViewer({Path("a_320x180_10bit.yuv"), Path("b_320x180_10bit.yuv")});
+    StartViewer(ClassicColours({Path("a_320x180_10bit.yuv"), Path("b_320x180_10bit.yuv")}));
     // 640 x 180 at 1x from (640, 450).
     ASSERT_TRUE(WaitUntil([this] { return !(PixelAt(700, 500) == Grey(0)); }));
     Press(XK_i);

@@ -22,7 +22,7 @@ class JumpTest : public ViewerTest {
     void StartLong() {
         WriteFrames(folder_ / "long_64x48.yuv", {64, 48}, kFrames,
                     [](int frame, int, int) { return JumpLuma(frame); });
-        StartViewer({Path("long_64x48.yuv")});
+        StartViewer(ClassicColours({Path("long_64x48.yuv")}));
         ASSERT_TRUE(ShowsFrame(1));
     }
 

@@ -107,7 +107,7 @@ class OffsetTest : public ViewerTest {
 };
 
 TEST_F(OffsetTest, TwoPressesOfRightBracketPairFrameKWithFrameKPlusTwo) {
-    StartViewer({Path("first_64x48.yuv"), Path("second_64x48.yuv")});
+    StartViewer(ClassicColours({Path("first_64x48.yuv"), Path("second_64x48.yuv")}));
     ASSERT_TRUE(Shows(kRightX, kY, Grey(kBase - 1)));
     Press(XK_bracketright);
     ASSERT_TRUE(Shows(kRightX, kY, Grey(kBase)));
@@ -127,7 +127,7 @@ TEST_F(OffsetTest, TwoPressesOfRightBracketPairFrameKWithFrameKPlusTwo) {
 // The line under the info line at offset 2 ends in the PSNR line of the pair as the files
 // would give it with the two frames cut away; the comparison at --offset 2 measures that pair.
 TEST_F(OffsetTest, ThePsnrLineAfterTwoBracketsIsThatOfTheComparisonAtOffsetTwo) {
-    StartViewer({Path("first_64x48.yuv"), Path("later_64x48.yuv")});
+    StartViewer(ClassicColours({Path("first_64x48.yuv"), Path("later_64x48.yuv")}));
     ASSERT_TRUE(Shows(kRightX, kY, Grey(kBase + 1)));
     ShowFifthPairWithPsnr(kBase + 5);
     TextRow cut;
@@ -138,7 +138,7 @@ TEST_F(OffsetTest, ThePsnrLineAfterTwoBracketsIsThatOfTheComparisonAtOffsetTwo) 
     Press(XK_Escape);
     ASSERT_EQ(viewer_.WaitForExit(), std::optional<int>(0));
 
-    StartViewer({Path("first_64x48.yuv"), Path("second_64x48.yuv")});
+    StartViewer(ClassicColours({Path("first_64x48.yuv"), Path("second_64x48.yuv")}));
     ASSERT_TRUE(Shows(kRightX, kY, Grey(kBase - 1)));
     Press(XK_bracketright);
     Press(XK_bracketright);

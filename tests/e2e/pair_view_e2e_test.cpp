@@ -27,7 +27,7 @@ class PairViewTest : public ViewerTest {
                     [](int, int x, int y) { return First(x, y); });
         WriteFrames(folder_ / "b_640x480.yuv", {kWidth, kHeight}, 2,
                     [](int, int x, int y) { return Second(x, y); });
-        StartViewer({Path("a_640x480.yuv"), Path("b_640x480.yuv")});
+        StartViewer(ClassicColours({Path("a_640x480.yuv"), Path("b_640x480.yuv")}));
         // Side by side at 1x on a page of the screen's size: sequence 1 from x = -240.
         ASSERT_TRUE(Shows(400, 300, Grey(Second(0, 240))));
     }

@@ -2,7 +2,7 @@
 // The real viewer on pictures other than CIF: 1080p on a screen of its size, one to one and
 // fitted, a 10-bit pair in the difference view, interleaved chroma. The files are named as
 // test sequences are, so that the viewer finds their size and layout in the name.
-#include "viewer_fixture.h"
+#include "expected_picture.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ int FinePattern(int frame, int x, int y) {
 
 TEST_F(LargeScreenTest, OneFullHdPictureAtOneToOneIsShownPixelForPixel) {
     WriteFrames(folder_ / "still_1920x1080.yuv", {1920, 1080}, 2, FinePattern);
-    StartViewer({Path("still_1920x1080.yuv")});
+    StartViewer(ClassicColours({Path("still_1920x1080.yuv")}));
     ASSERT_TRUE(Shows(960, 540, Grey(FinePattern(1, 960, 540))));
     const Screenshot screen(display_);
     int wrong = 0;
@@ -44,7 +44,7 @@ TEST_F(LargeScreenTest, TwoFullHdPicturesFitTheWidthAtHalfTheirHeight) {
                 [](int, int x, int y) { return BlockPattern(x, y); });
     WriteFrames(folder_ / "right_1920x1080.yuv", {1920, 1080}, 2,
                 [](int, int x, int y) { return BlockPattern(x, y) + 20; });
-    StartViewer({Path("left_1920x1080.yuv"), Path("right_1920x1080.yuv")});
+    StartViewer(ClassicColours({Path("left_1920x1080.yuv"), Path("right_1920x1080.yuv")}));
     // At 1x the pair is 1:1, its middle at the screen's: sequence 2 begins at column 960.
     ASSERT_TRUE(Shows(960, 540, Grey(BlockPattern(0, 540) + 20)));
     Press(XK_F5);
@@ -73,7 +73,7 @@ TEST_F(LargeScreenTest, ATenBitPairOneUnitApartShowsInTheDifferenceView) {
     const FrameSpec deep{1280, 720, false, 10, 512, 512};
     WriteFrames(folder_ / "a_1280x720_10bit.yuv", deep, 2, [](int, int, int) { return 600; });
     WriteFrames(folder_ / "b_1280x720_10bit.yuv", deep, 2, [](int, int, int) { return 601; });
-    StartViewer({Path("a_1280x720_10bit.yuv"), Path("b_1280x720_10bit.yuv")});
+    StartViewer(ClassicColours({Path("a_1280x720_10bit.yuv"), Path("b_1280x720_10bit.yuv")}));
     ASSERT_TRUE(Shows(960, 540, Grey(150)));
     Press(XK_F5);
     // 2560 x 720 fitted to 1920 x 540: the halves' centres at 480 and 1440.
@@ -93,12 +93,14 @@ TEST_F(LargeScreenTest, ATenBitPairOneUnitApartShowsInTheDifferenceView) {
 TEST_F(ViewerTest, AnNv12FileShowsItsColoursAtOneToOne) {
     const FrameSpec nv12{640, 360, true, 8, 200, 50};
     WriteFrames(folder_ / "clip_640x360_nv12.yuv", nv12, 2, [](int, int, int) { return 100; });
+    const FormatResolution format = ResolvedFormatOf(Path("clip_640x360_nv12.yuv"));
+    const Rgb colour = ShownColour(format, 100, 200, 50);
+    ASSERT_FALSE(colour == ShownColour(format, 100, 50, 200));
     StartViewer({Path("clip_640x360_nv12.yuv")});
-    ASSERT_FALSE(Colour(100, 200, 50) == Colour(100, 50, 200));
     // The screen's own size as the mode: 640 x 360 in the middle of 800 x 600.
-    ASSERT_TRUE(Shows(400, 300, Colour(100, 200, 50)));
-    EXPECT_EQ(PixelAt(80, 120), Colour(100, 200, 50));
-    EXPECT_EQ(PixelAt(719, 479), Colour(100, 200, 50));
+    ASSERT_TRUE(Shows(400, 300, colour));
+    EXPECT_EQ(PixelAt(80, 120), colour);
+    EXPECT_EQ(PixelAt(719, 479), colour);
     EXPECT_EQ(PixelAt(79, 300), Grey(0));
     EXPECT_EQ(PixelAt(400, 480), Grey(0));
 }
@@ -126,7 +128,7 @@ TEST_P(WidePairTest, ShowsBothPicturesSideBySide) {
                 [](int frame, int, int) { return 50 + 10 * frame; });
     WriteFrames(folder_ / right, {c.width, c.height}, 2,
                 [](int frame, int, int) { return 150 + 10 * frame; });
-    StartViewer({Path(left.c_str()), Path(right.c_str())});
+    StartViewer(ClassicColours({Path(left.c_str()), Path(right.c_str())}));
     ASSERT_TRUE(Shows(410, 300, Grey(160))) << "sequence 2, frame 1";
     EXPECT_EQ(PixelAt(390, 300), Grey(60)) << "sequence 1, frame 1";
     EXPECT_EQ(ViewableSmallWindows(display_), 0) << "a box is on the screen";

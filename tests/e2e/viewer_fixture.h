@@ -528,6 +528,14 @@ inline int ViewableSmallWindows(Display* display) {
     return static_cast<int>(SmallWindows(display).size());
 }
 
+// The arguments with options before them that have the colour view use the classic arithmetic
+// whatever the files are named: 8-bit luma with neutral chroma is then shown as its own grey,
+// which the tests of placement, zoom and navigation compare with the samples they wrote.
+inline std::vector<std::string> ClassicColours(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--matrix", "classic"});
+    return arguments;
+}
+
 // Frames of any size, layout and depth: luma from `luma(frame, x, y)`, flat chroma U and V.
 struct FrameSpec {
     int width;

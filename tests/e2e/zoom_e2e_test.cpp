@@ -54,7 +54,7 @@ class TruePixelsTest : public LargeScreenTest {
     void Start4k() {
         WriteFrames(folder_ / "still_3840x2160.yuv", {3840, 2160}, 2,
                     [](int, int x, int y) { return Fine(x, y); });
-        StartViewer({Path("still_3840x2160.yuv")});
+        StartViewer(ClassicColours({Path("still_3840x2160.yuv")}));
     }
 };
 
@@ -111,7 +111,7 @@ TEST_F(TruePixelsTest, AWheelStepKeepsTheSampleUnderThePointer) {
 TEST_F(TruePixelsTest, ACifNamedByItsSizeIsExactlyTwiceAtF2) {
     WriteFrames(folder_ / "foreman_cif.yuv", {352, 288}, 2,
                 [](int, int x, int y) { return Fine(x, y); });
-    StartViewer({Path("foreman_cif.yuv")});
+    StartViewer(ClassicColours({Path("foreman_cif.yuv")}));
     // The screen's own mode: 1x is one to one in the middle of the screen.
     ASSERT_TRUE(Shows(784 + 10, 396 + 10, Grey(Fine(10, 10))));
     Press(XK_F2);
@@ -213,7 +213,7 @@ TEST_F(TruePixelsTest, At64xTheDigitsDrawnAreTheSamplesValues) {
                 [](int, int x, int y) { return Ramp(x, y); });
     WriteFrames(folder_ / "b_640x360.yuv", {640, 360}, 2,
                 [](int, int x, int y) { return std::max(0, Ramp(x, y) - 5); });
-    StartViewer({Path("a_640x360.yuv"), Path("b_640x360.yuv")});
+    StartViewer(ClassicColours({Path("a_640x360.yuv"), Path("b_640x360.yuv")}));
     // 1280 x 360 at 1x, from (320, 360): the screen's centre is on sample (640, 180), B's first.
     ASSERT_TRUE(Shows(960, 540, Grey(std::max(0, Ramp(0, 180) - 5))));
     // Fit (1.5x) comes between 1x and 2x; then 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64.

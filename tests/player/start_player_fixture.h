@@ -23,6 +23,8 @@
 #include "player/player_state.h"
 #include "player/release_player.h"
 #include "player/start_player.h"
+#include "render/convert.h"
+#include "render/loaded_frame.h"
 #include "tests/render/present_fixture.h"
 
 namespace player_testing {
@@ -157,10 +159,30 @@ class PlayerFixture : public ::testing::Test {
         const int pictureWidth = player.frameWidth * (player.sequenceCount > 1 ? 2 : 1);
         const int x = (page.width - pictureWidth) / 2 + player.frameWidth / 2;
         const int grey = Grey(page, x, page.height / 2);
-        if (grey < FrameLuma(1) || (grey - FrameLuma(0)) % 10 != 0) {
-            return -1;
+        for (int frame = 1; FrameLuma(frame) <= 255; ++frame) {
+            if (grey >= 0 && grey == ShownGrey(FrameLuma(frame))) {
+                return frame;
+            }
         }
-        return (grey - FrameLuma(0)) / 10;
+        return -1;
+    }
+
+    // The grey that the player's conversion, under the colour equations the record holds, makes
+    // of 8-bit luma `luma` with neutral chroma: the sample itself in the classic arithmetic,
+    // stretched from limited range under the standard matrices.
+    static int ShownGrey(int luma) {
+        ConvertParameters parameters = ConvertParametersOfPlayer();
+        parameters.width = 1;
+        parameters.height = 1;
+        parameters.bitDepth = 8;
+        parameters.sequences = 1;
+        parameters.view = ModeNormal;
+        const BYTE y = static_cast<BYTE>(luma);
+        const BYTE neutral = 128;
+        const FramePlanes planes = PackedFramePlanes(&y, &neutral, &neutral, parameters);
+        BYTE pixel[4] = {};
+        ConvertPicture32(&planes, parameters, AllRows(parameters), pixel, 4);
+        return pixel[0] == pixel[1] && pixel[1] == pixel[2] ? pixel[0] : -1;
     }
 
     // Whether the info line's white text is on the visible page, at its top left.
