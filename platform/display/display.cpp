@@ -96,10 +96,25 @@ struct PageOnScreen {
                        static_cast<int32_t>(held.width) * bytes, PixelFormat{bytes, 4, true}});
         const std::vector<int32_t> sourceRows =
             MapIndices(Mapping{rows, heldRows, part.top(), part.height()});
+        // The fills drawn over the blit go onto the same rows as they are written.
+        std::vector<Overlay> overlays;
+        for (const Surface::HeldBlit::Fill& fill : held.fills) {
+            const QRect filled = ScreenRect(fill.area).intersected(part);
+            if (filled.isEmpty()) {
+                continue;
+            }
+            Overlay overlay{filled.left() - picture.left(),
+                            filled.right() + 1 - picture.left(),
+                            filled.top() - part.top(),
+                            filled.bottom() + 1 - part.top(),
+                            {}};
+            std::memcpy(overlay.pixel, PixelOf(fill.color).bytes, sizeof(overlay.pixel));
+            overlays.push_back(overlay);
+        }
         ScaleRows(held.pixels.data(), static_cast<ptrdiff_t>(held.width) * bytes, sourceRows.data(),
                   part.height(), table, part.left() - picture.left(),
                   part.right() + 1 - picture.left(),
-                  screen + part.top() * pitch + picture.left() * 4, pitch, true);
+                  screen + part.top() * pitch + picture.left() * 4, pitch, true, overlays);
     }
 
     // `part` of the screen, inside the fitted page.

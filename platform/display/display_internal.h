@@ -51,6 +51,12 @@ struct FreeAligned {
 };
 using PageMemory = std::unique_ptr<uint8_t, FreeAligned>;
 
+// A colour as the pixels of a page hold it, and as the screen shows it: blue, green, red, 0xFF.
+struct PixelBytes {
+    uint8_t bytes[4];
+};
+PixelBytes PixelOf(COLORREF color);
+
 class Surface final : public IDirectDrawSurface2 {
   public:
     enum class Kind { front, back, offscreen };
@@ -98,6 +104,13 @@ class Surface final : public IDirectDrawSurface2 {
         // Where the page's pixels are the held blit's, not its memory's: the clip, less what
         // was drawn over since.
         QRegion valid;
+        // Fills of one colour drawn over the held blit since, in order (a line across the
+        // picture, say): part of what it stands for, so that they leave `valid` whole.
+        struct Fill {
+            QRect area;
+            COLORREF color;  // 0x00BBGGRR
+        };
+        std::vector<Fill> fills;
     };
     const HeldBlit& held() const { return heldBlit; }
     // Writes what the held blit stands for into the memory: everything that reads the page's
@@ -109,6 +122,9 @@ class Surface final : public IDirectDrawSurface2 {
             std::shared_ptr<DisplayCore> core);
     ~Surface();
     bool Busy() const { return locked || dc != nullptr; }
+    // Takes what `context` drew, when it drew only fills over the held blit, into the held
+    // blit's fills, so that the context need not write them; false (nothing taken) otherwise.
+    bool TakeFillsOverHeld(HDC__& context);
 
     const Kind surfaceKind;
     const DWORD surfaceWidth;

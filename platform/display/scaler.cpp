@@ -278,7 +278,7 @@ void StreamBytes(uint8_t* out, const uint8_t* in, size_t bytes) {
 
 void ScaleRows(const uint8_t* source, ptrdiff_t sourcePitch, const int32_t* sourceRows, int rows,
                const ColumnTable& columns, int first, int end, uint8_t* out, ptrdiff_t outPitch,
-               bool stream) {
+               bool stream, const std::vector<Overlay>& overlays) {
     if (first >= end || rows <= 0) {
         return;
     }
@@ -286,14 +286,34 @@ void ScaleRows(const uint8_t* source, ptrdiff_t sourcePitch, const int32_t* sour
     const size_t bytes = static_cast<size_t>(end - first) * static_cast<size_t>(outBytes);
     const ptrdiff_t skip = static_cast<ptrdiff_t>(first) * outBytes;
     // Each source row is scaled once into a row that stays in the cache, then written to
-    // every destination row that takes it.
+    // every destination row that takes it; the overlays over a row are laid on that copy, so
+    // it is scaled again only where the overlays that cover a row change.
     static std::vector<uint8_t> scaled;
     scaled.resize(static_cast<size_t>(columns.pixels()) * static_cast<size_t>(outBytes));
+    const size_t overlayCount = std::min<size_t>(overlays.size(), 32);
     int64_t previous = -1;
+    uint32_t laid = 0;
     for (int r = 0; r < rows; ++r) {
-        if (sourceRows[r] != previous) {
+        uint32_t covering = 0;
+        for (size_t o = 0; o < overlayCount; ++o) {
+            if (r >= overlays[o].top && r < overlays[o].bottom) {
+                covering |= uint32_t{1} << o;
+            }
+        }
+        if (sourceRows[r] != previous || covering != laid) {
             previous = sourceRows[r];
+            laid = covering;
             columns.Row(source + previous * sourcePitch, scaled.data(), first, end);
+            for (size_t o = 0; o < overlayCount; ++o) {
+                if ((covering & (uint32_t{1} << o)) == 0) {
+                    continue;
+                }
+                const Overlay& overlay = overlays[o];
+                for (int i = std::max(overlay.first, first); i < std::min(overlay.end, end); ++i) {
+                    std::memcpy(scaled.data() + static_cast<ptrdiff_t>(i) * outBytes, overlay.pixel,
+                                static_cast<size_t>(outBytes));
+                }
+            }
         }
         uint8_t* target = out + r * outPitch + skip;
         if (stream) {

@@ -125,14 +125,26 @@ ColumnTable MakeColumns(const ColumnSpec& spec);
 // few are kept, and a reference stays valid for at least the next seven other tables asked for.
 const ColumnTable& CachedColumns(const ColumnSpec& spec);
 
+// One colour over part of what ScaleRows writes: table pixels [first, end) of destination rows
+// [top, bottom) (counted from the first row written) take `pixel` (the destination's bytes)
+// instead of their source pixels.
+struct Overlay {
+    int first;
+    int end;
+    int top;
+    int bottom;
+    uint8_t pixel[4];
+};
+
 // Scales `rows` destination rows, destination row r taking source row sourceRows[r], and table
 // pixels [first, end) of each: `out` is where pixel 0 of the table goes in the first
 // destination row. A source row taken by several destination rows in a row is scaled once.
 // `stream`: the destination is never read back soon (the screen), so it is written past the
-// caches.
+// caches. The overlays, in order, are laid over each row before it is written, so each
+// destination pixel is still written once; at most 32 of them.
 void ScaleRows(const uint8_t* source, ptrdiff_t sourcePitch, const int32_t* sourceRows, int rows,
                const ColumnTable& columns, int first, int end, uint8_t* out, ptrdiff_t outPitch,
-               bool stream);
+               bool stream, const std::vector<Overlay>& overlays = {});
 
 // The first destination index from `destLeft` on that `stretch` maps to `source` or beyond
 // (destLeft + to when none does): where the part of a destination taken from a range of source

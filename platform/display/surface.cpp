@@ -78,7 +78,16 @@ bool Uncovered(const QRegion& b, const QRect& a) {
     return !b.subtracted(QRegion(a)).isEmpty();
 }
 
+// How many fills a held blit takes before it is written out instead.
+constexpr size_t maxHeldFills = 8;
+
 }  // namespace
+
+PixelBytes PixelOf(COLORREF color) {
+    // As a context fills a page: blue, green, red, and an opaque fourth byte.
+    return PixelBytes{{static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 8),
+                       static_cast<uint8_t>(color), 0xFF}};
+}
 
 void FreeAligned::operator()(uint8_t* bits) const {
     std::free(bits);
@@ -261,6 +270,7 @@ HRESULT Surface::Blt(LPRECT destRect, IDirectDrawSurface* source, LPRECT sourceR
         heldBlit.to = to;
         heldBlit.clip = clip;
         heldBlit.valid = QRegion(clip);
+        heldBlit.fills.clear();
     } else {
         heldBlit.valid -= QRegion(clip);
         StretchNearest(from->memory.get(), from->rowPitch, static_cast<LONG>(from->surfaceWidth),
@@ -278,8 +288,45 @@ void Surface::WriteHeldBlit() {
     for (const QRect& part : heldBlit.valid) {
         StretchNearest(heldBlit.pixels.data(), heldBlit.width * pixelBytes, heldBlit.width, source,
                        memory.get(), rowPitch, heldBlit.to, part, pixelBytes);
+        for (const HeldBlit::Fill& fill : heldBlit.fills) {
+            const QRect area = fill.area.intersected(part);
+            if (area.isEmpty()) {
+                continue;
+            }
+            const PixelBytes pixel = PixelOf(fill.color);
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                uint8_t* row = memory.get() + static_cast<ptrdiff_t>(y) * rowPitch;
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    std::memcpy(row + static_cast<ptrdiff_t>(x) * pixelBytes, pixel.bytes,
+                                static_cast<size_t>(pixelBytes));
+                }
+            }
+        }
     }
     heldBlit.valid = QRegion();
+    heldBlit.fills.clear();
+}
+
+bool Surface::TakeFillsOverHeld(HDC__& context) {
+    // Only a context that did nothing but fill, each fill inside what the held blit still
+    // covers and none covering all of it (that leaves nothing to hold); and not without end: a
+    // page filled over again and again has its held blit written out in the end.
+    if (!context.solidOnly || context.fills.empty() || heldBlit.valid.isEmpty() ||
+        heldBlit.fills.size() + context.fills.size() > maxHeldFills) {
+        return false;
+    }
+    for (const HDC__::SolidFill& fill : context.fills) {
+        if (!QRegion(fill.area).subtracted(heldBlit.valid).isEmpty() ||
+            !Uncovered(heldBlit.valid, fill.area)) {
+            return false;
+        }
+    }
+    for (const HDC__::SolidFill& fill : context.fills) {
+        heldBlit.fills.push_back({fill.area, fill.color});
+    }
+    // Under the held blit the memory does not count: the fills need not be written there.
+    context.fills.clear();
+    return true;
 }
 
 HRESULT Surface::Flip(IDirectDrawSurface* target, DWORD) {
@@ -382,11 +429,14 @@ HRESULT Surface::ReleaseDC(HDC context) {
         return DDERR_INVALIDPARAMS;
     }
     const QRegion drawn = dc->drawn;
+    // Fills within the held blit join it; anything else the context wrote into every pixel it
+    // drew on, where the held blit is then not needed.
+    if (!drawn.isEmpty() && !TakeFillsOverHeld(*dc)) {
+        heldBlit.valid -= drawn;
+    }
     platform::DeleteSurfaceDC(dc);
     dc = nullptr;
     if (!drawn.isEmpty()) {
-        // The context wrote every pixel it drew on: the held blit is not needed there.
-        heldBlit.valid -= drawn;
         Changed(drawn);
     }
     return DD_OK;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <functional>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/glyph_cache_internal.h"
@@ -19,6 +20,16 @@ struct HDC__ {
     // never blending with what was there: the display leaves a page's pixels unwritten where a
     // context is going to cover them anyway.
     QRegion drawn;
+    // While the context has drawn nothing but fills of one colour: those fills, in order, not
+    // yet written into the memory. The surface may take them as a description of what it shows
+    // instead; whatever it leaves is written before anything else is drawn, or when the context
+    // goes. Nothing can read the memory in between: the surface is busy while its context is out.
+    struct SolidFill {
+        QRect area;
+        COLORREF color;
+    };
+    std::vector<SolidFill> fills;
+    bool solidOnly = true;
     // Called before a drawing that may set pixels outside what it can report as drawn: the
     // surface brings all of its memory up to date first. May be empty.
     std::function<void()> beforeUnreportedDrawing;

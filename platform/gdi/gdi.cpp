@@ -31,6 +31,13 @@ QColor ColorOf(COLORREF color) {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
+void PaintPendingFills(HDC__& dc) {
+    for (const HDC__::SolidFill& fill : dc.fills) {
+        dc.painter.fillRect(fill.area, ColorOf(fill.color));
+    }
+    dc.fills.clear();
+}
+
 }  // namespace
 
 namespace platform {
@@ -75,6 +82,7 @@ void DeleteSurfaceDC(HDC dc) {
         return;
     }
     LiveContexts().erase(dc);
+    PaintPendingFills(*dc);
     dc->painter.end();
     delete dc;
 }
@@ -106,7 +114,13 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
                 .intersected(QRect(rect->left, rect->top,
                                    static_cast<int>(std::min<int64_t>(width, 1 << 30)),
                                    static_cast<int>(std::min<int64_t>(height, 1 << 30))));
-        live->painter.fillRect(area, ColorOf(brush->color));
+        if (live->solidOnly) {
+            if (!area.isEmpty()) {
+                live->fills.push_back({area, brush->color & 0xFFFFFF});
+            }
+        } else {
+            live->painter.fillRect(area, ColorOf(brush->color));
+        }
         live->drawn |= area;
     }
     return 1;
@@ -138,14 +152,18 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
         return FALSE;
     }
     const platform::GlyphCache& glyphs = platform::DefaultGlyphs();
-    if (glyphs.Draws(text, length)) {
+    const bool cached = glyphs.Draws(text, length);
+    // Text is in the system's 8-bit code page, one byte a character. Drawn by the painter, a
+    // glyph may reach out of the cells, where nothing reports it drawn: the surface's memory is
+    // brought up to date before anything of this call is written.
+    if (!cached && live->beforeUnreportedDrawing) {
+        live->beforeUnreportedDrawing();
+    }
+    PaintPendingFills(*live);
+    live->solidOnly = false;
+    if (cached) {
         live->drawn += glyphs.Draw(live->image, x, y, text, length, live->background, live->text);
         return TRUE;
-    }
-    // Text is in the system's 8-bit code page, one byte a character. A glyph may reach out of
-    // the cells, where nothing reports it drawn.
-    if (live->beforeUnreportedDrawing) {
-        live->beforeUnreportedDrawing();
     }
     const QRect cells = platform::PaintLine(live->painter, x, y, QString::fromLatin1(text, length),
                                             ColorOf(live->background), ColorOf(live->text));

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/display/ddraw.h"
 #include "platform/gdi/gdi.h"
@@ -309,6 +310,141 @@ TEST_F(DisplayTest, TheScreenAlwaysShowsTheWholeVisiblePage) {
     ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
     ExpectScreenShowsVisiblePage("the banded page again");
 }
+
+// Contexts drawn on the hidden page over an enlarged blit: each a list of fills (or text
+// over them), in the order they are drawn.
+struct OverBlitDrawing {
+    std::vector<RECT> fills;  // white and black by turns, each fill its own context...
+    bool oneContext = false;  // ...or all in one
+    // Then a line of text over the top left corner, in a context of its own or in the fills'
+    // (the last one's); "\xe9" is drawn by the painter, past what the context reports.
+    const char* textAfter = nullptr;
+    bool textInTheFillsContext = false;
+};
+
+struct HeldFillCase {
+    const char* name;
+    DWORD bits;
+    RECT picture;  // where the 4 x 2 frame is stretched to on the 640 x 480 page
+    OverBlitDrawing drawing;
+};
+
+void PrintTo(const HeldFillCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HeldFillTest : public DisplayTest, public ::testing::WithParamInterface<HeldFillCase> {};
+
+// Fills drawn over an enlarged blit, as a wipe's line is: the screen shows the page as the
+// blit and the fills one after the other would have left it, and so does the page's memory,
+// on this flip and when the page comes back after the next.
+TEST_P(HeldFillTest, TheScreenAndThePageShowTheFillsOverTheBlit) {
+    const HeldFillCase& c = GetParam();
+    platform::testing::AcceptDisplayModes({{640, 480, c.bits}});
+    MakeChain(640, 480, c.bits);
+    Paint(offscreen, [](DWORD x, DWORD y) { return 0x203040u * (x + 1) + 0x400000u * y; });
+    RECT picture = c.picture;
+    ASSERT_EQ(back->Blt(&picture, offscreen, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    // What the page must hold, worked out plainly.
+    std::vector<uint32_t> model(640 * 480, 0);
+    const LONG width = picture.right - picture.left;
+    const LONG height = picture.bottom - picture.top;
+    for (LONG y = std::max<LONG>(picture.top, 0); y < std::min<LONG>(picture.bottom, 480); ++y) {
+        for (LONG x = std::max<LONG>(picture.left, 0); x < std::min<LONG>(picture.right, 640);
+             ++x) {
+            const auto column = static_cast<uint32_t>((x - picture.left) * 4 / width);
+            const auto row = static_cast<uint32_t>((y - picture.top) * 2 / height);
+            model[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)] =
+                0x203040u * (column + 1) + 0x400000u * row;
+        }
+    }
+    HDC dc = nullptr;
+    for (size_t i = 0; i < c.drawing.fills.size(); ++i) {
+        if (dc == nullptr) {
+            ASSERT_EQ(back->GetDC(&dc), DD_OK);
+        }
+        const bool white = i % 2 == 0;
+        const RECT& fill = c.drawing.fills[i];
+        FillRect(dc, &fill, static_cast<HBRUSH>(GetStockObject(white ? WHITE_BRUSH : BLACK_BRUSH)));
+        for (LONG y = std::max<LONG>(fill.top, 0); y < std::min<LONG>(fill.bottom, 480); ++y) {
+            for (LONG x = std::max<LONG>(fill.left, 0); x < std::min<LONG>(fill.right, 640); ++x) {
+                model[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)] =
+                    white ? 0xFFFFFFu : 0u;
+            }
+        }
+        const bool last = i + 1 == c.drawing.fills.size();
+        if (!c.drawing.oneContext && !(last && c.drawing.textInTheFillsContext)) {
+            ASSERT_EQ(back->ReleaseDC(dc), DD_OK);
+            dc = nullptr;
+        }
+    }
+    if (c.drawing.textAfter != nullptr) {
+        if (dc == nullptr) {
+            ASSERT_EQ(back->GetDC(&dc), DD_OK);
+        }
+        SetBkColor(dc, RGB(0, 0, 0));
+        SetTextColor(dc, RGB(255, 255, 255));
+        TextOutA(dc, 0, 0, c.drawing.textAfter, static_cast<int>(std::strlen(c.drawing.textAfter)));
+    }
+    if (dc != nullptr) {
+        ASSERT_EQ(back->ReleaseDC(dc), DD_OK);
+    }
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    ExpectScreenShowsVisiblePage("the flip");
+    const platform::testing::Pixels page = platform::testing::VisiblePage();
+    int wrong = 0;
+    for (int y = c.drawing.textAfter != nullptr ? 40 : 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            wrong +=
+                page.pixel(x, y) != model[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "pixels of the page unlike the blit and the fills";
+    // Away and back: the same page shown again.
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    ExpectScreenShowsVisiblePage("shown again");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, HeldFillTest,
+    ::testing::Values(
+        HeldFillCase{"OneLineAcross32", 32, {0, 0, 640, 480}, {{{300, 0, 301, 480}}}},
+        HeldFillCase{"OneLineAcross24", 24, {-20, 30, 660, 470}, {{{5, 30, 6, 470}}}},
+        HeldFillCase{"TwoFillsInOneContext32",
+                     32,
+                     {0, 0, 640, 480},
+                     {{{10, 5, 11, 400}, {12, 0, 200, 480}}, true}},
+        HeldFillCase{"OverlappingContexts24",
+                     24,
+                     {0, 0, 640, 480},
+                     {{{10, 10, 300, 300}, {200, 200, 400, 400}}}},
+        HeldFillCase{"OverTheWholeBlit32", 32, {0, 0, 640, 480}, {{{0, 0, 640, 480}}}},
+        HeldFillCase{"PartlyBesideTheBlit32", 32, {0, 0, 320, 480}, {{{200, 0, 400, 10}}}},
+        HeldFillCase{"NineContexts32",
+                     32,
+                     {0, 0, 640, 480},
+                     {{{1, 1, 2, 470},
+                       {5, 1, 6, 470},
+                       {9, 1, 10, 470},
+                       {13, 1, 14, 470},
+                       {17, 1, 18, 470},
+                       {21, 1, 22, 470},
+                       {25, 1, 26, 470},
+                       {29, 1, 30, 470},
+                       {33, 1, 34, 470}}}},
+        HeldFillCase{"TextOverALine32", 32, {0, 0, 640, 480}, {{{30, 0, 31, 480}}, false, "F 12"}},
+        HeldFillCase{"PaintersTextAfterALineInItsContext32",
+                     32,
+                     {0, 0, 640, 480},
+                     {{{30, 0, 31, 480}}, false, "F\xe9 12", true}},
+        HeldFillCase{"TextAfterFillsInTheirContext24",
+                     24,
+                     {-20, 30, 660, 470},
+                     {{{5, 30, 6, 470}, {300, 100, 320, 200}}, true, "Frame 12", true}}),
+    [](const ::testing::TestParamInfo<HeldFillCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(DisplayTest, TwentyFourBitPagesHoldBlueGreenRedAndTakeDeviceContexts) {
     platform::testing::AcceptDisplayModes({{800, 600, 24}});

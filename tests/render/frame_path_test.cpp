@@ -21,12 +21,14 @@ struct FramePathCase {
     DWORD bits;
     DWORD modeWidth;
     DWORD modeHeight;
+    PairView view = PairSideBySide;
 };
 
 std::string NameOf(const FramePathCase& c) {
     const char* scale = c.scale == ScaleFit ? "Fit" : nullptr;
     std::string name = std::to_string(c.sequences) + "Cif";
     name += scale != nullptr ? scale : std::to_string(static_cast<int>(c.scale) - '0') + "x";
+    name += c.view == PairWipe ? "Wiped" : c.view == PairSecondAlone ? "BAlone" : "";
     return name + "_" + std::to_string(c.bits) + "Bits_" + std::to_string(c.modeWidth) + "x" +
            std::to_string(c.modeHeight);
 }
@@ -95,6 +97,7 @@ TEST_P(FramePathTest, OnePassToTheScreenGivesThePixelsOfTheTwoStages) {
     platform::testing::AcceptDisplayModes({{c.modeWidth, c.modeHeight, c.bits}});
     StartDisplay(MovieCif, c.sequences, c.modeWidth, c.modeHeight, c.bits);
     player.displayScale = c.scale;
+    player.pairView = c.view;
     ClearBackBuffer(window);
     ShowNoiseFrame(window, 1);
     ClearBackBuffer(window);
@@ -103,6 +106,14 @@ TEST_P(FramePathTest, OnePassToTheScreenGivesThePixelsOfTheTwoStages) {
         ShowNoiseFrame(window, frame);
         ExpectOnePassEqualsTwoStages("frame " + std::to_string(frame));
     }
+    // The wipe's line moved by the pointer, over the info line's rows too: the line on one
+    // page, where it was on the other.
+    player.wipeX = 101;
+    ShowNoiseFrame(window, 4);
+    ExpectOnePassEqualsTwoStages("frame 4");
+    player.wipeX = 7;
+    ShowNoiseFrame(window, 5);
+    ExpectOnePassEqualsTwoStages("frame 5");
     // The info line redrawn on the visible page alone (a change of rate).
     player.framesPerSecond = 99;
     DrawInfoLine(FALSE);
@@ -116,6 +127,13 @@ std::vector<FramePathCase> FramePathCases() {
             for (const DWORD bits : {24u, 32u}) {
                 cases.push_back({sequences, scale, bits, 800, 600});
                 cases.push_back({sequences, scale, bits, 640, 480});
+            }
+        }
+    }
+    for (const PairView view : {PairWipe, PairSecondAlone}) {
+        for (const DisplayScale scale : {Scale1x, Scale2x, Scale3x, ScaleFit}) {
+            for (const DWORD bits : {24u, 32u}) {
+                cases.push_back({2, scale, bits, 800, 600, view});
             }
         }
     }
