@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -631,6 +632,15 @@ TEST_F(PlayerWindowTest, MAndRChangeTheColourEquationsAndNameThemForThreeSeconds
     EXPECT_EQ(player.colourMatrix, ColourMatrix::Classic);
     EXPECT_EQ(ConvertParametersOfPlayer().matrix, ColourMatrix::Classic);
     const std::string infoBefore = VisibleInfoText();
+    // Grey samples (chroma 128) show as their luma in classic and in any full range; a limited
+    // range stretches 16..235 to 0..255.
+    auto centreGrey = [] {
+        const platform::testing::Pixels page = platform::testing::VisiblePage();
+        return player_testing::Grey(page, page.width / 2, page.height / 2);
+    };
+    const int luma = centreGrey();
+    const int stretched = static_cast<int>(std::lround((luma - 16) * 255.0 / 219.0));
+    ASSERT_GT(luma, 16) << "a grey picture at the centre";
     struct Step {
         WPARAM key;
         ColourMatrix matrix;
@@ -658,6 +668,9 @@ TEST_F(PlayerWindowTest, MAndRChangeTheColourEquationsAndNameThemForThreeSeconds
         EXPECT_EQ(VisibleSecondLine(), step.line);
         EXPECT_EQ(platform::testing::TimerPeriod(window, 2), 3000u) << step.line;
         EXPECT_EQ(VisibleInfoText(), infoBefore) << step.line;
+        const bool limited =
+            step.matrix != ColourMatrix::Classic && step.range == ColourRange::Limited;
+        EXPECT_EQ(centreGrey(), limited ? stretched : luma) << step.line;
     }
     Send(WM_TIMER, 2);
     EXPECT_EQ(VisibleSecondLine(), "");
