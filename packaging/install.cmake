@@ -50,15 +50,17 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "full-screen viewer for raw YUV 4:2:0 video
-Tovelix shows a raw, headerless YUV 4:2:0 video sequence full screen, or two
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "full-screen viewer for raw YUV and y4m video
+Tovelix shows a raw, headerless YUV video sequence (4:2:0, 4:2:2, 4:4:4 or
+gray, planar or packed) or a YUV4MPEG2 (y4m) file full screen, or two
 sequences side by side, so that a decoded sequence can be compared with its
 original by eye. It steps through the frames or plays them at a chosen rate,
 zooms 1x to 4x or fits the screen, and switches between colour, luma, chroma
 and an amplified luma difference of the two sequences.
 .
 Picture sizes from QCIF to 2160p and 8- to 16-bit samples are taken from the
-options or from the file names that test sequences usually carry.")
+options, from a y4m file's header or from the file names that test sequences
+usually carry.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
