@@ -281,6 +281,8 @@ LONG ColumnEdgeOnPage(const PictureOnPage& placed, const PlacementSizes& sizes, 
     if (sizes.pictureWidth <= 0) {
         return placed.picture.left;
     }
+    // The first page column that shows `column`: a fitted blit gives page column i the picture
+    // column under its left edge, so an edge between page pixels starts at the next one.
     return static_cast<LONG>(placed.picture.left +
-                             int64_t{column} * Width(placed.picture) / sizes.pictureWidth);
+                             CeilDiv(int64_t{column} * Width(placed.picture), sizes.pictureWidth));
 }

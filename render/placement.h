@@ -107,6 +107,6 @@ POINT PagePointOf(LONG x, LONG y, LONG screenWidth, LONG screenHeight, LONG page
 // when the line is asked for at page column x, the column edge nearest to x (0 to the picture's
 // width; a line left of the picture puts all of it on the right).
 LONG WipeColumnAt(const PictureOnPage& placed, const PlacementSizes& sizes, LONG x);
-// The page column where picture column `column` starts (its left edge; `column` may be the
-// width, for the picture's right edge).
+// The page column where picture column `column` starts: the first one that shows it (`column`
+// may be the width, for the picture's right edge).
 LONG ColumnEdgeOnPage(const PictureOnPage& placed, const PlacementSizes& sizes, LONG column);

@@ -412,7 +412,11 @@ INSTANTIATE_TEST_SUITE_P(
                       WipeCase{"EightTimesRoundsUp", {{144, 108, 656, 492}, 8}, 404, 33, 408},
                       WipeCase{"PannedPastThePage", {{-1000, 0, 3096, 3072}, 64}, 31, 16, 24},
                       WipeCase{"Fitted", {{0, 0, 800, 600}, 0}, 400, 32, 400},
-                      WipeCase{"FittedRoundsToTheNearest", {{0, 0, 800, 600}, 0}, 406, 32, 400}),
+                      WipeCase{"FittedRoundsToTheNearest", {{0, 0, 800, 600}, 0}, 406, 32, 400},
+                      // Column 33 starts 412.5 page pixels in: page column 412 still shows
+                      // column 32, 413 is the first of column 33.
+                      WipeCase{"FittedEdgeBetweenPagePixels", {{0, 0, 800, 600}, 0}, 412, 33, 413},
+                      WipeCase{"FittedAndCentred", {{34, 0, 766, 600}, 0}, 388, 31, 389}),
     [](const ::testing::TestParamInfo<WipeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
