@@ -11,11 +11,11 @@
 
 namespace {
 
-// Shows the picture at `moved` when that changes anything.
-void PlaceAt(HWND window, const Placement& moved) {
+// Shows the picture at `moved` when that changes anything; whether it did.
+bool PlaceAt(HWND window, const Placement& moved) {
     const Placement& now = player.placement;
     if (moved.zoom == now.zoom && moved.panX == now.panX && moved.panY == now.panY) {
-        return;
+        return false;
     }
     player.placement = moved;
     // While playing, the next frame shows the new placement: drawing the shown frame again
@@ -23,6 +23,7 @@ void PlaceAt(HWND window, const Placement& moved) {
     if (!player.timerRunning) {
         RedrawShownFrame(window);
     }
+    return true;
 }
 
 // The page point under screen point `screen`: the same on a page of the screen's size; the
@@ -53,16 +54,29 @@ void RefreshInspectorLine() {
 }
 
 // The wipe's line goes where the pointer goes: at once on a still picture, with the next frame
-// while playing, and with the picture a drag moves.
-void FollowWithWipeLine(HWND window) {
+// while playing, and during a drag with the picture the drag moves (the caller draws it there).
+// Whether the line moved.
+bool FollowWithWipeLine(HWND window) {
     if (player.sequenceCount < 2 || player.pairView != PairWipe ||
         player.wipeX == player.inspectedPoint.x) {
-        return;
+        return false;
     }
     player.wipeX = player.inspectedPoint.x;
     if (!player.timerRunning && !player.dragging) {
         RedrawShownFrame(window);
     }
+    return true;
+}
+
+// The picture moved by the drag so far, as far as it can go; whether it moved. From where the
+// drag began, so that page pixels narrower than screen pixels never lose a part of the way.
+bool Drag(HWND window, POINT at) {
+    const PlacementSizes sizes = CurrentPlacementSizes();
+    const POINT from = PagePoint(player.dragStart, sizes);
+    const POINT to = PagePoint(at, sizes);
+    return PlaceAt(window,
+                   Panned(player.dragStartPlacement, player.displayScale,
+                          player.fittedScaleKeys != FALSE, sizes, to.x - from.x, to.y - from.y));
 }
 
 void ShowPointer(HWND window) {
@@ -136,20 +150,17 @@ void HandleMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             player.pointer = at;
             ShowPointer(window);
             player.inspectedPoint = PagePoint(at, CurrentPlacementSizes());
-            FollowWithWipeLine(window);
             // A button let go outside the window never said so: the move tells.
             if (player.dragging && (wParam & MK_LBUTTON) == 0) {
                 player.dragging = FALSE;
             }
-            if (player.dragging) {
-                // From where the drag began, so that page pixels narrower than screen pixels
-                // never lose a part of the way.
-                const PlacementSizes sizes = CurrentPlacementSizes();
-                const POINT from = PagePoint(player.dragStart, sizes);
-                const POINT to = PagePoint(at, sizes);
-                PlaceAt(window, Panned(player.dragStartPlacement, player.displayScale,
-                                       player.fittedScaleKeys != FALSE, sizes, to.x - from.x,
-                                       to.y - from.y));
+            {
+                const bool lineMoved = FollowWithWipeLine(window);
+                // A picture that a drag cannot move (at its edge, or fitted) still shows the
+                // line where the pointer took it.
+                if (player.dragging && !Drag(window, at) && lineMoved && !player.timerRunning) {
+                    RedrawShownFrame(window);
+                }
             }
             RefreshInspectorLine();
             break;

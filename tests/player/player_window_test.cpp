@@ -549,6 +549,28 @@ TEST_F(PlayerPairTest, AAndBShowOneSequenceAloneAndTheirKeyAgainTheBoth) {
     EXPECT_EQ(player.pairView, PairSideBySide);
 }
 
+// The usual page on the 800 x 800 screen from row 100: page columns are screen columns. The
+// CIF picture at 1x cannot move, so a drag moves nothing but the line; a button let go outside
+// the window leaves no drag behind.
+TEST_F(PlayerPairTest, TheWipeLineFollowsAPointerDraggingOverAPictureThatCannotMove) {
+    const auto at = [](int x, int y) {
+        return static_cast<LPARAM>(x) | (static_cast<LPARAM>(y) << 16);
+    };
+    Key('W');
+    ASSERT_EQ(player.wipeColumn, 176);
+    const RECT picture = PlacementOnPage().picture;  // 352 wide from page column 224
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, at(400, 400));
+    Send(WM_MOUSEMOVE, MK_LBUTTON, at(300, 400));
+    EXPECT_EQ(player.wipeColumn, 76) << "shown where the pointer is";
+    Send(WM_MOUSEMOVE, MK_LBUTTON, at(500, 420));
+    EXPECT_EQ(player.wipeColumn, 276);
+    EXPECT_EQ(PlacementOnPage().picture.left, picture.left);
+    Send(WM_MOUSEMOVE, 0, at(250, 420));
+    EXPECT_EQ(player.wipeColumn, 26);
+    EXPECT_FALSE(player.dragging);
+    EXPECT_EQ(VisibleFrame(), 1);
+}
+
 TEST_F(PlayerWindowTest, PairKeysDoNothingWithOneSequence) {
     const auto before = Snapshot();
     for (const WPARAM key : {WPARAM{'A'}, WPARAM{'B'}, WPARAM{'W'}, WPARAM{VK_OEM_PERIOD}}) {
