@@ -28,15 +28,16 @@ struct NameFormat {
     uint32_t width = 0;
     uint32_t height = 0;
     std::string sizeText;
-    // An ffmpeg pixel-format name (yuv420p, yuv420p10le, yuv420p12le, yuv420p16le, nv12, nv21,
-    // yv12, i420) as a whole run of letters and digits after anything but a letter ("_nv12_",
-    // ".yuv420p10le"); the first such run wins.
+    // An ffmpeg pixel-format name of the table (PixelFormatNames(), and i420) as a whole run of
+    // letters and digits after anything but a letter ("_nv12_", ".yuv422p10be", "_gray_"); the
+    // first such run wins.
     bool pixelFormatFound = false;
     SampleLayout layout = LayoutPlanar;
     uint32_t pixelFormatDepth = 8;
-    // Any other ffmpeg pixel-format name (IsUnshownPixelFormatName: "yuyv422", "gray",
-    // "rgb24"), or a name of the same shape as the known ones ("yuv422p", "yuv420p10be"): a
-    // layout the viewer cannot show, so a name holding one is refused rather than shown garbled.
+    // Any other ffmpeg pixel-format name (IsUnshownPixelFormatName: "yvyu422", "gray9le",
+    // "rgb24"), or a name of the same shape as the known ones ("yuv440p", "yuv420p14le", "nv16"):
+    // a layout the viewer cannot show, so a name holding one is refused rather than shown
+    // garbled.
     std::string unknownPixelFormat;
     // A depth token: 8bit, 10bit, 12bit, 16bit, with or without '-' before "bit", or 8b, 10b,
     // 12b, 16b not followed by a letter.
@@ -103,7 +104,8 @@ struct FormatResolution {
 // Decides sequence 1's format from the options and its path. Refused when the size found
 // (from any rule) is outside 2..16384 in either side, or, unless --pix-fmt was given, when the
 // name holds an unknown pixel format or a depth token that contradicts its pixel-format name (a
-// depth token with plain yuv420p deepens it; nv12, nv21 and yv12 have 8 bits only).
+// depth token deepens an 8-bit planar or gray name; nv12, nv21, yv12, yuyv422 and uyvy422 have
+// 8 bits only).
 FormatResolution ResolveSequenceFormat(const FormatRequest& request, const char* path);
 
 // The resolution completed with the size the user chose in answer to the question (refused,

@@ -64,11 +64,10 @@ constexpr PixelFormatRow kPixelFormats[] = {
     {"i420", LayoutPlanar, 8, 2, 2, ChromaPlanar, ChromaOrderUV, SamplesLittleEndian, true},
 };
 
-// ffmpeg's names of the pixel formats the viewer does not show: packed, 4:1:0 to 4:4:4 other than
-// the planar 4:2:0, 4:2:2 and 4:4:4 rows above, alpha, grey, RGB, and the depths and byte orders
-// it does not read. A name that carries one is
-// refused rather than read as 4:2:0 and shown garbled. A format the viewer learns to show moves
-// from here into a row of kPixelFormats.
+// ffmpeg's names of the pixel formats the viewer does not show: packed YUV other than yuyv422 and
+// uyvy422, 4:1:0 to 4:4:4 other than the rows above, alpha, grey at other depths, RGB, and the
+// depths it does not read. A name that carries one is refused rather than read as 4:2:0 and
+// shown garbled. A format the viewer learns to show moves from here into a row of kPixelFormats.
 constexpr const char* kUnshownPixelFormats[] = {
     // Packed YUV.
     "yvyu422", "uyyvyy411", "y210le", "y210be", "y212le", "y212be", "y216le", "y216be", "xv30le",

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-// The picture size and sample layout of a raw 4:2:0 sequence, and the byte geometry of one of
-// its frames. A frame is the luma plane, then the chroma of the layout: two planes (planar) or
-// one plane of interleaved pairs (semi-planar). Chroma is subsampled by two in each direction,
-// rounded up for odd sizes, as ffmpeg lays such frames out. Samples deeper than 8 bits are
-// 16-bit little-endian words holding the value in their low bits.
+// The picture size and sample layout of a raw sequence, and the byte geometry of one of its
+// frames. A frame is the luma plane, then the chroma of the layout: two planes (planar), one
+// plane of interleaved pairs (semi-planar), within the luma's samples (packed pixel pairs) or
+// none (gray). Chroma is subsampled as the layout's row of the pixel-format table says (4:2:0,
+// 4:2:2 or 4:4:4), rounded up for odd sizes, as ffmpeg lays such frames out. Samples deeper
+// than 8 bits are 16-bit words holding the value in their low bits, little-endian unless the
+// layout says big-endian.
 #pragma once
 
 #include <cstdint>
@@ -81,7 +83,7 @@ const PixelFormatRow* FindPixelFormat(const char* name);
 // The first row of a layout: how it stores its planes, whatever the depth. Every layout has one.
 const PixelFormatRow& LayoutRow(SampleLayout layout);
 // The names the viewer reads, in table order, parted by ", ", aliases left out:
-// "yuv420p, yuv420p10le, yuv420p12le, yuv420p16le, yv12, nv12, nv21".
+// "yuv420p, yuv420p10le, ..., gray16be".
 std::string PixelFormatNames();
 
 // Chroma stored as one plane of pairs.
@@ -131,8 +133,8 @@ constexpr uint32_t kMaximumPictureSide = 16384;
 // Byte sizes of one frame of `format`. Sample counts are per plane; the semi-planar chroma
 // plane holds chromaSamples pairs.
 struct FrameGeometry {
-    uint32_t chromaWidth = 0;   // (width + 1) / 2
-    uint32_t chromaHeight = 0;  // (height + 1) / 2
+    uint32_t chromaWidth = 0;   // width over the layout's subsampling across, rounded up
+    uint32_t chromaHeight = 0;  // height over its subsampling down, rounded up
     uint64_t lumaSamples = 0;
     uint64_t chromaSamples = 0;   // of one chroma component
     uint32_t bytesPerSample = 1;  // 1, or 2 above 8 bits
@@ -185,7 +187,7 @@ bool ParseSizeText(const char* text, uint32_t* width, uint32_t* height);
 bool ParsePixelFormatName(const char* text, SampleLayout* layout, uint32_t* bitDepth);
 
 // Whether `text` is, without regard to case, the ffmpeg name of a pixel format the viewer does
-// not show (yuyv422, gray, rgb24, yuv444p, p010le, ...): a name that carries one is refused.
+// not show (yvyu422, gray9le, rgb24, yuv440p, p010le, ...): a name that carries one is refused.
 bool IsUnshownPixelFormatName(const char* text);
 
 // The ffmpeg name of a layout and depth ("yuv420p10le", "nv12"), or nullptr for none.
