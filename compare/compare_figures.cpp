@@ -15,33 +15,31 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 std::vector<FrameRow> FrameRowsOf(const SequenceFormat& format,
                                   const std::vector<FrameFigures>& figures, bool ssim) {
     const uint32_t peak = PeakSampleValue(format.bitDepth);
-    double counts[4];
-    counts[kWhole] = 0;
-    for (int plane = 0; plane < 3; ++plane) {
-        counts[plane] = static_cast<double>(PlaneSampleCount(format, plane));
-        counts[kWhole] += counts[plane];
+    const uint32_t components = MeasuredComponentCount(format);
+    double counts[4] = {};
+    for (uint32_t i = 0; i < components; ++i) {
+        counts[kComponents[i]] = static_cast<double>(PlaneSampleCount(format, kComponents[i]));
+        counts[kWhole] += counts[kComponents[i]];
     }
     std::vector<FrameRow> rows(figures.size());
     for (size_t i = 0; i < figures.size(); ++i) {
         const FrameFigures& f = figures[i];
         FrameRow& row = rows[i];
         row.frame = static_cast<uint32_t>(i + 1);
-        const uint64_t total = f.squaredError[0] + f.squaredError[1] + f.squaredError[2];
-        row.identical = total == 0;
-        for (int plane = 0; plane < 3; ++plane) {
+        uint64_t total = 0;
+        for (uint32_t k = 0; k < components; ++k) {
+            const PlaneComponent plane = kComponents[k];
+            total += f.squaredError[plane];
             row.mse[plane] = static_cast<double>(f.squaredError[plane]) / counts[plane];
-        }
-        row.mse[kWhole] = static_cast<double>(total) / counts[kWhole];
-        for (int k = 0; k < 4; ++k) {
-            row.psnr[k] = PsnrOf(row.mse[k], peak);
-        }
-        if (ssim) {
-            row.ssim[kWhole] = 0;
-            for (int plane = 0; plane < 3; ++plane) {
+            row.psnr[plane] = PsnrOf(row.mse[plane], peak);
+            if (ssim) {
                 row.ssim[plane] = PlaneSsim(format, f, plane);
                 row.ssim[kWhole] += row.ssim[plane] * counts[plane] / counts[kWhole];
             }
         }
+        row.identical = total == 0;
+        row.mse[kWhole] = static_cast<double>(total) / counts[kWhole];
+        row.psnr[kWhole] = PsnrOf(row.mse[kWhole], peak);
     }
     return rows;
 }
@@ -66,8 +64,8 @@ CompareSummary SummaryOf(const std::vector<FrameRow>& rows, const SequenceFormat
         } else if (s.firstDiffering == 0) {
             s.firstDiffering = row.frame;
         }
-        if (row.psnr[0] < s.lowestPsnrY) {
-            s.lowestPsnrY = row.psnr[0];
+        if (row.psnr[ComponentY] < s.lowestPsnrY) {
+            s.lowestPsnrY = row.psnr[ComponentY];
             s.lowestPsnrYFrame = row.frame;
         }
         for (int k = 0; k < 4; ++k) {

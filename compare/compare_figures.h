@@ -9,10 +9,17 @@
 #include "compare/measure_frames.h"
 #include "sequence/sequence_format.h"
 
-// Index 0..2 are Y, U, V; 3 is the whole frame, its MSE the planes' squared errors over all
-// their samples (so weighted by sample counts: 4 : 1 : 1 for even sizes). PSNR is +infinity
+// Figures are indexed by PlaneComponent (Y, U, V), and kWhole for the whole frame: its MSE is
+// the planes' squared errors over all their samples, so weighted by sample counts (4 : 1 : 1
+// for 4:2:0 of even sizes, 2 : 1 : 1 for 4:2:2, 1 : 1 : 1 for 4:4:4), and its SSIM the planes'
+// weighted alike. Gray frames have luma alone: the whole frame is Y, and the U and V figures
+// are not measured (MeasuresChroma false), so every output leaves them out. PSNR is +infinity
 // for identical samples.
 constexpr int kWhole = 3;
+
+inline bool MeasuresChroma(const SequenceFormat& format) {
+    return MeasuredComponentCount(format) == 3;
+}
 
 struct FrameRow {
     uint32_t frame = 0;  // from 1
@@ -31,7 +38,7 @@ struct SequenceLength {
 struct CompareSummary {
     SequenceFormat format;
     std::string formatSource;  // a phrase: "the name of a.yuv"
-    std::string sizeFrom;      // a word: options, extension, name
+    std::string sizeFrom;      // a word: options, extension, name, header
     std::string sizeFromPath;  // the path the size was read from; empty for the options
     bool ssim = false;
     SequenceLength a;

@@ -73,18 +73,6 @@ bool ChooseCompareFormat(const FormatRequest& request, const std::string& pathA,
                  "name_1920x1080.yuv)";
         return false;
     }
-    // Gray has no chroma to measure, and the figures have a column for each plane; packed frames
-    // are not measured plane by plane yet.
-    if (StoresNoChroma(a.format.layout)) {
-        *error = pathA + " is gray (" + FormatText(a.format) +
-                 "): gray sequences are shown but not yet compared";
-        return false;
-    }
-    if (LayoutRow(a.format.layout).storage == ChromaPacked) {
-        *error = pathA + " is packed (" + FormatText(a.format) +
-                 "): packed sequences are shown but not yet compared";
-        return false;
-    }
     // The viewer shows a second sequence that its own name refuses, or says is of another size
     // or sample format, beside the first only in the first's format, if at all; figures over
     // frames misread so would be worthless.

@@ -10,6 +10,13 @@ namespace {
 
 const char* const kPlaneNames[4] = {"y", "u", "v", "all"};
 
+// The figures a summary's format has, indexed as FrameRow's: U and V are not measured in gray.
+struct Measured {
+    explicit Measured(const SequenceFormat& format) : chroma(MeasuresChroma(format)) {}
+    bool operator[](int k) const { return chroma || k == ComponentY || k == kWhole; }
+    bool chroma;
+};
+
 std::string Number(double value, int decimals) {
     if (std::isinf(value)) {
         return "inf";
@@ -22,6 +29,17 @@ std::string Number(double value, int decimals) {
 // json has no infinity: it is written as the string "inf".
 std::string JsonNumber(double value, int decimals) {
     return std::isinf(value) ? "\"inf\"" : Number(value, decimals);
+}
+
+// A figure of a plane the layout has, or what stands for one it has not.
+std::string TextFigure(bool measured, double value, int decimals) {
+    return measured ? Number(value, decimals) : "-";
+}
+std::string CsvFigure(bool measured, double value, int decimals) {
+    return measured ? Number(value, decimals) : "";
+}
+std::string JsonFigure(bool measured, double value, int decimals) {
+    return measured ? JsonNumber(value, decimals) : "null";
 }
 
 // A field of a csv row: quoted when it holds a comma, a quote or a line break.
@@ -44,9 +62,34 @@ const char* PixelFormatName(const SequenceFormat& format) {
     return name != nullptr ? name : "";
 }
 
+// How the layout stores its samples, in words: "planar 4:2:2", "semi-planar 4:2:0, V first",
+// "gray, luma alone", "planar 4:4:4, big-endian".
+std::string LayoutText(const SequenceFormat& format) {
+    const PixelFormatRow& row = LayoutRow(format.layout);
+    std::string text;
+    if (row.storage == ChromaNone) {
+        text = "gray, luma alone";
+    } else {
+        text = row.storage == ChromaSemiPlanar ? "semi-planar "
+               : row.storage == ChromaPacked   ? "packed "
+                                               : "planar ";
+        text += row.chromaSubsamplingX == 1   ? "4:4:4"
+                : row.chromaSubsamplingY == 1 ? "4:2:2"
+                                              : "4:2:0";
+    }
+    if (row.order == ChromaOrderVU) {
+        text += ", V first";
+    }
+    if (row.endianness == SamplesBigEndian) {
+        text += ", big-endian";
+    }
+    return text;
+}
+
 // ---- text
 
-void WriteTextFrames(std::FILE* out, const std::vector<FrameRow>& rows, bool ssim) {
+void WriteTextFrames(std::FILE* out, const std::vector<FrameRow>& rows, const Measured& measured,
+                     bool ssim) {
     std::fprintf(out, "%6s %11s %11s %11s %7s %7s %7s %7s", "frame", "MSE Y", "MSE U", "MSE V",
                  "PSNR Y", "PSNR U", "PSNR V", "PSNR");
     if (ssim) {
@@ -54,22 +97,27 @@ void WriteTextFrames(std::FILE* out, const std::vector<FrameRow>& rows, bool ssi
     }
     std::fputc('\n', out);
     for (const FrameRow& row : rows) {
-        std::fprintf(out, "%6u %11.3f %11.3f %11.3f %7s %7s %7s %7s", row.frame, row.mse[0],
-                     row.mse[1], row.mse[2], Number(row.psnr[0], 2).c_str(),
-                     Number(row.psnr[1], 2).c_str(), Number(row.psnr[2], 2).c_str(),
-                     Number(row.psnr[kWhole], 2).c_str());
+        std::fprintf(out, "%6u", row.frame);
+        for (const PlaneComponent k : kComponents) {
+            std::fprintf(out, " %11s", TextFigure(measured[k], row.mse[k], 3).c_str());
+        }
+        for (int k = 0; k < 4; ++k) {
+            std::fprintf(out, " %7s", TextFigure(measured[k], row.psnr[k], 2).c_str());
+        }
         if (ssim) {
-            std::fprintf(out, " %8.6f %8.6f %8.6f %8.6f", row.ssim[0], row.ssim[1], row.ssim[2],
-                         row.ssim[kWhole]);
+            for (int k = 0; k < 4; ++k) {
+                std::fprintf(out, " %8s", TextFigure(measured[k], row.ssim[k], 6).c_str());
+            }
         }
         std::fputc('\n', out);
     }
 }
 
-void WriteTextFigures(std::FILE* out, const char* label, const double values[4], int decimals) {
+void WriteTextFigures(std::FILE* out, const char* label, const double values[4],
+                      const Measured& measured, int decimals) {
     std::fprintf(out, "%-24s", label);
     for (int k = 0; k < 4; ++k) {
-        std::fprintf(out, " %9s", Number(values[k], decimals).c_str());
+        std::fprintf(out, " %9s", TextFigure(measured[k], values[k], decimals).c_str());
     }
     std::fputc('\n', out);
 }
@@ -96,9 +144,15 @@ void WriteLengthNotes(std::FILE* out, const CompareSummary& s) {
 }
 
 void WriteTextSummary(std::FILE* out, const CompareSummary& s) {
-    std::fprintf(out, "format:                  %ux%u %s, %u bits (size from %s)\n", s.format.width,
-                 s.format.height, PixelFormatName(s.format), s.format.bitDepth,
-                 s.formatSource.c_str());
+    // A y4m header gives the whole format; a raw file's name or the options give its size, and
+    // the layout is theirs or the usual one.
+    const char* name = PixelFormatNameOf(s.format.layout, s.format.bitDepth);
+    const std::string layout = name != nullptr
+                                   ? std::string(name) + " (" + LayoutText(s.format) + ")"
+                                   : LayoutText(s.format);
+    std::fprintf(out, "format:                  %ux%u %s, %u bits (%s from %s)\n", s.format.width,
+                 s.format.height, layout.c_str(), s.format.bitDepth,
+                 s.sizeFrom == std::string("header") ? "format" : "size", s.formatSource.c_str());
     // Frames are told by pair: with a negative offset, frame 1 is the first of A with a partner.
     if (s.frameOffset != 0) {
         const int offset = static_cast<int>(s.frameOffset);
@@ -121,11 +175,12 @@ void WriteTextSummary(std::FILE* out, const CompareSummary& s) {
     } else {
         std::fprintf(out, "lowest Y PSNR:           inf\n");
     }
+    const Measured measured(s.format);
     std::fprintf(out, "%-24s %9s %9s %9s %9s\n", "", "Y", "U", "V", "whole");
-    WriteTextFigures(out, "average PSNR (dB):", s.averagePsnr, 2);
-    WriteTextFigures(out, "PSNR of average MSE:", s.psnrOfAverageMse, 2);
+    WriteTextFigures(out, "average PSNR (dB):", s.averagePsnr, measured, 2);
+    WriteTextFigures(out, "PSNR of average MSE:", s.psnrOfAverageMse, measured, 2);
     if (s.ssim) {
-        WriteTextFigures(out, "average SSIM:", s.averageSsim, 6);
+        WriteTextFigures(out, "average SSIM:", s.averageSsim, measured, 6);
     }
     if (s.compared > s.identical) {
         std::fprintf(out, "(average PSNR: the mean over the frames in which that plane differs)\n");
@@ -135,7 +190,8 @@ void WriteTextSummary(std::FILE* out, const CompareSummary& s) {
 
 // ---- csv
 
-void WriteCsvFrames(std::FILE* out, const std::vector<FrameRow>& rows, bool ssim) {
+void WriteCsvFrames(std::FILE* out, const std::vector<FrameRow>& rows, const Measured& measured,
+                    bool ssim) {
     std::fprintf(out, "frame,mse_y,mse_u,mse_v,mse,psnr_y,psnr_u,psnr_v,psnr");
     if (ssim) {
         std::fprintf(out, ",ssim_y,ssim_u,ssim_v,ssim");
@@ -144,14 +200,14 @@ void WriteCsvFrames(std::FILE* out, const std::vector<FrameRow>& rows, bool ssim
     for (const FrameRow& row : rows) {
         std::fprintf(out, "%u", row.frame);
         for (int k = 0; k < 4; ++k) {
-            std::fprintf(out, ",%s", Number(row.mse[k], 6).c_str());
+            std::fprintf(out, ",%s", CsvFigure(measured[k], row.mse[k], 6).c_str());
         }
         for (int k = 0; k < 4; ++k) {
-            std::fprintf(out, ",%s", Number(row.psnr[k], 4).c_str());
+            std::fprintf(out, ",%s", CsvFigure(measured[k], row.psnr[k], 4).c_str());
         }
         if (ssim) {
             for (int k = 0; k < 4; ++k) {
-                std::fprintf(out, ",%s", Number(row.ssim[k], 6).c_str());
+                std::fprintf(out, ",%s", CsvFigure(measured[k], row.ssim[k], 6).c_str());
             }
         }
         std::fputc('\n', out);
@@ -171,18 +227,19 @@ void WriteCsvSummary(std::FILE* out, const CompareSummary& s) {
                       (s.firstDiffering != 0 ? std::to_string(s.firstDiffering) : "") + "," +
                       Number(s.lowestPsnrY, 4) + "," +
                       (s.lowestPsnrYFrame != 0 ? std::to_string(s.lowestPsnrYFrame) : "");
+    const Measured measured(s.format);
     for (int k = 0; k < 4; ++k) {
         header += std::string(",average_psnr_") + kPlaneNames[k];
-        row += "," + Number(s.averagePsnr[k], 4);
+        row += "," + CsvFigure(measured[k], s.averagePsnr[k], 4);
     }
     for (int k = 0; k < 4; ++k) {
         header += std::string(",psnr_of_average_mse_") + kPlaneNames[k];
-        row += "," + Number(s.psnrOfAverageMse[k], 4);
+        row += "," + CsvFigure(measured[k], s.psnrOfAverageMse[k], 4);
     }
     if (s.ssim) {
         for (int k = 0; k < 4; ++k) {
             header += std::string(",average_ssim_") + kPlaneNames[k];
-            row += "," + Number(s.averageSsim[k], 6);
+            row += "," + CsvFigure(measured[k], s.averageSsim[k], 6);
         }
     }
     header += ",lengths_agree,frame_offset";
@@ -193,11 +250,12 @@ void WriteCsvSummary(std::FILE* out, const CompareSummary& s) {
 
 // ---- json
 
-void WriteJsonFigures(std::FILE* out, const char* name, const double values[4], int decimals) {
+void WriteJsonFigures(std::FILE* out, const char* name, const double values[4],
+                      const Measured& measured, int decimals) {
     std::fprintf(out, ",\n    \"%s\": {", name);
     for (int k = 0; k < 4; ++k) {
         std::fprintf(out, "%s\"%s\": %s", k > 0 ? ", " : "", kPlaneNames[k],
-                     JsonNumber(values[k], decimals).c_str());
+                     JsonFigure(measured[k], values[k], decimals).c_str());
     }
     std::fputc('}', out);
 }
@@ -223,32 +281,38 @@ void WriteJsonSummary(std::FILE* out, const CompareSummary& s) {
     std::fprintf(out, "    \"lowest_psnr_y\": %s,\n    \"lowest_psnr_y_frame\": %s",
                  JsonNumber(s.lowestPsnrY, 4).c_str(),
                  s.lowestPsnrYFrame != 0 ? std::to_string(s.lowestPsnrYFrame).c_str() : "null");
-    WriteJsonFigures(out, "average_psnr", s.averagePsnr, 4);
-    WriteJsonFigures(out, "psnr_of_average_mse", s.psnrOfAverageMse, 4);
+    const Measured measured(s.format);
+    WriteJsonFigures(out, "average_psnr", s.averagePsnr, measured, 4);
+    WriteJsonFigures(out, "psnr_of_average_mse", s.psnrOfAverageMse, measured, 4);
     if (s.ssim) {
-        WriteJsonFigures(out, "average_ssim", s.averageSsim, 6);
+        WriteJsonFigures(out, "average_ssim", s.averageSsim, measured, 6);
     }
     std::fprintf(out, ",\n    \"lengths_agree\": %s,\n    \"frame_offset\": %d\n  }\n",
                  s.lengthsAgree ? "true" : "false", static_cast<int>(s.frameOffset));
 }
 
-void WriteJsonFrames(std::FILE* out, const std::vector<FrameRow>& rows, bool ssim) {
+void WriteJsonFrames(std::FILE* out, const std::vector<FrameRow>& rows, const Measured& measured,
+                     bool ssim) {
     std::fprintf(out, "  \"frames\": [");
+    // "psnr_y" ... "psnr": the whole frame's key has no plane.
+    const auto key = [](const char* figure, int k) {
+        return std::string(figure) + (k < kWhole ? std::string("_") + kPlaneNames[k] : "");
+    };
     for (size_t i = 0; i < rows.size(); ++i) {
         const FrameRow& row = rows[i];
         std::fprintf(out, "%s\n    {\"frame\": %u", i > 0 ? "," : "", row.frame);
         for (int k = 0; k < 4; ++k) {
-            std::fprintf(out, ", \"mse%s%s\": %s", k < kWhole ? "_" : "",
-                         k < kWhole ? kPlaneNames[k] : "", Number(row.mse[k], 6).c_str());
+            std::fprintf(out, ", \"%s\": %s", key("mse", k).c_str(),
+                         JsonFigure(measured[k], row.mse[k], 6).c_str());
         }
         for (int k = 0; k < 4; ++k) {
-            std::fprintf(out, ", \"psnr%s%s\": %s", k < kWhole ? "_" : "",
-                         k < kWhole ? kPlaneNames[k] : "", JsonNumber(row.psnr[k], 4).c_str());
+            std::fprintf(out, ", \"%s\": %s", key("psnr", k).c_str(),
+                         JsonFigure(measured[k], row.psnr[k], 4).c_str());
         }
         if (ssim) {
             for (int k = 0; k < 4; ++k) {
-                std::fprintf(out, ", \"ssim%s%s\": %s", k < kWhole ? "_" : "",
-                             k < kWhole ? kPlaneNames[k] : "", Number(row.ssim[k], 6).c_str());
+                std::fprintf(out, ", \"%s\": %s", key("ssim", k).c_str(),
+                             JsonFigure(measured[k], row.ssim[k], 6).c_str());
             }
         }
         std::fputc('}', out);
@@ -265,20 +329,20 @@ void WriteComparison(std::FILE* out, CompareFormat format, bool summaryOnly,
             if (summaryOnly) {
                 WriteCsvSummary(out, summary);
             } else {
-                WriteCsvFrames(out, rows, summary.ssim);
+                WriteCsvFrames(out, rows, Measured(summary.format), summary.ssim);
             }
             break;
         case CompareFormatJson:
             std::fprintf(out, "{\n");
             if (!summaryOnly) {
-                WriteJsonFrames(out, rows, summary.ssim);
+                WriteJsonFrames(out, rows, Measured(summary.format), summary.ssim);
             }
             WriteJsonSummary(out, summary);
             std::fprintf(out, "}\n");
             break;
         default:
             if (!summaryOnly) {
-                WriteTextFrames(out, rows, summary.ssim);
+                WriteTextFrames(out, rows, Measured(summary.format), summary.ssim);
                 std::fputc('\n', out);
             }
             WriteTextSummary(out, summary);

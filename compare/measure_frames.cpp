@@ -26,18 +26,21 @@ namespace {
 // time for PSNR on one core).
 constexpr uint64_t kDefaultBlockBytes = 256u << 10;
 
-// A plane as the file stores it (one component, or the U V pairs of a semi-planar layout) and
-// the shape of each component in it.
+// A plane as the file stores it (one component, the U V pairs of a semi-planar layout, or the
+// Y U Y V of packed 4:2:2) and the shape of each component in it.
 struct MeasuredPlane {
     uint64_t offset = 0;  // in the frame
     uint64_t rowBytes = 0;
     uint32_t height = 0;
-    PlaneShape shape;
-    int planes[2] = {ComponentY, -1};  // the components in stored order: -1 for none
+    uint32_t componentCount = 1;
+    // In stored order; packed 4:2:2 has half as many chroma samples in a row as luma ones.
+    PlaneShape shapes[3];
+    PlaneComponent components[3] = {ComponentY, ComponentY, ComponentY};
 };
 
 std::vector<MeasuredPlane> MeasuredPlanesOf(const SequenceFormat& format) {
     const StoredPlanes stored = StoredPlanesOf(format);
+    const bool packed = LayoutRow(format.layout).storage == ChromaPacked;
     std::vector<MeasuredPlane> planes;
     for (uint32_t p = 0; p < stored.count; ++p) {
         const StoredPlane& plane = stored.plane[p];
@@ -45,11 +48,14 @@ std::vector<MeasuredPlane> MeasuredPlanesOf(const SequenceFormat& format) {
         measured.offset = plane.offset;
         measured.rowBytes = plane.rowBytes;
         measured.height = plane.height;
-        measured.shape = PlaneShape{plane.width, plane.height, format.bitDepth > 8,
-                                    PeakSampleValue(format.bitDepth)};
-        measured.planes[0] = plane.components[0];
-        if (plane.componentCount == 2) {
-            measured.planes[1] = plane.components[1];
+        measured.componentCount = plane.componentCount;
+        for (uint32_t i = 0; i < plane.componentCount; ++i) {
+            const PlaneComponent component = plane.components[i];
+            const uint32_t width =
+                packed && component != ComponentY ? plane.width / 2 : plane.width;
+            measured.components[i] = component;
+            measured.shapes[i] = PlaneShape{width, plane.height, format.bitDepth > 8,
+                                            PeakSampleValue(format.bitDepth)};
         }
         planes.push_back(measured);
     }
@@ -92,7 +98,8 @@ std::vector<WorkUnit> PlanWork(const SequenceFormat& format,
             // Bands start on block rows, so that each window belongs to exactly one band.
             const uint32_t bandRows =
                 static_cast<uint32_t>(std::max<uint64_t>(4, blockBytes / plane.rowBytes / 4 * 4));
-            const uint32_t windowRows = SsimWindowRows(plane.shape);
+            // Every component of a stored plane has its rows: they share their rows of windows.
+            const uint32_t windowRows = SsimWindowRows(plane.shapes[0]);
             for (uint32_t row = 0; row < plane.height; row += bandRows) {
                 WorkUnit unit;
                 unit.firstFrame = frame;
@@ -137,16 +144,33 @@ namespace {
 struct Scratch {
     ReadBuffer a;
     ReadBuffer b;
-    std::vector<uint8_t> split[2][2];  // [file][first or second of the pair]
+    std::vector<uint8_t> split[2][3];  // [file][component, in stored order]
+    std::vector<uint8_t> chromaPairs;
 };
 
-// Rows of chroma pairs into their two planes. Pairs are only ever of 8-bit samples.
-void Split(const uint8_t* pairs, uint64_t rowBytes, uint32_t rows, std::vector<uint8_t>* first,
-           std::vector<uint8_t>* second) {
-    const uint64_t count = rowBytes / 2 * rows;
-    first->resize(count);
-    second->resize(count);
-    SplitPairs(pairs, first->data(), second->data(), count);
+// Rows of interleaved components into planes of their own, in stored order. Only 8-bit samples
+// are ever interleaved.
+void Split(const MeasuredPlane& plane, const uint8_t* data, uint32_t rows,
+           std::vector<uint8_t>* chromaPairs, std::vector<uint8_t> out[3]) {
+    const uint64_t pairs = plane.rowBytes / 2 * rows;
+    if (plane.componentCount == 2) {
+        out[0].resize(pairs);
+        out[1].resize(pairs);
+        SplitPairs(data, out[0].data(), out[1].data(), pairs);
+        return;
+    }
+    // Packed 4:2:2, Y U Y V or U Y V Y: as byte pairs, one half is the luma samples and the
+    // other the U V pairs, which split once more.
+    const bool lumaFirst = plane.components[0] == ComponentY;
+    std::vector<uint8_t>& luma = out[lumaFirst ? 0 : 1];
+    luma.resize(pairs);
+    chromaPairs->resize(pairs);
+    SplitPairs(data, lumaFirst ? luma.data() : chromaPairs->data(),
+               lumaFirst ? chromaPairs->data() : luma.data(), pairs);
+    std::vector<uint8_t>& u = out[lumaFirst ? 1 : 0];
+    u.resize(pairs / 2);
+    out[2].resize(pairs / 2);
+    SplitPairs(chromaPairs->data(), u.data(), out[2].data(), pairs / 2);
 }
 
 // The figures of rows [readBegin, readEnd) of a stored plane held at `dataA`, `dataB`.
@@ -154,32 +178,33 @@ void MeasurePlane(const MeasuredPlane& plane, const uint8_t* dataA, const uint8_
                   uint32_t readBegin, uint32_t readEnd, const WorkUnit& unit, bool ssim,
                   Scratch* scratch, FrameFigures* figures) {
     const uint32_t rows = readEnd - readBegin;
-    PlaneRows viewsA[2];
-    PlaneRows viewsB[2];
-    const bool pairs = plane.planes[1] >= 0;
-    if (pairs) {
-        Split(dataA, plane.rowBytes, rows, &scratch->split[0][0], &scratch->split[0][1]);
-        Split(dataB, plane.rowBytes, rows, &scratch->split[1][0], &scratch->split[1][1]);
-        for (int i = 0; i < 2; ++i) {
-            viewsA[i] = PlaneRows{scratch->split[0][i].data(), plane.rowBytes / 2, readBegin};
-            viewsB[i] = PlaneRows{scratch->split[1][i].data(), plane.rowBytes / 2, readBegin};
+    PlaneRows viewsA[3];
+    PlaneRows viewsB[3];
+    if (plane.componentCount > 1) {
+        Split(plane, dataA, rows, &scratch->chromaPairs, scratch->split[0]);
+        Split(plane, dataB, rows, &scratch->chromaPairs, scratch->split[1]);
+        for (uint32_t i = 0; i < plane.componentCount; ++i) {
+            const size_t stride = plane.shapes[i].width;
+            viewsA[i] = PlaneRows{scratch->split[0][i].data(), stride, readBegin};
+            viewsB[i] = PlaneRows{scratch->split[1][i].data(), stride, readBegin};
         }
     } else {
         viewsA[0] = PlaneRows{dataA, plane.rowBytes, readBegin};
         viewsB[0] = PlaneRows{dataB, plane.rowBytes, readBegin};
     }
-    for (int i = 0; i < (pairs ? 2 : 1); ++i) {
-        const int logical = plane.planes[i];
-        figures->squaredError[logical] +=
-            BandSquaredError(viewsA[i], viewsB[i], plane.shape, unit.rowBegin, unit.rowEnd);
+    for (uint32_t i = 0; i < plane.componentCount; ++i) {
+        const PlaneComponent component = plane.components[i];
+        const PlaneShape& shape = plane.shapes[i];
+        figures->squaredError[component] +=
+            BandSquaredError(viewsA[i], viewsB[i], shape, unit.rowBegin, unit.rowEnd);
         if (!ssim) {
             continue;
         }
-        if (SsimWindowColumns(plane.shape) == 0 || SsimWindowRows(plane.shape) == 0) {
-            figures->ssimSum[logical] = SmallPlaneSsim(viewsA[i], viewsB[i], plane.shape);
+        if (SsimWindowColumns(shape) == 0 || SsimWindowRows(shape) == 0) {
+            figures->ssimSum[component] = SmallPlaneSsim(viewsA[i], viewsB[i], shape);
         } else {
-            figures->ssimSum[logical] +=
-                BandSsimSum(viewsA[i], viewsB[i], plane.shape, unit.windowBegin, unit.windowEnd);
+            figures->ssimSum[component] +=
+                BandSsimSum(viewsA[i], viewsB[i], shape, unit.windowBegin, unit.windowEnd);
         }
     }
 }
@@ -303,7 +328,7 @@ class Measurement {
                 for (const MeasuredPlane& plane : stored_) {
                     WorkUnit whole;
                     whole.rowEnd = plane.height;
-                    whole.windowEnd = SsimWindowRows(plane.shape);
+                    whole.windowEnd = SsimWindowRows(plane.shapes[0]);
                     const uint64_t start = k * frameBytes_ + plane.offset;
                     MeasurePlane(plane, scratch->a.data() + start, scratch->b.data() + start, 0,
                                  plane.height, whole, job_.ssim, scratch, &figures);
@@ -365,20 +390,24 @@ bool MeasureFrames(const MeasureJob& job, std::vector<FrameFigures>* figures, st
     return true;
 }
 
-uint64_t PlaneSampleCount(const SequenceFormat& format, int plane) {
-    const FrameGeometry g = GeometryOf(format);
-    return plane == 0 ? g.lumaSamples : g.chromaSamples;
+uint32_t MeasuredComponentCount(const SequenceFormat& format) {
+    return StoresNoChroma(format.layout) ? 1 : 3;
 }
 
-uint64_t PlaneSsimWindows(const SequenceFormat& format, int plane) {
+uint64_t PlaneSampleCount(const SequenceFormat& format, PlaneComponent plane) {
+    const FrameGeometry g = GeometryOf(format);
+    return plane == ComponentY ? g.lumaSamples : g.chromaSamples;
+}
+
+uint64_t PlaneSsimWindows(const SequenceFormat& format, PlaneComponent plane) {
     const FrameGeometry g = GeometryOf(format);
     PlaneShape shape;
-    shape.width = plane == 0 ? format.width : g.chromaWidth;
-    shape.height = plane == 0 ? format.height : g.chromaHeight;
+    shape.width = plane == ComponentY ? format.width : g.chromaWidth;
+    shape.height = plane == ComponentY ? format.height : g.chromaHeight;
     return uint64_t{SsimWindowColumns(shape)} * SsimWindowRows(shape);
 }
 
-double PlaneSsim(const SequenceFormat& format, const FrameFigures& figures, int plane) {
+double PlaneSsim(const SequenceFormat& format, const FrameFigures& figures, PlaneComponent plane) {
     const uint64_t windows = PlaneSsimWindows(format, plane);
     return windows == 0 ? figures.ssimSum[plane]
                         : figures.ssimSum[plane] / static_cast<double>(windows);

@@ -51,10 +51,15 @@ bool MeasureFrames(const MeasureJob& job, std::vector<FrameFigures>* figures, st
 // when the file ends first (`ended` set) or a read fails (errno says why).
 bool ReadFully(int file, uint8_t* buffer, uint64_t length, uint64_t offset, bool* ended);
 
-// The sample count of plane 0 (Y), 1 or 2 (U, V), and its number of SSIM windows.
-uint64_t PlaneSampleCount(const SequenceFormat& format, int plane);
-uint64_t PlaneSsimWindows(const SequenceFormat& format, int plane);
+// The components a frame of `format` stores and that are measured: the first of kComponents,
+// 3, or 1 for gray, which has Y alone (its figures for U and V stay 0 and mean nothing).
+constexpr PlaneComponent kComponents[3] = {ComponentY, ComponentU, ComponentV};
+uint32_t MeasuredComponentCount(const SequenceFormat& format);
+
+// The sample count of a component's plane as the file stores it, and its number of SSIM windows.
+uint64_t PlaneSampleCount(const SequenceFormat& format, PlaneComponent plane);
+uint64_t PlaneSsimWindows(const SequenceFormat& format, PlaneComponent plane);
 
 // A plane's SSIM from its figures: the mean over its windows (for a plane too small for one
 // window, ssimSum holds its SSIM itself).
-double PlaneSsim(const SequenceFormat& format, const FrameFigures& figures, int plane);
+double PlaneSsim(const SequenceFormat& format, const FrameFigures& figures, PlaneComponent plane);

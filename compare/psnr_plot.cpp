@@ -140,12 +140,14 @@ std::string PanelFrame(const Panel& panel, const char* title, const char* classN
 // One line a plane through its finite values; an identical frame breaks the line, since it
 // has no value on this axis. U and V get a dot at each value too when the frames are few, and
 // wherever a value stands alone between breaks, so that no value goes unseen.
-std::string PlaneLines(const std::vector<FrameRow>& rows, const Panel& panel, bool ssim) {
-    const auto valueOf = [&](size_t i, int plane) {
+std::string PlaneLines(const std::vector<FrameRow>& rows, const Panel& panel, uint32_t components,
+                       bool ssim) {
+    const auto valueOf = [&](size_t i, PlaneComponent plane) {
         return ssim ? rows[i].ssim[plane] : rows[i].psnr[plane];
     };
     std::string svg;
-    for (int plane = 0; plane < 3; ++plane) {
+    for (uint32_t k = 0; k < components; ++k) {
+        const PlaneComponent plane = kComponents[k];
         std::string path;
         std::string dots;
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -159,7 +161,7 @@ std::string PlaneLines(const std::vector<FrameRow>& rows, const Panel& panel, bo
             const double x = XOf(rows[i].frame, rows.size());
             const double y = panel.YOf(value);
             path += (joined ? "L" : "M") + Format("%.1f,%.1f ", x, y);
-            if ((plane > 0 || ssim) && (alone || rows.size() <= 100)) {
+            if ((plane != ComponentY || ssim) && (alone || rows.size() <= 100)) {
                 dots += Format("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"1.8\"/>", x, y);
             }
         }
@@ -175,10 +177,11 @@ std::string PlaneLines(const std::vector<FrameRow>& rows, const Panel& panel, bo
     return svg;
 }
 
-std::string Legend(bool lowest) {
+std::string Legend(uint32_t components, bool lowest) {
     std::string svg = "<g class=\"legend\">\n";
     double x = kLeft;
-    for (int plane = 0; plane < 3; ++plane) {
+    for (uint32_t k = 0; k < components; ++k) {
+        const PlaneComponent plane = kComponents[k];
         svg += Format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke-width=\"3\" ",
                       x, kLegendY - 4, x + 22, kLegendY - 4);
         svg += std::string("stroke=\"") + kPlaneColours[plane] + "\"/>";
@@ -187,7 +190,7 @@ std::string Legend(bool lowest) {
         x += 60;
     }
     svg += Format("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3.5\" fill=\"white\" ", x + 6, kLegendY - 4);
-    svg += std::string("stroke=\"") + kPlaneColours[0] + "\"/>";
+    svg += std::string("stroke=\"") + kPlaneColours[ComponentY] + "\"/>";
     svg += Format("<text x=\"%.1f\" y=\"%.1f\">identical</text>\n", x + 16, kLegendY);
     x += 90;
     if (lowest) {
@@ -200,9 +203,10 @@ std::string Legend(bool lowest) {
     return svg;
 }
 
-std::string FrameTitle(const FrameRow& row) {
+std::string FrameTitle(const FrameRow& row, uint32_t components) {
     std::string title = Format("frame %.0f:", row.frame);
-    for (int plane = 0; plane < 3; ++plane) {
+    for (uint32_t k = 0; k < components; ++k) {
+        const PlaneComponent plane = kComponents[k];
         title += std::string(" ") + kPlaneNames[plane] + " " +
                  (std::isinf(row.psnr[plane]) ? std::string("identical")
                                               : Format("%.2f dB", row.psnr[plane]));
@@ -230,11 +234,14 @@ std::vector<uint32_t> FrameTicks(uint32_t count) {
 
 std::string PsnrPlotSvg(const std::vector<FrameRow>& rows, const CompareSummary& summary) {
     const size_t count = rows.size();
+    // Gray has Y alone: no line, legend entry or mark stands for U and V.
+    const uint32_t components = MeasuredComponentCount(summary.format);
     double low = INFINITY;
     double high = -INFINITY;
     double ssimLow = 1;
     for (const FrameRow& row : rows) {
-        for (int plane = 0; plane < 3; ++plane) {
+        for (uint32_t k = 0; k < components; ++k) {
+            const PlaneComponent plane = kComponents[k];
             if (std::isfinite(row.psnr[plane])) {
                 low = std::min(low, row.psnr[plane]);
                 high = std::max(high, row.psnr[plane]);
@@ -260,7 +267,8 @@ std::string PsnrPlotSvg(const std::vector<FrameRow>& rows, const CompareSummary&
     const double plotBottom = summary.ssim ? ssim.top + ssim.height : psnr.top + psnr.height;
     const double height = plotBottom + kBottom;
     const std::vector<uint32_t> ticks = FrameTicks(static_cast<uint32_t>(count));
-    const std::string what = summary.ssim ? "Y, U and V PSNR and SSIM" : "Y, U and V PSNR";
+    const std::string planes = components == 1 ? "Y" : "Y, U and V";
+    const std::string what = planes + (summary.ssim ? " PSNR and SSIM" : " PSNR");
 
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += Format(
@@ -274,7 +282,7 @@ std::string PsnrPlotSvg(const std::vector<FrameRow>& rows, const CompareSummary&
                   height);
     svg += Format("<text x=\"%.0f\" y=\"24\" font-size=\"14\">", kLeft) + title + "</text>\n";
     const bool lowestShown = summary.lowestPsnrYFrame != 0 && !std::isinf(summary.lowestPsnrY);
-    svg += Legend(lowestShown);
+    svg += Legend(components, lowestShown);
 
     // The row of identical frames: its own band with its own label, one mark a plane (Y, U, V
     // top to bottom) for each frame in which that plane is identical.
@@ -288,10 +296,10 @@ std::string PsnrPlotSvg(const std::vector<FrameRow>& rows, const CompareSummary&
         kLeft - 6, kIdenticalTop + kIdenticalHeight / 2 + 4);
 
     svg += PanelFrame(psnr, "PSNR (dB)", "y-axis", ticks, count, !summary.ssim);
-    svg += PlaneLines(rows, psnr, false);
+    svg += PlaneLines(rows, psnr, components, false);
     if (summary.ssim) {
         svg += PanelFrame(ssim, "SSIM", "ssim-axis", ticks, count, true);
-        svg += PlaneLines(rows, ssim, true);
+        svg += PlaneLines(rows, ssim, components, true);
     }
     svg += Format("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">frame</text>\n",
                   kLeft + kPlotWidth / 2, height - 8);
@@ -302,7 +310,8 @@ std::string PsnrPlotSvg(const std::vector<FrameRow>& rows, const CompareSummary&
     svg += "<g class=\"frames\">\n";
     for (const FrameRow& row : rows) {
         const double x = XOf(row.frame, count);
-        for (int plane = 1; plane < 3; ++plane) {
+        for (uint32_t k = 1; k < components; ++k) {
+            const PlaneComponent plane = kComponents[k];
             if (std::isinf(row.psnr[plane])) {
                 svg += Format(
                            "<circle class=\"identical\" cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\" "
@@ -311,11 +320,12 @@ std::string PsnrPlotSvg(const std::vector<FrameRow>& rows, const CompareSummary&
                        kPlaneColours[plane] + "\"/>\n";
             }
         }
-        const bool identical = std::isinf(row.psnr[0]);
-        const double y = identical ? kIdenticalTop + 6 : psnr.YOf(row.psnr[0]);
+        const bool identical = std::isinf(row.psnr[ComponentY]);
+        const double y = identical ? kIdenticalTop + 6 : psnr.YOf(row.psnr[ComponentY]);
         svg += Format("<circle class=\"frame\" cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\" ", x, y, radius);
-        svg += std::string(identical ? "fill=\"white\" stroke=\"" : "fill=\"") + kPlaneColours[0] +
-               "\"><title>" + FrameTitle(row) + "</title></circle>\n";
+        svg += std::string(identical ? "fill=\"white\" stroke=\"" : "fill=\"") +
+               kPlaneColours[ComponentY] + "\"><title>" + FrameTitle(row, components) +
+               "</title></circle>\n";
     }
     svg += "</g>\n";
 

@@ -2,10 +2,10 @@
 // The chart of a comparison, an SVG picture that any browser opens, readable without a script
 // (tooltips only add the figures of a frame). A legend names the lines: the Y, U and V PSNR of
 // every frame in one panel, and their SSIM in a second panel below when the comparison measured
-// it. Frames run along the bottom on whole-frame ticks; each axis labels its ticks with one
-// number of decimals. A frame whose plane is identical has no PSNR: it is marked in a row of
-// its own above the panel, labelled "identical", never at a height in decibels. The frame
-// with the lowest Y PSNR is marked and labelled.
+// it (gray has Y alone: no line, legend entry or mark for U and V). Frames run along the bottom on
+// whole-frame ticks; each axis labels its ticks with one number of decimals. A frame whose plane is
+// identical has no PSNR: it is marked in a row of its own above the panel, labelled "identical",
+// never at a height in decibels. The frame with the lowest Y PSNR is marked and labelled.
 #pragma once
 
 #include <cstdint>

@@ -63,7 +63,7 @@ const char formatsSection[] =
     "  A y4m file (one that starts with YUV4MPEG2, or is named .y4m; never .cif or\n"
     "  .qcif) says its size, layout and rate in its header, which wins over the\n"
     "  name; an option that disagrees is an error. 4:2:0, 4:2:2, 4:4:4 and mono at\n"
-    "  8 to 16 bits are shown. Gray (mono) is shown but not yet compared.\n"
+    "  8 to 16 bits are shown.\n"
     "  A y4m second sequence must say the first one's format.\n";
 
 const char colourSection[] =
@@ -88,8 +88,9 @@ const char comparisonSection[] =
     "      --offset N        measure frame k of the first against frame k + N of\n"
     "                        the second (-99 to 99), as [ and ] pair them\n"
     "  Per frame up to the shorter sequence, the MSE and PSNR of Y, U, V and the\n"
-    "  whole frame (inf when identical); then a summary: the format, the frames\n"
-    "  compared and identical, the first that differs, the lowest Y PSNR, averages.\n"
+    "  whole frame (inf when identical; gray: Y alone); then a summary: the format,\n"
+    "  the frames compared and identical, the first that differs, the lowest Y\n"
+    "  PSNR, averages.\n"
     "  The format is found as for the viewer; where the viewer would ask, it fails.\n"
     "  Example: tovelix --compare --ssim --format csv a_cif.yuv b_cif.yuv > f.csv\n";
 

@@ -26,6 +26,13 @@ struct PairCase {
     const char* pixelFormat;
     // Both files written as y4m, and compared with nothing but their headers to say the format.
     bool y4m = false;
+    // The format ffmpeg's filters are to take the pair in. They take native-endian words only,
+    // and left to themselves turn 10-bit big-endian 4:2:2 into 16-bit samples, whose figures
+    // differ from 10-bit ones by rounding: such a pair is measured as the format it stands for.
+    const char* measuredAs = nullptr;
+    // ffmpeg 5.1's x86 ssim miscounts a row of windows one more than a multiple of 4 long (plane
+    // widths 56, 72, 88, ...: the chroma of QCIF); its plain path, -cpuflags 0, is right there.
+    bool plainFfmpeg = false;
 };
 
 void PrintTo(const PairCase& c, std::ostream* out) {
@@ -128,10 +135,13 @@ TEST_P(FfmpegAgreementTest, PsnrAndSsimAgreeWithFfmpegPerFrameAndOnAverage) {
     const std::string psnrLog = PathOf("psnr.log");
     const std::string ssimLog = PathOf("ssim.log");
     const std::string log = PathOf("ffmpeg.log");
-    ASSERT_EQ(Shell("ffmpeg -nostdin -hide_banner" + raw + "-i " + a + raw + "-i " + b +
-                    " -lavfi \"[0:v][1:v]psnr=stats_file=" + psnrLog +
-                    ";[0:v][1:v]ssim=stats_file=" + ssimLog + "\" -f null - 2> " + log),
-              0);
+    const std::string as = c.measuredAs != nullptr ? std::string("format=") + c.measuredAs : "null";
+    ASSERT_EQ(
+        Shell(std::string("ffmpeg -nostdin -hide_banner") + (c.plainFfmpeg ? " -cpuflags 0" : "") +
+              raw + "-i " + a + raw + "-i " + b + " -lavfi \"[0:v]" + as + ",split[a1][a2];[1:v]" +
+              as + ",split[b1][b2];[a1][b1]psnr=stats_file=" + psnrLog +
+              ";[a2][b2]ssim=stats_file=" + ssimLog + "\" -f null - 2> " + log),
+        0);
 
     CompareRequest request = Request(a, b, CompareFormatCsv);
     request.format.sizeGiven = !c.y4m;
@@ -140,6 +150,9 @@ TEST_P(FfmpegAgreementTest, PsnrAndSsimAgreeWithFfmpegPerFrameAndOnAverage) {
     request.format.pixelFormatGiven = !c.y4m;
     ASSERT_TRUE(ParsePixelFormatName(c.pixelFormat, &request.format.format.layout,
                                      &request.format.format.bitDepth));
+    // Gray has luma alone: ffmpeg says nothing of U and V, and neither do we (empty cells).
+    const bool gray = StoresNoChroma(request.format.format.layout);
+    const std::vector<std::string> chroma = {"u", "v"};
     request.ssim = true;
     const auto ours = Run(request);
     ASSERT_EQ(ours.status, 1) << ours.err;
@@ -158,12 +171,22 @@ TEST_P(FfmpegAgreementTest, PsnrAndSsimAgreeWithFfmpegPerFrameAndOnAverage) {
                                            {"psnr_u", "psnr_u"},
                                            {"psnr_v", "psnr_v"},
                                            {"psnr_avg", "psnr"}}) {
+            if (gray && (mine == "psnr_u" || mine == "psnr_v")) {
+                EXPECT_EQ(psnr.count(theirs), 0u) << theirs;
+                EXPECT_EQ(rows[i].at(mine), "") << mine;
+                continue;
+            }
             EXPECT_NEAR(Value(rows[i], mine), Value(psnr, theirs), 0.01) << mine;
         }
         for (const auto& [theirs, mine] : {std::pair<std::string, std::string>{"Y", "ssim_y"},
                                            {"U", "ssim_u"},
                                            {"V", "ssim_v"},
                                            {"All", "ssim"}}) {
+            if (gray && (mine == "ssim_u" || mine == "ssim_v")) {
+                EXPECT_EQ(ssim.count(theirs), 0u) << theirs;
+                EXPECT_EQ(rows[i].at(mine), "") << mine;
+                continue;
+            }
             EXPECT_NEAR(Value(rows[i], mine), Value(ssim, theirs), 0.0005) << mine;
         }
     }
@@ -179,6 +202,10 @@ TEST_P(FfmpegAgreementTest, PsnrAndSsimAgreeWithFfmpegPerFrameAndOnAverage) {
                                        {"u:", "u"},
                                        {"v:", "v"},
                                        {"average:", "all"}}) {
+        if (gray && (mine == "u" || mine == "v")) {
+            EXPECT_EQ(summaryRows[0].at("psnr_of_average_mse_" + mine), "") << mine;
+            continue;
+        }
         EXPECT_NEAR(Value(summaryRows[0], "psnr_of_average_mse_" + mine),
                     SummaryValue(ffmpegLog, "PSNR", theirs), 0.01)
             << mine;
@@ -187,6 +214,10 @@ TEST_P(FfmpegAgreementTest, PsnrAndSsimAgreeWithFfmpegPerFrameAndOnAverage) {
                                        {"U:", "u"},
                                        {"V:", "v"},
                                        {"All:", "all"}}) {
+        if (gray && (mine == "u" || mine == "v")) {
+            EXPECT_EQ(summaryRows[0].at("average_ssim_" + mine), "") << mine;
+            continue;
+        }
         EXPECT_NEAR(Value(summaryRows[0], "average_ssim_" + mine),
                     SummaryValue(ffmpegLog, "SSIM", theirs), 0.0005)
             << mine;
@@ -207,7 +238,19 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"Planar444p16", 176, 144, "yuv444p16le"},
 
         PairCase{"Y4m422", 352, 288, "yuv422p", true},
-        PairCase{"Y4m444", 352, 288, "yuv444p", true}),
+        PairCase{"Y4m444", 352, 288, "yuv444p", true},
+        PairCase{"Y4m444p10", 352, 288, "yuv444p10le", true},
+        // Gray: luma alone, the whole frame's figures being Y's.
+        PairCase{"Gray8", 352, 288, "gray"}, PairCase{"Gray10OddSize", 355, 291, "gray10le"},
+        PairCase{"Gray16", 176, 144, "gray16le"}, PairCase{"Y4mMono", 352, 288, "gray", true},
+        PairCase{"Y4mMono12", 352, 288, "gray12le", true},
+        // Packed 4:2:2, which ffmpeg measures as the planar 4:2:2 it unpacks to.
+        PairCase{"Yuyv", 352, 288, "yuyv422"}, PairCase{"Uyvy", 160, 120, "uyvy422"},
+        PairCase{"UyvyNarrowChroma", 176, 144, "uyvy422", false, nullptr, true},
+        PairCase{"Planar420NarrowChroma", 176, 144, "yuv420p", false, nullptr, true},
+        // Big-endian words, and chroma stored V first or in pairs.
+        PairCase{"Planar422p10Be", 352, 288, "yuv422p10be", false, "yuv422p10le"},
+        PairCase{"Gray12Be", 176, 144, "gray12be"}, PairCase{"Nv21", 352, 288, "nv21"}),
     [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <random>
 #include <string>
@@ -55,7 +56,8 @@ TEST_P(MeasureBandsTest, BandsOfRowsGiveTheFiguresOfWholeFrames) {
     const std::vector<FrameFigures> bands = Measure(job, a, b);
     ASSERT_EQ(bands.size(), whole.size());
     for (uint32_t frame = 0; frame < frames; ++frame) {
-        for (int plane = 0; plane < 3; ++plane) {
+        for (uint32_t k = 0; k < MeasuredComponentCount(format); ++k) {
+            const PlaneComponent plane = kComponents[k];
             EXPECT_EQ(bands[frame].squaredError[plane], whole[frame].squaredError[plane]);
             EXPECT_NEAR(bands[frame].ssimSum[plane], whole[frame].ssimSum[plane], 1e-9);
             EXPECT_GT(whole[frame].squaredError[plane], 0u);
@@ -73,7 +75,12 @@ INSTANTIATE_TEST_SUITE_P(Layouts, MeasureBandsTest,
                                            BandCase{"Nv12", 96, 72, LayoutSemiPlanar, 8},
                                            BandCase{"Nv21", 96, 72, LayoutSemiPlanarSwapped, 8},
                                            BandCase{"Deep", 96, 72, LayoutPlanar, 10},
-                                           BandCase{"Deep16", 96, 72, LayoutPlanar, 16}),
+                                           BandCase{"Deep16", 96, 72, LayoutPlanar, 16},
+                                           BandCase{"Gray", 96, 72, LayoutGray, 8},
+                                           BandCase{"GrayBe10", 96, 72, LayoutGrayBe, 10},
+                                           BandCase{"Yuyv", 96, 72, LayoutPackedYuyv, 8},
+                                           BandCase{"Uyvy", 98, 72, LayoutPackedUyvy, 8},
+                                           BandCase{"Planar422Be", 96, 72, LayoutPlanar422Be, 10}),
                          [](const ::testing::TestParamInfo<BandCase>& info) {
                              return std::string(info.param.name);
                          });
@@ -134,5 +141,71 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"Nv21FirstOfPairIsV", LayoutSemiPlanarSwapped, false, false, 2},
                       OrderCase{"Nv21SecondOfPairIsU", LayoutSemiPlanarSwapped, false, true, 1}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+struct PackedCase {
+    const char* name;
+    SampleLayout layout;
+    uint32_t width;
+};
+
+void PrintTo(const PackedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PackedPairsTest : public compare_testing::CompareFixture,
+                        public ::testing::WithParamInterface<PackedCase> {};
+
+// Packed 4:2:2 frames give the figures of the same samples stored as planar 4:2:2: each byte
+// is taken for the component its place in the pixel pair says, windows of U and V included.
+TEST_P(PackedPairsTest, GiveTheFiguresOfTheSameSamplesStoredPlanar) {
+    const PackedCase& c = GetParam();
+    const uint32_t height = 40;
+    const uint32_t pairs = c.width / 2 * height;
+    std::mt19937 random(c.width);
+    std::vector<uint8_t> planarA(4 * pairs), planarB(4 * pairs);
+    for (size_t i = 0; i < planarA.size(); ++i) {
+        planarA[i] = static_cast<uint8_t>(random());
+        // Each component its own amount of change, so that one taken for another shows.
+        const uint32_t component = i < 2 * pairs ? 0 : i < 3 * pairs ? 1 : 2;
+        planarB[i] = static_cast<uint8_t>(planarA[i] + (random() % (2 + 3 * component)));
+    }
+    const auto pack = [&](const std::vector<uint8_t>& planar) {
+        const bool lumaFirst = c.layout == LayoutPackedYuyv;
+        std::vector<uint8_t> packed(planar.size());
+        for (uint32_t i = 0; i < pairs; ++i) {
+            uint8_t* pair = &packed[4 * i];
+            const uint8_t y0 = planar[2 * i];
+            const uint8_t y1 = planar[2 * i + 1];
+            const uint8_t u = planar[2 * pairs + i];
+            const uint8_t v = planar[3 * pairs + i];
+            const uint8_t yuyv[4] = {y0, u, y1, v};
+            const uint8_t uyvy[4] = {u, y0, v, y1};
+            std::copy(lumaFirst ? yuyv : uyvy, (lumaFirst ? yuyv : uyvy) + 4, pair);
+        }
+        return packed;
+    };
+    MeasureJob job;
+    job.format = SequenceFormat{c.width, height, LayoutPlanar422, 8};
+    job.frames = 1;
+    job.ssim = true;
+    const std::vector<FrameFigures> planar = Measure(job, planarA, planarB);
+    job.format.layout = c.layout;
+    const std::vector<FrameFigures> packed = Measure(job, pack(planarA), pack(planarB));
+    ASSERT_EQ(planar.size(), 1u);
+    ASSERT_EQ(packed.size(), 1u);
+    for (const PlaneComponent plane : kComponents) {
+        EXPECT_GT(planar[0].squaredError[plane], 0u);
+        EXPECT_EQ(packed[0].squaredError[plane], planar[0].squaredError[plane]) << plane;
+        EXPECT_DOUBLE_EQ(packed[0].ssimSum[plane], planar[0].ssimSum[plane]) << plane;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PackedPairsTest,
+    ::testing::Values(PackedCase{"Yuyv", LayoutPackedYuyv, 64},
+                      PackedCase{"Uyvy", LayoutPackedUyvy, 64},
+                      // Chroma 3 samples wide: too narrow for a window of its own.
+                      PackedCase{"UyvyNarrowChroma", LayoutPackedUyvy, 6}),
+    [](const ::testing::TestParamInfo<PackedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -90,8 +91,9 @@ TEST_F(RunCompareTest, IdenticalFilesGiveInfinityAndExitZero) {
     const std::vector<std::string> lines = Lines(result.out);
     ASSERT_GE(lines.size(), 6u);
     EXPECT_NE(lines[1].find("inf"), std::string::npos) << lines[1];
-    EXPECT_NE(result.out.find("64x48 yuv420p, 8 bits (size from the name of " + a + ")"),
-              std::string::npos)
+    EXPECT_NE(
+        result.out.find("64x48 yuv420p (planar 4:2:0), 8 bits (size from the name of " + a + ")"),
+        std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("frames identical:        5"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("first differing frame:   none"), std::string::npos) << result.out;
@@ -564,7 +566,8 @@ TEST_F(RunCompareTest, Y4mFilesAreReadFrameByFrameBehindTheirLinesFormatFromTheH
     const std::string same = Write("same_1920x1080.y4m", AsY4m(raw, {"FRAME Ip\n", "FRAME\n"}));
     CompareResult result = Run(Request(a, same));
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find("64x48 yuv420p, 8 bits (size from the header of " + a + ")"),
+    EXPECT_NE(result.out.find("64x48 yuv420p (planar 4:2:0), 8 bits (format from the header of " +
+                              a + ")"),
               std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("frames identical:        6"), std::string::npos) << result.out;
@@ -611,9 +614,6 @@ TEST_P(Y4mRefusalTest, ExitsTwoWithOneLine) {
     const Y4mRefusalCase& c = GetParam();
     const std::vector<uint8_t> raw = Sequence(1);
     const auto make = [&](const std::string& header, const char* stem) {
-        if (header == "raw_yuyv422") {
-            return Write(std::string(stem) + "_64x48_yuyv422.yuv", raw);
-        }
         return header == "raw" ? WriteSequence(stem, raw)
                                : Write(std::string(stem) + ".y4m", AsY4m(raw, {"FRAME\n"}, header));
     };
@@ -630,10 +630,8 @@ INSTANTIATE_TEST_SUITE_P(
         Y4mRefusalCase{"RawFirstOtherSize", "raw", "YUV4MPEG2 W32 H96\n", "says 32x96 yuv420p"},
         Y4mRefusalCase{"DamagedHeader", "YUV4MPEG2 W64 H48 Iq\n", "raw",
                        "at byte 18: the interlacing"},
-        Y4mRefusalCase{"NotShownLayout", "YUV4MPEG2 W64 H72 Cmono\n", "raw",
-                       "gray sequences are shown but not yet compared"},
-        Y4mRefusalCase{"PackedNotCompared", "raw_yuyv422", "raw",
-                       "packed sequences are shown but not yet compared"}),
+        Y4mRefusalCase{"MonoAgainstColour", "YUV4MPEG2 W64 H72 Cmono\n", "YUV4MPEG2 W64 H48\n",
+                       "is 64x72 gray but the header of"}),
     [](const ::testing::TestParamInfo<Y4mRefusalCase>& info) {
         return std::string(info.param.name);
     });
@@ -750,5 +748,170 @@ TEST_F(RunCompareTest, BigEndianWordsGiveTheFiguresOfTheirLittleEndianTwins) {
     ASSERT_GT(little.size(), 1u);
     EXPECT_EQ(big, little);
 }
+
+}  // namespace
+
+namespace {
+
+struct LayoutCase {
+    const char* name;
+    // The files' name after "a" and "b" (".yuv" raw, ".y4m" with `header`), and the format they
+    // are read in.
+    const char* suffix;
+    SequenceFormat format;
+    const char* header;
+    const char* says;  // in the summary's format line, after "64x48 "
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CompareLayoutTest : public RunCompareTest, public ::testing::WithParamInterface<LayoutCase> {
+  protected:
+    // Two frames of `format`, the same in both files but for one luma sample of frame 2.
+    std::vector<std::string> WritePair() {
+        const LayoutCase& c = GetParam();
+        const uint64_t frameBytes = GeometryOf(c.format).frameBytes;
+        std::vector<uint8_t> bytes(2 * frameBytes);
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<uint8_t>(i * 7 + i / 300);
+        }
+        std::vector<std::string> paths;
+        for (const char* stem : {"a", "b"}) {
+            std::vector<uint8_t> file;
+            if (c.header != nullptr) {
+                file.assign(c.header, c.header + std::strlen(c.header));
+            }
+            for (int frame = 0; frame < 2; ++frame) {
+                if (c.header != nullptr) {
+                    file.insert(file.end(), {'F', 'R', 'A', 'M', 'E', '\n'});
+                }
+                const auto start = bytes.begin() + static_cast<ptrdiff_t>(frame * frameBytes);
+                file.insert(file.end(), start, start + static_cast<ptrdiff_t>(frameBytes));
+            }
+            paths.push_back(Write(std::string(stem) + c.suffix, file));
+            // Packed frames start with chroma in uyvy422: the second luma sample of a pair is
+            // byte 3 of it, as byte 2 of yuyv422's; planar ones with luma.
+            const bool uyvy = c.format.layout == LayoutPackedUyvy;
+            bytes[frameBytes + (uyvy ? 3 : 2)] ^= 0x40;
+        }
+        return paths;
+    }
+};
+
+// Every layout is compared, and the summary names it, its depth and where its format came from.
+// Gray is luma alone: its whole frame is its Y, and no U or V figure stands anywhere.
+TEST_P(CompareLayoutTest, IsComparedAndNamedChromaLeftOutForGray) {
+    const LayoutCase& c = GetParam();
+    const std::vector<std::string> paths = WritePair();
+    CompareRequest request = Request(paths[0], paths[1]);
+    request.ssim = true;
+    const CompareResult text = Run(request);
+    ASSERT_EQ(text.status, 1) << text.err;
+    const bool y4m = c.header != nullptr;
+    EXPECT_NE(text.out.find(std::string("format:                  64x48 ") + c.says + " (" +
+                            (y4m ? "format from the header of " : "size from the name of ") +
+                            paths[0] + ")"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("first differing frame:   2"), std::string::npos) << text.out;
+    const bool gray = StoresNoChroma(c.format.layout);
+    // Frame 2 differs in Y alone: U and V are inf, or "-" for gray, which has none.
+    const std::vector<std::string> lines = Lines(text.out);
+    ASSERT_GE(lines.size(), 3u);
+    std::istringstream second(lines[2]);
+    std::vector<std::string> cells;
+    for (std::string cell; second >> cell;) {
+        cells.push_back(cell);
+    }
+    ASSERT_EQ(cells.size(), 12u) << lines[2];
+    for (const size_t chroma : {2u, 3u, 5u, 6u, 9u, 10u}) {
+        EXPECT_EQ(cells[chroma], gray                         ? "-"
+                                 : chroma == 5 || chroma == 6 ? "inf"
+                                                              : cells[chroma])
+            << lines[2];
+    }
+    EXPECT_EQ(cells[4] == cells[7], gray) << "the whole frame's PSNR is Y's only for gray";
+
+    request.output = CompareFormatCsv;
+    const std::vector<std::string> csv = Lines(Run(request).out);
+    ASSERT_EQ(csv.size(), 3u);
+    const std::vector<std::string> header = Cells(csv[0]);
+    const std::vector<std::string> row = Cells(csv[2]);
+    ASSERT_EQ(row.size(), header.size()) << csv[2];
+    for (size_t k = 0; k < header.size(); ++k) {
+        const bool chroma = header[k].back() == 'u' || header[k].back() == 'v';
+        EXPECT_EQ(row[k].empty(), gray && chroma) << header[k] << " " << csv[2];
+    }
+
+    const QJsonObject json = Json(request);
+    const QJsonObject frame = json["frames"].toArray()[1].toObject();
+    const QJsonObject averages = json["summary"].toObject()["average_psnr"].toObject();
+    for (const char* key : {"psnr_u", "ssim_v", "mse_u"}) {
+        EXPECT_EQ(frame[key].isNull(), gray) << key;
+    }
+    EXPECT_EQ(averages["v"].isNull(), gray);
+    EXPECT_FALSE(averages["all"].isNull());
+    EXPECT_EQ(frame["psnr"].toDouble() == frame["psnr_y"].toDouble(), gray);
+
+    request.output = CompareFormatText;
+    request.plotPath = PathOf("chart.svg");
+    ASSERT_EQ(Run(request).status, 1);
+    const std::string chart = ReadFile(request.plotPath);
+    EXPECT_NE(chart.find("class=\"line-Y\""), std::string::npos);
+    EXPECT_EQ(chart.find(">U</text>") == std::string::npos, gray) << "the legend names U";
+    EXPECT_EQ(chart.find("<title>Y PSNR and SSIM per frame") != std::string::npos, gray);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, CompareLayoutTest,
+    ::testing::Values(LayoutCase{"Gray",
+                                 "_64x48_gray.yuv",
+                                 {64, 48, LayoutGray, 8},
+                                 nullptr,
+                                 "gray (gray, luma alone), 8 bits"},
+                      LayoutCase{"Gray12Be",
+                                 "_64x48_gray12be.yuv",
+                                 {64, 48, LayoutGrayBe, 12},
+                                 nullptr,
+                                 "gray12be (gray, luma alone, big-endian), 12 bits"},
+                      LayoutCase{"Y4mMono10",
+                                 ".y4m",
+                                 {64, 48, LayoutGray, 10},
+                                 "YUV4MPEG2 W64 H48 Cmono10\n",
+                                 "gray10le (gray, luma alone), 10 bits"},
+                      LayoutCase{"Yuyv",
+                                 "_64x48_yuyv422.yuv",
+                                 {64, 48, LayoutPackedYuyv, 8},
+                                 nullptr,
+                                 "yuyv422 (packed 4:2:2), 8 bits"},
+                      LayoutCase{"Uyvy",
+                                 "_64x48_uyvy422.yuv",
+                                 {64, 48, LayoutPackedUyvy, 8},
+                                 nullptr,
+                                 "uyvy422 (packed 4:2:2), 8 bits"},
+                      LayoutCase{"Nv21",
+                                 "_64x48_nv21.yuv",
+                                 {64, 48, LayoutSemiPlanarSwapped, 8},
+                                 nullptr,
+                                 "nv21 (semi-planar 4:2:0, V first), 8 bits"},
+                      LayoutCase{"Planar422p10",
+                                 "_64x48_yuv422p10le.yuv",
+                                 {64, 48, LayoutPlanar422, 10},
+                                 nullptr,
+                                 "yuv422p10le (planar 4:2:2), 10 bits"},
+                      LayoutCase{"Y4m444p12",
+                                 ".y4m",
+                                 {64, 48, LayoutPlanar444, 12},
+                                 "YUV4MPEG2 W64 H48 C444p12\n",
+                                 "yuv444p12le (planar 4:4:4), 12 bits"},
+                      // A depth ffmpeg has no name for is told in words.
+                      LayoutCase{"Y4m420p11",
+                                 ".y4m",
+                                 {64, 48, LayoutPlanar, 11},
+                                 "YUV4MPEG2 W64 H48 C420p11\n",
+                                 "planar 4:2:0, 11 bits"}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -173,8 +173,8 @@ TEST_F(SmallPlaneComparison, WhiteAgainstGreyAtSixteenBitsStaysBelowOne) {
     const std::vector<uint32_t> lumaWhite(g.lumaSamples, 65535);
     const std::vector<uint32_t> lumaGrey(g.lumaSamples, 32768);
     const double reference = ReferenceSsim(lumaWhite, lumaGrey, 65535);
-    EXPECT_NEAR(PlaneSsim(format, figures[0], 0), reference, 1e-9 * reference);
-    EXPECT_LT(PlaneSsim(format, figures[0], 0), 1.0);
+    EXPECT_NEAR(PlaneSsim(format, figures[0], ComponentY), reference, 1e-9 * reference);
+    EXPECT_LT(PlaneSsim(format, figures[0], ComponentY), 1.0);
 }
 
 }  // namespace
