@@ -56,16 +56,23 @@ void FormatPsnrLine(char* text, size_t size) {
         static_cast<double>(sum(a.chromaPlane1, b.chromaPlane1, player.chromaSize)) / chromaCount,
         static_cast<double>(sum(a.chromaPlane2, b.chromaPlane2, player.chromaSize)) / chromaCount,
     };
-    if (mse[0] == 0 && mse[1] == 0 && mse[2] == 0) {
+    // Gray files hold no chroma: the planes' midpoint is no figure of theirs.
+    const bool chroma = !StoresNoChroma(a.format.layout);
+    if (mse[ComponentY] == 0 && (!chroma || (mse[ComponentU] == 0 && mse[ComponentV] == 0))) {
         std::snprintf(text, size, "identical");
         return;
     }
     char figures[3][16];
-    for (int plane = 0; plane < 3; ++plane) {
+    for (const PlaneComponent plane : {ComponentY, ComponentU, ComponentV}) {
         FormatDecibels(figures[plane], sizeof(figures[plane]),
                        PsnrOf(mse[plane], PeakSampleValue(depth)));
     }
-    std::snprintf(text, size, "PSNR Y %s U %s V %s dB", figures[0], figures[1], figures[2]);
+    if (!chroma) {
+        std::snprintf(text, size, "PSNR Y %s dB", figures[ComponentY]);
+        return;
+    }
+    std::snprintf(text, size, "PSNR Y %s U %s V %s dB", figures[ComponentY], figures[ComponentU],
+                  figures[ComponentV]);
 }
 
 void FormatViewStatus(char* text, size_t size) {

@@ -31,7 +31,8 @@ void DrawSecondLine(BOOL backPage);
 void FormatViewStatus(char* text, size_t size);
 
 // The PSNR line of the planes loaded now: "PSNR Y 38.21 U 41.05 V 40.87 dB", "inf" for a plane
-// that is identical, "identical" when all three are. Empty with one sequence.
+// that is identical, "identical" when all three are. Gray has luma alone: "PSNR Y 38.21 dB", and
+// "identical" when that is. Empty with one sequence.
 void FormatPsnrLine(char* text, size_t size);
 
 // Writes `text` as text row `row` (0 is the info line's) of `surface`, white on black, with the

@@ -72,4 +72,20 @@ TEST_F(PsnrLineTest, DeepSamplesAreMeasuredAtTheirOwnDepth) {
     EXPECT_EQ(Line(), "") << "nothing to measure against";
 }
 
+// Gray files have luma alone; their chroma planes hold the midpoint, the same in both, which is
+// no figure of theirs: no "inf" for U and V.
+TEST_F(PsnrLineTest, GrayIsMeasuredOnLumaAlone) {
+    for (const uint32_t depth : {8u, 12u}) {
+        SCOPED_TRACE(depth);
+        Load(depth);
+        for (SequenceSlot& slot : player.slots) {
+            slot.format.layout = depth > 8 ? LayoutGrayBe : LayoutGray;
+        }
+        EXPECT_EQ(Line(), "identical");
+        planes[1][5] = 104;  // one sample 4 apart: MSE 16 / 64
+        words[1][5] = 604;
+        EXPECT_EQ(Line(), depth > 8 ? "PSNR Y 78.27 dB" : "PSNR Y 54.15 dB");
+    }
+}
+
 }  // namespace
