@@ -5,6 +5,7 @@
 
 #include "compare/run_compare.h"
 #include "startup/argument_vector.h"
+#include "startup/help_text.h"
 
 int RunCompareCommand(const ProgramOptions& options, std::FILE* out, std::FILE* err) {
     if (!BuildArgumentVector(!options.pathsAsTyped)) {
@@ -28,8 +29,10 @@ int RunCompareCommand(const ProgramOptions& options, std::FILE* out, std::FILE* 
         for (int i = 1; i < argumentVector.count; ++i) {
             optionAmongPaths = optionAmongPaths || argumentVector.entries[i][0] == '-';
         }
-        std::fprintf(err, "tovelix: --compare needs two sequences, got %d%s%s\n", paths,
-                     named.c_str(), optionAmongPaths ? " (options go before the paths)" : "");
+        // A usage error, told as the others are: the reason, then where help is.
+        std::fprintf(err, "tovelix: --compare needs two sequences, got %d%s%s\n%s", paths,
+                     named.c_str(), optionAmongPaths ? " (options go before the paths)" : "",
+                     tryHelpText);
         ReleaseArgumentVector();
         return 2;
     }

@@ -49,13 +49,14 @@ TEST_F(CompareCommandTest, AnythingButTwoPathsIsAnError) {
     const std::vector<uint8_t> frame(64 * 48 * 3 / 2, 7);
     const std::string a = Write("a_64x48.yuv", frame);
     std::string err;
+    const std::string tryHelp = "Try 'tovelix --help' for more information.\n";
     EXPECT_EQ(RunLine(a, &err), 2);
-    EXPECT_EQ(err, "tovelix: --compare needs two sequences, got 1: '" + a + "'\n");
+    EXPECT_EQ(err, "tovelix: --compare needs two sequences, got 1: '" + a + "'\n" + tryHelp);
     EXPECT_EQ(RunLine(a + " " + a + " --summary", &err), 2);
     EXPECT_EQ(err, "tovelix: --compare needs two sequences, got 3: '" + a + "' '" + a +
-                       "' '--summary' (options go before the paths)\n");
+                       "' '--summary' (options go before the paths)\n" + tryHelp);
     EXPECT_EQ(RunLine("", &err), 2);
-    EXPECT_EQ(err, "tovelix: --compare needs two sequences, got 0\n");
+    EXPECT_EQ(err, "tovelix: --compare needs two sequences, got 0\n" + tryHelp);
 }
 
 // A pattern that names more files than meant: the line shows which it took.
@@ -70,7 +71,7 @@ TEST_F(CompareCommandTest, APatternThatNamesTooManyShowsTheFirstFewItNamed) {
     for (int i = 0; i < 8; ++i) {
         expected += " '" + PathOf("clip_" + std::to_string(i) + "_64x48.yuv") + "'";
     }
-    EXPECT_EQ(err, expected + " and 2 more\n");
+    EXPECT_EQ(err, expected + " and 2 more\nTry 'tovelix --help' for more information.\n");
 }
 
 }  // namespace
