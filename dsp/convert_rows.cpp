@@ -38,6 +38,19 @@ struct RowsJob {
     ptrdiff_t pitch;
 };
 
+// One call of a matrix kernel: the planes of one sequence and how its chroma is laid out.
+struct MatrixJob {
+    FramePlanes planes;
+    MatrixCoefficients matrix;
+    int across;  // luma samples per chroma sample: 1 or 2
+    int down;
+    size_t width;
+    size_t begin;  // rows [begin, end), begin < end
+    size_t end;
+    BYTE* destination;
+    ptrdiff_t pitch;
+};
+
 // Byte shuffle controls for 3-byte pixels. Sixteen pixels take 48 bytes, three parts of 16; byte
 // k of part p is byte (16·p + k) % 3 of pixel (16·p + k) / 3. Bytes 0 and 1 come from the
 // pairs of bytes 0 and 1 of pixels 0..7 (source 0) and 8..15 (source 1), byte 2 from the
@@ -109,6 +122,17 @@ void LumaRows32Vector(const RowsJob&) {}
 void LumaRows24Vector(const RowsJob&) {}
 void LumaDifferenceRows32Vector(const RowsJob&) {}
 void LumaDifferenceRows24Vector(const RowsJob&) {}
+void ColourPixels32Vector(const RowsJob&) {}
+void ColourPixels24Vector(const RowsJob&) {}
+void ChromaPixels32Vector(const RowsJob&) {}
+void ChromaPixels24Vector(const RowsJob&) {}
+bool MatrixVectorFits(size_t, int) {
+    return false;
+}
+void MatrixColour32Vector(const MatrixJob&) {}
+void MatrixColour24Vector(const MatrixJob&) {}
+void MatrixChroma32Vector(const MatrixJob&) {}
+void MatrixChroma24Vector(const MatrixJob&) {}
 
 #else
 
@@ -457,6 +481,346 @@ void Grey(const RowsJob& job) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Lanes in the order of the x86 targets' 16-byte blocks. InterleaveLower and InterleaveUpper of
+// a byte vector work within each block: the lower vector of 16-bit lanes holds, block by block,
+// the first half of each block's pixels, the upper one the second half. Computing in that order
+// and packing back block by block (PackBlocks) gives the pixels in order with no lane-crossing
+// shuffle. On targets whose interleaving takes whole halves (one block, or no blocks), block
+// order is the plain order.
+
+// The bytes of two vectors of 16-bit lanes in block order, saturated to 0..255.
+HWY_INLINE V8 PackBlocks(V16 lower, V16 upper) {
+#if HWY_TARGET == HWY_SSSE3 || HWY_TARGET == HWY_SSE4
+    return V8{_mm_packus_epi16(lower.raw, upper.raw)};
+#elif HWY_TARGET == HWY_AVX2
+    return V8{_mm256_packus_epi16(lower.raw, upper.raw)};
+#elif HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+    return V8{_mm512_packus_epi16(lower.raw, upper.raw)};
+#else
+    const DHalf8 dHalf;
+    return hn::Combine(D8(), hn::DemoteTo(dHalf, upper), hn::DemoteTo(dHalf, lower));
+#endif
+}
+
+// Two vectors of consecutive 16-bit lanes, `first` before `second`, in block order.
+template <class V>
+HWY_INLINE void ToBlockOrder(V first, V second, V& lower, V& upper) {
+#if HWY_TARGET == HWY_AVX2
+    lower = V{_mm256_permute2x128_si256(first.raw, second.raw, 0x20)};
+    upper = V{_mm256_permute2x128_si256(first.raw, second.raw, 0x31)};
+#elif HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+    lower = V{_mm512_shuffle_i64x2(first.raw, second.raw, _MM_SHUFFLE(2, 0, 2, 0))};
+    upper = V{_mm512_shuffle_i64x2(first.raw, second.raw, _MM_SHUFFLE(3, 1, 3, 1))};
+#else
+    lower = first;
+    upper = second;
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------
+// The classic arithmetic per pixel (4:4:4): each pixel's terms from its own chroma, in two
+// halves of 16-bit lanes, packed to bytes in pixel order.
+
+HWY_INLINE V8 PackInOrder(V16 first, V16 second) {
+    V16 lower, upper;
+    ToBlockOrder(first, second, lower, upper);
+    return PackBlocks(lower, upper);
+}
+
+HWY_INLINE Term SplitTerms(V16 first, V16 second) {
+    const D16 d16;
+    const auto raiseFirst = hn::Max(first, hn::Zero(d16));
+    const auto raiseSecond = hn::Max(second, hn::Zero(d16));
+    return Term{PackInOrder(raiseFirst, raiseSecond),
+                PackInOrder(hn::Sub(raiseFirst, first), hn::Sub(raiseSecond, second))};
+}
+
+HWY_INLINE V8 MidGreys(V16 first, V16 second) {
+    const D16 d16;
+    const auto mid = hn::Set(d16, 128);
+    return PackInOrder(hn::Add(first, mid), hn::Add(second, mid));
+}
+
+template <int bytesPerPixel, bool chromaOnly, bool deep>
+HWY_NOINLINE void ClassicPixelsRow(const FramePlanes& planes, size_t y, size_t width,
+                                   const Narrowing& narrowing, BYTE* HWY_RESTRICT row) {
+    const size_t step = hn::Lanes(D8());
+    const size_t half = hn::Lanes(D16());
+    const BYTE* luma = planes.lumaPlane + static_cast<ptrdiff_t>(y) * planes.lumaStride;
+    const BYTE* u = planes.uPlane + static_cast<ptrdiff_t>(y) * planes.uStride;
+    const BYTE* v = planes.vPlane + static_cast<ptrdiff_t>(y) * planes.vStride;
+    for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
+        V16 a0, a1, a2, b0, b1, b2;
+        BlockTerms<deep>(u, v, x, narrowing, a0, a1, a2);
+        BlockTerms<deep>(u, v, x + half, narrowing, b0, b1, b2);
+        BYTE* out = row + x * bytesPerPixel;
+        if constexpr (chromaOnly) {
+            StorePixels<bytesPerPixel>(MidGreys(a0, b0), MidGreys(a1, b1), MidGreys(a2, b2), out);
+        } else {
+            const auto samples = LoadLuma<deep>(luma, x, narrowing);
+            StorePixels<bytesPerPixel>(Apply(samples, SplitTerms(a0, b0)),
+                                       Apply(samples, SplitTerms(a1, b1)),
+                                       Apply(samples, SplitTerms(a2, b2)), out);
+        }
+    }
+}
+
+template <int bytesPerPixel, bool chromaOnly>
+void ClassicPixels(const RowsJob& job) {
+    const Narrowing narrowing = NarrowingOf(job.bitDepth);
+    for (size_t y = job.begin; y < job.end; ++y) {
+        BYTE* row = job.destination + static_cast<ptrdiff_t>(y) * job.pitch;
+        if (job.bitDepth > 8) {
+            ClassicPixelsRow<bytesPerPixel, chromaOnly, true>(job.planes, y, job.width, narrowing,
+                                                              row);
+        } else {
+            ClassicPixelsRow<bytesPerPixel, chromaOnly, false>(job.planes, y, job.width, narrowing,
+                                                               row);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The standard matrices (MatrixCoefficients): the reference's steps, lane for lane. Sums of
+// 1/32 levels stay within about -9400..18400, so 16-bit lanes hold them.
+
+struct MatrixVectors {
+    VU16 luma;
+    V16 offset;
+    V16 mid;
+    V16 blueU;
+    V16 greenU;
+    V16 greenV;
+    V16 redV;
+    VU16 peak;
+    int up;  // 16 - depth
+};
+
+HWY_INLINE MatrixVectors MatrixVectorsOf(const MatrixCoefficients& m) {
+    const D16 d16;
+    const DU16 du16;
+    const int depth = static_cast<int>(m.depth);
+    return MatrixVectors{hn::Set(du16, m.luma),
+                         hn::Set(d16, m.offset),
+                         hn::Set(d16, static_cast<int16_t>(kMatrixMidLuma)),
+                         hn::Set(d16, m.blueU),
+                         hn::Set(d16, m.greenU),
+                         hn::Set(d16, m.greenV),
+                         hn::Set(d16, m.redV),
+                         hn::Set(du16, static_cast<uint16_t>((1u << depth) - 1)),
+                         16 - depth};
+}
+
+// Lanes(D16) deep samples from `index` on, clamped to the peak and moved up to 16 bits.
+HWY_INLINE VU16 WideWords(const BYTE* words, size_t index, const MatrixVectors& m) {
+    const auto* in = reinterpret_cast<const uint16_t*>(words) + index;
+    return hn::ShiftLeftSame(hn::Min(hn::LoadU(DU16(), in), m.peak), m.up);
+}
+
+HWY_INLINE V16 Centred(VU16 wide) {
+    return hn::BitCast(D16(), hn::Xor(wide, hn::Set(DU16(), 0x8000)));
+}
+
+// Lanes(D16) chroma samples from `index` on, centred, in plain order.
+template <bool deep>
+HWY_INLINE V16 CentredChroma(const BYTE* plane, size_t index, const MatrixVectors& m) {
+    if constexpr (deep) {
+        return Centred(WideWords(plane, index, m));
+    } else {
+        const auto wide = hn::PromoteTo(DU16(), hn::LoadU(DHalf8(), plane + index));
+        return Centred(hn::ShiftLeft<8>(wide));
+    }
+}
+
+// Lanes(D8) samples from `index` on at 16 bits, in block order.
+template <bool deep>
+HWY_INLINE void WideSamples(const BYTE* plane, size_t index, const MatrixVectors& m, VU16& lower,
+                            VU16& upper) {
+    if constexpr (deep) {
+        ToBlockOrder(WideWords(plane, index, m), WideWords(plane, index + hn::Lanes(DU16()), m),
+                     lower, upper);
+    } else {
+        const D8 d8;
+        const DU16 du16;
+        const auto bytes = hn::LoadU(d8, plane + index);
+        lower = hn::BitCast(du16, hn::InterleaveLower(d8, hn::Zero(d8), bytes));
+        upper = hn::BitCast(du16, hn::InterleaveUpper(d8, hn::Zero(d8), bytes));
+    }
+}
+
+// The chroma terms of Lanes(D8) pixels, in block order: blue, green and red, each in two
+// vectors. Named one by one, not in arrays, so that the compiler keeps them in registers.
+struct ChannelTerms {
+    V16 lower;
+    V16 upper;
+};
+
+struct MatrixTerms {
+    ChannelTerms blue;
+    ChannelTerms green;
+    ChannelTerms red;
+};
+
+HWY_INLINE V16 GreenTerm(V16 du, V16 dv, const MatrixVectors& m) {
+    return hn::Add(hn::MulHigh(du, m.greenU), hn::MulHigh(dv, m.greenV));
+}
+
+// Each term of a pixel pair given to both pixels.
+HWY_INLINE ChannelTerms ForBothOfPair(V16 shared) {
+    const D16 d16;
+    return ChannelTerms{hn::InterleaveLower(d16, shared, shared),
+                        hn::InterleaveUpper(d16, shared, shared)};
+}
+
+// Pixel pairs share a chroma sample: the terms of Lanes(D16) samples from `x / 2` on, each
+// given to both pixels of its pair; or each pixel its own.
+template <bool deep, int across>
+HWY_INLINE MatrixTerms MatrixTermsAt(const BYTE* u, const BYTE* v, size_t x,
+                                     const MatrixVectors& m) {
+    if constexpr (across == 2) {
+        const V16 du = CentredChroma<deep>(u, x / 2, m);
+        const V16 dv = CentredChroma<deep>(v, x / 2, m);
+        return MatrixTerms{ForBothOfPair(hn::MulHigh(du, m.blueU)),
+                           ForBothOfPair(GreenTerm(du, dv, m)),
+                           ForBothOfPair(hn::MulHigh(dv, m.redV))};
+    } else {
+        VU16 uLower, uUpper, vLower, vUpper;
+        WideSamples<deep>(u, x, m, uLower, uUpper);
+        WideSamples<deep>(v, x, m, vLower, vUpper);
+        const V16 duLower = Centred(uLower);
+        const V16 duUpper = Centred(uUpper);
+        const V16 dvLower = Centred(vLower);
+        const V16 dvUpper = Centred(vUpper);
+        return MatrixTerms{
+            ChannelTerms{hn::MulHigh(duLower, m.blueU), hn::MulHigh(duUpper, m.blueU)},
+            ChannelTerms{GreenTerm(duLower, dvLower, m), GreenTerm(duUpper, dvUpper, m)},
+            ChannelTerms{hn::MulHigh(dvLower, m.redV), hn::MulHigh(dvUpper, m.redV)}};
+    }
+}
+
+HWY_INLINE V8 MatrixLevels(V16 baseLower, V16 baseUpper, const ChannelTerms& terms) {
+    return PackBlocks(hn::ShiftRight<5>(hn::Add(baseLower, terms.lower)),
+                      hn::ShiftRight<5>(hn::Add(baseUpper, terms.upper)));
+}
+
+template <int bytesPerPixel>
+HWY_INLINE void StoreMatrixPixels(V16 baseLower, V16 baseUpper, const MatrixTerms& terms,
+                                  BYTE* HWY_RESTRICT pixels) {
+    StorePixels<bytesPerPixel>(MatrixLevels(baseLower, baseUpper, terms.blue),
+                               MatrixLevels(baseLower, baseUpper, terms.green),
+                               MatrixLevels(baseLower, baseUpper, terms.red), pixels);
+}
+
+template <bool deep>
+HWY_INLINE void LumaBase(const BYTE* luma, size_t x, const MatrixVectors& m, V16& lower,
+                         V16& upper) {
+    const D16 d16;
+    VU16 wideLower, wideUpper;
+    WideSamples<deep>(luma, x, m, wideLower, wideUpper);
+    lower = hn::Add(hn::BitCast(d16, hn::MulHigh(wideLower, m.luma)), m.offset);
+    upper = hn::Add(hn::BitCast(d16, hn::MulHigh(wideUpper, m.luma)), m.offset);
+}
+
+// One chroma row's picture rows: `rows` of them (1, or 2 sharing the chroma row), the second
+// luma row `lumaStride` and the second picture row `pitch` below the first.
+template <int bytesPerPixel, bool chromaOnly, bool deep, int across, int rows>
+HWY_NOINLINE void MatrixRows(const BYTE* luma, ptrdiff_t lumaStride, const BYTE* u, const BYTE* v,
+                             size_t width, const MatrixVectors& m, BYTE* HWY_RESTRICT top,
+                             ptrdiff_t pitch) {
+    const size_t step = hn::Lanes(D8());
+    for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
+        const MatrixTerms terms = MatrixTermsAt<deep, across>(u, v, x, m);
+        BYTE* out = top + x * bytesPerPixel;
+        if constexpr (chromaOnly) {
+            const V8 blue = MatrixLevels(m.mid, m.mid, terms.blue);
+            const V8 green = MatrixLevels(m.mid, m.mid, terms.green);
+            const V8 red = MatrixLevels(m.mid, m.mid, terms.red);
+            StorePixels<bytesPerPixel>(blue, green, red, out);
+            if constexpr (rows == 2) {
+                StorePixels<bytesPerPixel>(blue, green, red, out + pitch);
+            }
+        } else {
+            V16 lower, upper;
+            LumaBase<deep>(luma, x, m, lower, upper);
+            StoreMatrixPixels<bytesPerPixel>(lower, upper, terms, out);
+            if constexpr (rows == 2) {
+                LumaBase<deep>(luma + lumaStride, x, m, lower, upper);
+                StoreMatrixPixels<bytesPerPixel>(lower, upper, terms, out + pitch);
+            }
+        }
+    }
+}
+
+// Picture row y alone, or with the row below when both share a chroma row.
+template <int bytesPerPixel, bool chromaOnly, bool deep, int across>
+void MatrixRange(const MatrixJob& job, const MatrixVectors& m) {
+    const FramePlanes& planes = job.planes;
+    const auto rowsAt = [&](size_t y, bool pair) {
+        const size_t chromaRow = y / static_cast<size_t>(job.down);
+        const BYTE* luma = planes.lumaPlane + static_cast<ptrdiff_t>(y) * planes.lumaStride;
+        const BYTE* u = planes.uPlane + static_cast<ptrdiff_t>(chromaRow) * planes.uStride;
+        const BYTE* v = planes.vPlane + static_cast<ptrdiff_t>(chromaRow) * planes.vStride;
+        BYTE* top = job.destination + static_cast<ptrdiff_t>(y) * job.pitch;
+        if (pair) {
+            MatrixRows<bytesPerPixel, chromaOnly, deep, across, 2>(luma, planes.lumaStride, u, v,
+                                                                   job.width, m, top, job.pitch);
+        } else {
+            MatrixRows<bytesPerPixel, chromaOnly, deep, across, 1>(luma, planes.lumaStride, u, v,
+                                                                   job.width, m, top, job.pitch);
+        }
+    };
+    size_t y = job.begin;
+    while (y < job.end) {
+        const bool pair = job.down == 2 && y % 2 == 0 && y + 1 < job.end;
+        rowsAt(y, pair);
+        y += pair ? 2 : 1;
+    }
+}
+
+template <int bytesPerPixel, bool chromaOnly>
+void Matrix(const MatrixJob& job) {
+    const MatrixVectors m = MatrixVectorsOf(job.matrix);
+    const bool deep = job.matrix.depth > 8;
+    if (job.across == 2) {
+        (deep ? MatrixRange<bytesPerPixel, chromaOnly, true, 2>
+              : MatrixRange<bytesPerPixel, chromaOnly, false, 2>)(job, m);
+    } else {
+        (deep ? MatrixRange<bytesPerPixel, chromaOnly, true, 1>
+              : MatrixRange<bytesPerPixel, chromaOnly, false, 1>)(job, m);
+    }
+}
+
+// Pairs need an even width (a step must start on a pair); every step needs a whole vector.
+bool MatrixVectorFits(size_t width, int across) {
+    return (across == 1 || width % 2 == 0) && width >= hn::Lanes(D8());
+}
+
+void MatrixColour32Vector(const MatrixJob& job) {
+    Matrix<4, false>(job);
+}
+void MatrixColour24Vector(const MatrixJob& job) {
+    Matrix<3, false>(job);
+}
+void MatrixChroma32Vector(const MatrixJob& job) {
+    Matrix<4, true>(job);
+}
+void MatrixChroma24Vector(const MatrixJob& job) {
+    Matrix<3, true>(job);
+}
+void ColourPixels32Vector(const RowsJob& job) {
+    ClassicPixels<4, false>(job);
+}
+void ColourPixels24Vector(const RowsJob& job) {
+    ClassicPixels<3, false>(job);
+}
+void ChromaPixels32Vector(const RowsJob& job) {
+    ClassicPixels<4, true>(job);
+}
+void ChromaPixels24Vector(const RowsJob& job) {
+    ClassicPixels<3, true>(job);
+}
+
 // Whether this target's steps fit a row: they need an even width of at least one vector.
 bool VectorFits(size_t width) {
     return width % 2 == 0 && width >= hn::Lanes(D8());
@@ -505,6 +869,15 @@ HWY_EXPORT(LumaRows32Vector);
 HWY_EXPORT(LumaRows24Vector);
 HWY_EXPORT(LumaDifferenceRows32Vector);
 HWY_EXPORT(LumaDifferenceRows24Vector);
+HWY_EXPORT(ColourPixels32Vector);
+HWY_EXPORT(ColourPixels24Vector);
+HWY_EXPORT(ChromaPixels32Vector);
+HWY_EXPORT(ChromaPixels24Vector);
+HWY_EXPORT(MatrixVectorFits);
+HWY_EXPORT(MatrixColour32Vector);
+HWY_EXPORT(MatrixColour24Vector);
+HWY_EXPORT(MatrixChroma32Vector);
+HWY_EXPORT(MatrixChroma24Vector);
 
 namespace {
 
@@ -565,6 +938,50 @@ TOVELIX_BLOCKS(ColourBlocks24)
 TOVELIX_BLOCKS(ChromaBlocks32)
 TOVELIX_BLOCKS(ChromaBlocks24)
 #undef TOVELIX_BLOCKS
+
+// A pixel has its own chroma: the vector form takes odd widths as well.
+#define TOVELIX_PIXELS(NAME)                                                              \
+    void NAME(const FramePlanes& planes, size_t width, uint32_t depth, uint32_t rowBegin, \
+              uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch) {                      \
+        if (rowBegin >= rowEnd) {                                                         \
+            return;                                                                       \
+        }                                                                                 \
+        if (HWY_DYNAMIC_DISPATCH(MatrixVectorFits)(width, 1)) {                           \
+            HWY_DYNAMIC_DISPATCH(NAME##Vector)                                            \
+            (BlocksJob(planes, width, depth, rowBegin, rowEnd, destination, pitch));      \
+        } else {                                                                          \
+            NAME##Reference(planes, width, depth, rowBegin, rowEnd, destination, pitch);  \
+        }                                                                                 \
+    }
+TOVELIX_PIXELS(ColourPixels32)
+TOVELIX_PIXELS(ColourPixels24)
+TOVELIX_PIXELS(ChromaPixels32)
+TOVELIX_PIXELS(ChromaPixels24)
+#undef TOVELIX_PIXELS
+
+#define TOVELIX_MATRIX(NAME)                                                                   \
+    void NAME(const FramePlanes& planes, const MatrixCoefficients& matrix,                     \
+              ChromaSubsampling subsampling, size_t width, uint32_t rowBegin, uint32_t rowEnd, \
+              BYTE* destination, ptrdiff_t pitch) {                                            \
+        const int across = subsampling.across == 2 ? 2 : 1;                                    \
+        if (rowBegin >= rowEnd) {                                                              \
+            return;                                                                            \
+        }                                                                                      \
+        if (!HWY_DYNAMIC_DISPATCH(MatrixVectorFits)(width, across)) {                          \
+            NAME##Reference(planes, matrix, subsampling, width, rowBegin, rowEnd, destination, \
+                            pitch);                                                            \
+            return;                                                                            \
+        }                                                                                      \
+        const MatrixJob job{planes, matrix,   across, subsampling.down == 2 ? 2 : 1,           \
+                            width,  rowBegin, rowEnd, destination,                             \
+                            pitch};                                                            \
+        HWY_DYNAMIC_DISPATCH(NAME##Vector)(job);                                               \
+    }
+TOVELIX_MATRIX(MatrixColour32)
+TOVELIX_MATRIX(MatrixColour24)
+TOVELIX_MATRIX(MatrixChroma32)
+TOVELIX_MATRIX(MatrixChroma24)
+#undef TOVELIX_MATRIX
 
 void LumaRows32(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2, ptrdiff_t stride2,
                 size_t width, uint32_t depth, uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,

@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
-// The kernels of the conversion of 4:2:0 planes into pixels: each view's walk over a range of
-// picture rows, for 4-byte pixels (byte 3 zero) and 3-byte ones. Integer only, straight into the
+// The kernels of the conversion of planes into pixels: each view's walk over a range of picture
+// rows, for 4-byte pixels (byte 3 zero) and 3-byte ones, with chroma per 2 x 2 block (4:2:0), per
+// pixel pair (4:2:2, the matrix kernels) or per pixel (4:4:4). Integer only, straight into the
 // destination. Each has a plain reference that the vector form (picked at run time for the
-// processor) matches byte for byte on every target; the vector form needs an even width of at
-// least one vector, and any other width takes the reference.
+// processor) matches byte for byte on every target; the vector form needs a width of at least
+// one vector, even where pixels share chroma across, and any other width takes the reference.
 //
-// Samples are bytes, or with `depth` above 8 little-endian 16-bit words, brought to 8 bits by
-// rounding, (v + half) >> (depth - 8), 255 at most; the difference alone takes them at full
-// depth. Rows [rowBegin, rowEnd) are counted from the top of the picture, and `destination` is
-// always the first byte of its top row, so that calls for different ranges fill one picture;
-// the planes must hold those rows (and the blocks' chroma rows). Only the pixels of the rows'
-// `width` columns are written, nothing between rows.
+// Samples are bytes, or with `depth` above 8 little-endian 16-bit words. The classic arithmetic
+// brings them to 8 bits by rounding, (v + half) >> (depth - 8), 255 at most; the standard
+// matrices and the difference take them at full depth. Rows [rowBegin, rowEnd) are counted from the
+// top of the picture, and `destination` is always the first byte of its top row, so that calls for
+// different ranges fill one picture; the planes must hold those rows (and the blocks' chroma rows).
+// Only the pixels of the rows' `width` columns are written, nothing between rows.
 #pragma once
 
 #include <cstddef>
@@ -70,7 +71,17 @@ void ChromaBlocks24Reference(const FramePlanes& planes, size_t width, uint32_t d
 
 // The colour and chroma views of one sequence whose chroma has a sample for every luma sample
 // (4:4:4): the terms computed per pixel from its own U and V, the classic arithmetic as above.
-// Plain code alone: no vector form yet.
+// Each pixel's bytes are those the block kernels give a pixel of the same samples, so a picture
+// gathered into 4:4:4 planes sample by sample converts to the same bytes. The vector form needs
+// a width of at least one vector, odd or even.
+void ColourPixels32(const FramePlanes& planes, size_t width, uint32_t depth, uint32_t rowBegin,
+                    uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
+void ColourPixels24(const FramePlanes& planes, size_t width, uint32_t depth, uint32_t rowBegin,
+                    uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
+void ChromaPixels32(const FramePlanes& planes, size_t width, uint32_t depth, uint32_t rowBegin,
+                    uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
+void ChromaPixels24(const FramePlanes& planes, size_t width, uint32_t depth, uint32_t rowBegin,
+                    uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
 void ColourPixels32Reference(const FramePlanes& planes, size_t width, uint32_t depth,
                              uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
                              ptrdiff_t pitch);
@@ -122,6 +133,20 @@ struct ChromaSubsampling {
 // The colour and chroma views of one sequence under a matrix: each pixel from its own luma
 // sample (or the midpoint) and the chroma samples of its block, pair or pixel. A range may start
 // or end inside a block; odd sizes leave a last column or row of half blocks.
+// The vector form needs a width of at least one vector, even where pixels pair on a chroma
+// sample; each pixel's bytes depend on its own samples alone, whatever the layout.
+void MatrixColour32(const FramePlanes& planes, const MatrixCoefficients& matrix,
+                    ChromaSubsampling subsampling, size_t width, uint32_t rowBegin, uint32_t rowEnd,
+                    BYTE* destination, ptrdiff_t pitch);
+void MatrixColour24(const FramePlanes& planes, const MatrixCoefficients& matrix,
+                    ChromaSubsampling subsampling, size_t width, uint32_t rowBegin, uint32_t rowEnd,
+                    BYTE* destination, ptrdiff_t pitch);
+void MatrixChroma32(const FramePlanes& planes, const MatrixCoefficients& matrix,
+                    ChromaSubsampling subsampling, size_t width, uint32_t rowBegin, uint32_t rowEnd,
+                    BYTE* destination, ptrdiff_t pitch);
+void MatrixChroma24(const FramePlanes& planes, const MatrixCoefficients& matrix,
+                    ChromaSubsampling subsampling, size_t width, uint32_t rowBegin, uint32_t rowEnd,
+                    BYTE* destination, ptrdiff_t pitch);
 void MatrixColour32Reference(const FramePlanes& planes, const MatrixCoefficients& matrix,
                              ChromaSubsampling subsampling, size_t width, uint32_t rowBegin,
                              uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);

@@ -8,24 +8,23 @@
 namespace {
 
 // The kernels of one pixel size: their vector forms, or their references.
-// The 4:4:4 kernels have no vector form yet: both sets take their plain code.
 struct ViewKernels {
     decltype(&ColourBlocks32) colour;
     decltype(&ChromaBlocks32) chroma;
-    decltype(&ColourPixels32Reference) colourPixels;
-    decltype(&ChromaPixels32Reference) chromaPixels;
+    decltype(&ColourPixels32) colourPixels;
+    decltype(&ChromaPixels32) chromaPixels;
     decltype(&LumaRows32) luma;
     decltype(&LumaDifferenceRows32) difference;
-    decltype(&MatrixColour32Reference) matrixColour;
-    decltype(&MatrixChroma32Reference) matrixChroma;
+    decltype(&MatrixColour32) matrixColour;
+    decltype(&MatrixChroma32) matrixChroma;
 };
 
-constexpr ViewKernels kKernels32{
-    ColourBlocks32, ChromaBlocks32,       ColourPixels32Reference, ChromaPixels32Reference,
-    LumaRows32,     LumaDifferenceRows32, MatrixColour32Reference, MatrixChroma32Reference};
-constexpr ViewKernels kKernels24{
-    ColourBlocks24, ChromaBlocks24,       ColourPixels24Reference, ChromaPixels24Reference,
-    LumaRows24,     LumaDifferenceRows24, MatrixColour24Reference, MatrixChroma24Reference};
+constexpr ViewKernels kKernels32{ColourBlocks32, ChromaBlocks32, ColourPixels32,
+                                 ChromaPixels32, LumaRows32,     LumaDifferenceRows32,
+                                 MatrixColour32, MatrixChroma32};
+constexpr ViewKernels kKernels24{ColourBlocks24, ChromaBlocks24, ColourPixels24,
+                                 ChromaPixels24, LumaRows24,     LumaDifferenceRows24,
+                                 MatrixColour24, MatrixChroma24};
 constexpr ViewKernels kReferences32{ColourBlocks32Reference, ChromaBlocks32Reference,
                                     ColourPixels32Reference, ChromaPixels32Reference,
                                     LumaRows32Reference,     LumaDifferenceRows32Reference,
@@ -64,9 +63,9 @@ void ConvertColour(BlockKernel blocks, BlockKernel pixels, const FramePlanes& pl
 }
 
 // The colour or chroma view under a standard matrix: the coefficients worked out once a call.
-void ConvertMatrix(decltype(&MatrixColour32Reference) kernel, int bytesPerPixel,
-                   const FramePlanes* planes, const ConvertParameters& parameters, uint32_t begin,
-                   uint32_t end, BYTE* destination, ptrdiff_t pitch) {
+void ConvertMatrix(decltype(&MatrixColour32) kernel, int bytesPerPixel, const FramePlanes* planes,
+                   const ConvertParameters& parameters, uint32_t begin, uint32_t end,
+                   BYTE* destination, ptrdiff_t pitch) {
     const MatrixCoefficients matrix =
         MatrixCoefficientsOf(parameters.matrix, parameters.range, parameters.bitDepth);
     if (matrix.luma == 0) {
