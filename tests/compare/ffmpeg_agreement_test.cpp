@@ -148,10 +148,13 @@ TEST_P(FfmpegAgreementTest, PsnrAndSsimAgreeWithFfmpegPerFrameAndOnAverage) {
     request.format.format.width = static_cast<uint32_t>(c.width);
     request.format.format.height = static_cast<uint32_t>(c.height);
     request.format.pixelFormatGiven = !c.y4m;
-    ASSERT_TRUE(ParsePixelFormatName(c.pixelFormat, &request.format.format.layout,
-                                     &request.format.format.bitDepth));
+    // A y4m depth that no raw name has (yuv420p9le) is said by the header alone.
+    const bool named = ParsePixelFormatName(c.pixelFormat, &request.format.format.layout,
+                                            &request.format.format.bitDepth);
+    ASSERT_TRUE(named || c.y4m) << c.pixelFormat;
     // Gray has luma alone: ffmpeg says nothing of U and V, and neither do we (empty cells).
-    const bool gray = StoresNoChroma(request.format.format.layout);
+    const bool gray = named ? StoresNoChroma(request.format.format.layout)
+                            : std::string(c.pixelFormat).rfind("gray", 0) == 0;
     const std::vector<std::string> chroma = {"u", "v"};
     request.ssim = true;
     const auto ours = Run(request);
@@ -244,6 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"Gray8", 352, 288, "gray"}, PairCase{"Gray10OddSize", 355, 291, "gray10le"},
         PairCase{"Gray16", 176, 144, "gray16le"}, PairCase{"Y4mMono", 352, 288, "gray", true},
         PairCase{"Y4mMono12", 352, 288, "gray12le", true},
+        // Depths between the named ones, which y4m headers carry.
+        PairCase{"Y4m420p9", 352, 288, "yuv420p9le", true},
+        PairCase{"Y4m444p14", 176, 144, "yuv444p14le", true},
+        PairCase{"Y4mMono9", 352, 288, "gray9le", true},
         // Packed 4:2:2, which ffmpeg measures as the planar 4:2:2 it unpacks to.
         PairCase{"Yuyv", 352, 288, "yuyv422"}, PairCase{"Uyvy", 160, 120, "uyvy422"},
         PairCase{"UyvyNarrowChroma", 176, 144, "uyvy422", false, nullptr, true},
