@@ -27,8 +27,9 @@ struct PairCase {
     // Both files written as y4m, and compared with nothing but their headers to say the format.
     bool y4m = false;
     // The format ffmpeg's filters are to take the pair in. They take native-endian words only,
-    // and left to themselves turn 10-bit big-endian 4:2:2 into 16-bit samples, whose figures
-    // differ from 10-bit ones by rounding: such a pair is measured as the format it stands for.
+    // and left to themselves turn 10- and 12-bit big-endian samples into 16-bit ones, whose
+    // figures differ from the true depth's by rounding: such a pair is measured as the format
+    // it stands for.
     const char* measuredAs = nullptr;
     // ffmpeg 5.1's x86 ssim miscounts a row of windows one more than a multiple of 4 long (plane
     // widths 56, 72, 88, ...: the chroma of QCIF); its plain path, -cpuflags 0, is right there.
@@ -257,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"Planar420NarrowChroma", 176, 144, "yuv420p", false, nullptr, true},
         // Big-endian words, and chroma stored V first or in pairs.
         PairCase{"Planar422p10Be", 352, 288, "yuv422p10be", false, "yuv422p10le"},
-        PairCase{"Gray12Be", 176, 144, "gray12be"}, PairCase{"Nv21", 352, 288, "nv21"}),
+        PairCase{"Gray12Be", 176, 144, "gray12be", false, "gray12le"},
+        PairCase{"Nv21", 352, 288, "nv21"}),
     [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
