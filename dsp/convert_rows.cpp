@@ -229,13 +229,8 @@ HWY_INLINE V8 MidGrey(V16 term) {
 //   91881 = 65536 + 26345, 112853 = 2·65536 − 18219, −46793 = −65536 + 18743.
 // The middle term sums two products before flooring: the pairs (d1, d2) are multiplied by
 // (18743, −22544) and added in 32-bit lanes, then floored and narrowed back.
-template <bool deep>
-HWY_INLINE void BlockTerms(const BYTE* u, const BYTE* v, size_t index, const Narrowing& narrowing,
-                           V16& t0, V16& t1, V16& t2) {
+HWY_INLINE void TermsOfCentred(V16 d1, V16 d2, V16& t0, V16& t1, V16& t2) {
     const D16 d16;
-    const auto d1 = hn::Sub(LoadChroma<deep>(u, index, narrowing), hn::Set(d16, 128));
-    const auto d2 = hn::Sub(LoadChroma<deep>(v, index, narrowing), hn::Set(d16, 128));
-
     t0 = hn::Add(d1, hn::MulHigh(d1, hn::Set(d16, 26345)));
     t2 = hn::Add(hn::Add(d2, d2), hn::MulHigh(d2, hn::Set(d16, -18219)));
 
@@ -254,6 +249,14 @@ HWY_INLINE void BlockTerms(const BYTE* u, const BYTE* v, size_t index, const Nar
         odd);
     t1 = hn::Sub(hn::ReorderDemote2To(d16, hn::ShiftRight<16>(lower), hn::ShiftRight<16>(upper)),
                  d1);
+}
+
+template <bool deep>
+HWY_INLINE void BlockTerms(const BYTE* u, const BYTE* v, size_t index, const Narrowing& narrowing,
+                           V16& t0, V16& t1, V16& t2) {
+    const D16 d16;
+    TermsOfCentred(hn::Sub(LoadChroma<deep>(u, index, narrowing), hn::Set(d16, 128)),
+                   hn::Sub(LoadChroma<deep>(v, index, narrowing), hn::Set(d16, 128)), t0, t1, t2);
 }
 
 HWY_INLINE V8 Apply(V8 luma, const Term& term) {
@@ -519,50 +522,58 @@ HWY_INLINE void ToBlockOrder(V first, V second, V& lower, V& upper) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The classic arithmetic per pixel (4:4:4): each pixel's terms from its own chroma, in two
-// halves of 16-bit lanes, packed to bytes in pixel order.
+// The classic arithmetic per pixel (4:4:4): each pixel's terms from its own chroma, added to its
+// luma in 16-bit lanes in block order, where the pack back to bytes does the clamps.
 
-HWY_INLINE V8 PackInOrder(V16 first, V16 second) {
-    V16 lower, upper;
-    ToBlockOrder(first, second, lower, upper);
-    return PackBlocks(lower, upper);
-}
-
-HWY_INLINE Term SplitTerms(V16 first, V16 second) {
+// Lanes(D8) chroma samples from `x` on, rounded to 8 bits and centred on 128, in block order.
+template <bool deep>
+HWY_INLINE void CentredPixels(const BYTE* plane, size_t x, const Narrowing& narrowing, V16& lower,
+                              V16& upper) {
     const D16 d16;
-    const auto raiseFirst = hn::Max(first, hn::Zero(d16));
-    const auto raiseSecond = hn::Max(second, hn::Zero(d16));
-    return Term{PackInOrder(raiseFirst, raiseSecond),
-                PackInOrder(hn::Sub(raiseFirst, first), hn::Sub(raiseSecond, second))};
-}
-
-HWY_INLINE V8 MidGreys(V16 first, V16 second) {
-    const D16 d16;
-    const auto mid = hn::Set(d16, 128);
-    return PackInOrder(hn::Add(first, mid), hn::Add(second, mid));
+    if constexpr (deep) {
+        ToBlockOrder(LoadChroma<true>(plane, x, narrowing),
+                     LoadChroma<true>(plane, x + hn::Lanes(d16), narrowing), lower, upper);
+    } else {
+        const D8 d8;
+        const auto bytes = hn::LoadU(d8, plane + x);
+        lower = hn::BitCast(d16, hn::InterleaveLower(d8, bytes, hn::Zero(d8)));
+        upper = hn::BitCast(d16, hn::InterleaveUpper(d8, bytes, hn::Zero(d8)));
+    }
+    lower = hn::Sub(lower, hn::Set(d16, 128));
+    upper = hn::Sub(upper, hn::Set(d16, 128));
 }
 
 template <int bytesPerPixel, bool chromaOnly, bool deep>
 HWY_NOINLINE void ClassicPixelsRow(const FramePlanes& planes, size_t y, size_t width,
                                    const Narrowing& narrowing, BYTE* HWY_RESTRICT row) {
-    const size_t step = hn::Lanes(D8());
-    const size_t half = hn::Lanes(D16());
+    const D8 d8;
+    const D16 d16;
+    const size_t step = hn::Lanes(d8);
     const BYTE* luma = planes.lumaPlane + static_cast<ptrdiff_t>(y) * planes.lumaStride;
     const BYTE* u = planes.uPlane + static_cast<ptrdiff_t>(y) * planes.uStride;
     const BYTE* v = planes.vPlane + static_cast<ptrdiff_t>(y) * planes.vStride;
     for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
+        V16 uLower, uUpper, vLower, vUpper;
+        CentredPixels<deep>(u, x, narrowing, uLower, uUpper);
+        CentredPixels<deep>(v, x, narrowing, vLower, vUpper);
         V16 a0, a1, a2, b0, b1, b2;
-        BlockTerms<deep>(u, v, x, narrowing, a0, a1, a2);
-        BlockTerms<deep>(u, v, x + half, narrowing, b0, b1, b2);
-        BYTE* out = row + x * bytesPerPixel;
-        if constexpr (chromaOnly) {
-            StorePixels<bytesPerPixel>(MidGreys(a0, b0), MidGreys(a1, b1), MidGreys(a2, b2), out);
-        } else {
-            const auto samples = LoadLuma<deep>(luma, x, narrowing);
-            StorePixels<bytesPerPixel>(Apply(samples, SplitTerms(a0, b0)),
-                                       Apply(samples, SplitTerms(a1, b1)),
-                                       Apply(samples, SplitTerms(a2, b2)), out);
+        TermsOfCentred(uLower, vLower, a0, a1, a2);
+        TermsOfCentred(uUpper, vUpper, b0, b1, b2);
+        V16 lower = hn::Set(d16, 128);
+        V16 upper = lower;
+        if constexpr (!chromaOnly && deep) {
+            // Rounded as LoadLuma rounds them, kept in 16-bit lanes.
+            ToBlockOrder(LoadChroma<true>(luma, x, narrowing),
+                         LoadChroma<true>(luma, x + hn::Lanes(d16), narrowing), lower, upper);
+        } else if constexpr (!chromaOnly) {
+            const auto samples = hn::LoadU(d8, luma + x);
+            lower = hn::BitCast(d16, hn::InterleaveLower(d8, samples, hn::Zero(d8)));
+            upper = hn::BitCast(d16, hn::InterleaveUpper(d8, samples, hn::Zero(d8)));
         }
+        StorePixels<bytesPerPixel>(PackBlocks(hn::Add(lower, a0), hn::Add(upper, b0)),
+                                   PackBlocks(hn::Add(lower, a1), hn::Add(upper, b1)),
+                                   PackBlocks(hn::Add(lower, a2), hn::Add(upper, b2)),
+                                   row + x * bytesPerPixel);
     }
 }
 
