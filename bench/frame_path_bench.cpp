@@ -15,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -57,17 +58,22 @@ bool OpenWideScreen() {
 struct Frames {
     std::vector<BYTE> planes[2][2][3];  // [frame][sequence][luma, first, second chroma]
 
-    Frames(int width, int height) {
+    // Samples of `depth` bits: bytes, or little-endian words above 8 bits.
+    Frames(int width, int height, uint32_t depth) {
         std::mt19937 random(1);
-        const size_t chroma = static_cast<size_t>((width + 1) / 2) * ((height + 1) / 2);
+        const size_t bytes = depth > 8 ? 2 : 1;
+        const size_t chroma = static_cast<size_t>((width + 1) / 2) * ((height + 1) / 2) * bytes;
         for (auto& frame : planes) {
             for (auto& sequence : frame) {
-                sequence[0].resize(static_cast<size_t>(width) * height);
+                sequence[0].resize(static_cast<size_t>(width) * height * bytes);
                 sequence[1].resize(chroma);
                 sequence[2].resize(chroma);
                 for (auto& plane : sequence) {
-                    for (BYTE& sample : plane) {
-                        sample = static_cast<BYTE>(random());
+                    for (size_t i = 0; i < plane.size(); ++i) {
+                        // The high byte of a word keeps within the depth.
+                        const bool high = bytes == 2 && i % 2 == 1;
+                        plane[i] =
+                            static_cast<BYTE>(random() & (high ? (1u << (depth - 8)) - 1 : 0xFFu));
                     }
                 }
             }
@@ -94,6 +100,7 @@ struct Setup {
     DWORD modeWidth = 800;
     DWORD modeHeight = 600;
     PairView view = PairSideBySide;
+    uint32_t depth = 8;
 };
 
 HWND StartDisplay(const Setup& setup) {
@@ -112,7 +119,7 @@ HWND StartDisplay(const Setup& setup) {
                                   nullptr, nullptr, nullptr, nullptr);
     ShowWindow(window, SW_SHOW);
 
-    player.slots[0].format = SequenceFormat{setup.width, setup.height, LayoutPlanar, 8};
+    player.slots[0].format = SequenceFormat{setup.width, setup.height, LayoutPlanar, setup.depth};
     player.slots[1].format = player.slots[0].format;
     player.movieType = MovieTypeOf(player.slots[0].format);
     player.sequenceCount = setup.sequences;
@@ -175,10 +182,10 @@ void RunFramePath(benchmark::State& state, const Setup& setup, const Placement& 
     }
     player.placement = placement;
     // Made once a size, and kept for the run.
-    static std::map<std::pair<int, int>, std::unique_ptr<Frames>> made;
-    std::unique_ptr<Frames>& kept = made[{setup.width, setup.height}];
+    static std::map<std::tuple<int, int, uint32_t>, std::unique_ptr<Frames>> made;
+    std::unique_ptr<Frames>& kept = made[{setup.width, setup.height, setup.depth}];
     if (kept == nullptr) {
-        kept = std::make_unique<Frames>(setup.width, setup.height);
+        kept = std::make_unique<Frames>(setup.width, setup.height, setup.depth);
     }
     Frames& frames = *kept;
     SequenceSlot owned[2] = {player.slots[0], player.slots[1]};
@@ -218,6 +225,22 @@ void BM_UhdPairFramePath(benchmark::State& state) {
     RunFramePath(state, Setup{2, Scale1x, 32, 3840, 2160, 1920, 1080}, placement);
 }
 
+// The pairs and the single of the playback benchmark, fitted in the screen's own mode, 1920 x
+// 1080 at 32 bits: a 1080p pair, a 2160p 10-bit pair, a 2160p single. Arguments: the size of
+// one sequence (its height), the depth, the sequences.
+void BM_FittedFramePath(benchmark::State& state) {
+    const auto height = static_cast<uint16_t>(state.range(0));
+    Setup setup{static_cast<int32_t>(state.range(2)),
+                Scale1x,
+                32,
+                static_cast<uint16_t>(height * 16 / 9),
+                height,
+                1920,
+                1080};
+    setup.depth = static_cast<uint32_t>(state.range(1));
+    RunFramePath(state, setup, Placement{Placement::kZoomFit, 0, 0});
+}
+
 // A 1920 x 1080 pair in the screen's own mode, 1920 x 1080 at 32 bits, at a true zoom, centred:
 // side by side against one sequence alone (A or B blink between two such) and the wipe, whose
 // line stands in the middle. Arguments: the view (render_state.h's PairView), the zoom.
@@ -245,6 +268,13 @@ BENCHMARK(BM_FramePath)
 BENCHMARK(BM_HdPairViewFramePath)
     ->ArgNames({"view", "zoom"})
     ->ArgsProduct({{PairSideBySide, PairSecondAlone, PairWipe}, {1, 8}})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_FittedFramePath)
+    ->ArgNames({"height", "depth", "sequences"})
+    ->Args({1080, 8, 2})
+    ->Args({2160, 10, 2})
+    ->Args({2160, 8, 1})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_UhdPairFramePath)
