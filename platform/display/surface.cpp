@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/display/blit_mapping.h"
 #include "platform/display/display_internal.h"
 #include "platform/display/scaler.h"
 #include "platform/gdi/device_context_internal.h"
@@ -53,15 +54,20 @@ bool Inside(const RECT& rect, DWORD width, DWORD height) {
            static_cast<DWORD>(rect.right) <= width && static_cast<DWORD>(rect.bottom) <= height;
 }
 
+// One axis of a blit: source [sourceBegin, sourceEnd) onto destination [destinationBegin,
+// destinationEnd).
+Stretch BltStretch(LONG sourceBegin, LONG sourceEnd, LONG destinationBegin, LONG destinationEnd) {
+    return Stretch{Sampling::edge, destinationBegin, sourceBegin, int64_t{sourceEnd} - sourceBegin,
+                   int64_t{destinationEnd} - destinationBegin};
+}
+
 // Nearest-neighbour stretch of `from` (a rectangle of the source, whose rows hold
 // `sourceWidth` pixels) onto `to` (a rectangle of the destination, possibly reaching outside
 // it), drawing only `clip` (a part of it inside the destination).
 void StretchNearest(const uint8_t* source, LONG sourcePitch, LONG sourceWidth, const RECT& from,
                     uint8_t* dest, LONG destPitch, const RECT& to, const QRect& clip, int bytes) {
-    const Stretch columns{Sampling::edge, to.left, from.left, from.right - from.left,
-                          int64_t{to.right} - to.left};
-    const Stretch rows{Sampling::edge, to.top, from.top, from.bottom - from.top,
-                       int64_t{to.bottom} - to.top};
+    const Stretch columns = BltStretch(from.left, from.right, to.left, to.right);
+    const Stretch rows = BltStretch(from.top, from.bottom, to.top, to.bottom);
     const ColumnTable& table = CachedColumns(
         ColumnSpec{Mapping{columns, Stretch{}, clip.left(), clip.width()},
                    static_cast<int32_t>(sourceWidth) * bytes, PixelFormat{bytes, bytes, false}});
@@ -87,6 +93,15 @@ PixelBytes PixelOf(COLORREF color) {
     // As a context fills a page: blue, green, red, and an opaque fourth byte.
     return PixelBytes{{static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 8),
                        static_cast<uint8_t>(color), 0xFF}};
+}
+
+std::vector<int32_t> BltSourceIndices(LONG sourceBegin, LONG sourceEnd, LONG destinationBegin,
+                                      LONG destinationEnd, LONG first, LONG count) {
+    if (count <= 0) {
+        return {};
+    }
+    return MapIndices(Mapping{BltStretch(sourceBegin, sourceEnd, destinationBegin, destinationEnd),
+                              Stretch{}, first, static_cast<int>(count)});
 }
 
 void FreeAligned::operator()(uint8_t* bits) const {
