@@ -12,6 +12,7 @@
 #include "render/loaded_frame.h"
 #include "render/render_state.h"
 #include "render/sample_values.h"
+#include "render/shown_samples.h"
 #include "resources/caption.h"
 
 using render::player;
@@ -156,7 +157,49 @@ void ClearBackBuffer(HWND window) {
     player.inspectorText[player.pageToggle != 0 ? 0 : 1][0] = '\0';
 }
 
-void PresentFrame(HWND window) {
+namespace {
+
+// Where the converted picture lies in the frame surface and where it goes on the page, for the
+// blit.
+struct BlitRects {
+    RECT source{0, 0, 0, 0};
+    RECT destination{0, 0, 0, 0};
+    bool whole = false;  // the whole surface: no source rectangle, as it always went
+};
+
+// The whole converted picture blitted as placed: the visible part of it, of the other
+// sequence's or the wipe's half for one shown alone or wiped.
+BlitRects WholePictureRects(const VisiblePart& part, const PlacementSizes& sizes) {
+    const LONG surfaceColumn = ShownSurfaceColumn();
+    BlitRects rects;
+    rects.whole = surfaceColumn == 0 && part.source.left == 0 && part.source.top == 0 &&
+                  part.source.right == PictureWidth() && part.source.bottom == sizes.pictureHeight;
+    rects.destination = part.destination;
+    rects.source = part.source;
+    rects.source.left += surfaceColumn;
+    rects.source.right += surfaceColumn;
+    return rects;
+}
+
+// The shown samples alone, converted into the frame surface: at the place the whole picture
+// would have them when they are a part of it as it is (a picture larger than the page), so that
+// what reads the surface by the picture's columns finds them there.
+BlitRects ShownSamplesRects(const ShownSamples& shown) {
+    const LONG width = static_cast<LONG>(shown.columns.size());
+    const LONG height = static_cast<LONG>(shown.rows.size());
+    const LONG left =
+        std::min(std::max(ShownSurfaceColumn() + shown.columns.front(), LeftRoom(shown)),
+                 PictureWidth() - width);
+    const LONG top = shown.rows.front();
+    BlitRects rects;
+    rects.source = RECT{left, top, left + width, top + height};
+    rects.destination = shown.destination;
+    rects.whole =
+        left == 0 && top == 0 && width == PictureWidth() && height == LONG{player.frameHeight};
+    return rects;
+}
+
+void Present(HWND window, bool shownOnly) {
     IDirectDrawSurface2* frame = player.frameSurface2;
     IDirectDrawSurface* back = player.backSurface;
     if (frame == nullptr || player.frameSurface == nullptr || back == nullptr) {
@@ -168,27 +211,54 @@ void PresentFrame(HWND window) {
     if (!pageLocked) {
         ShowFailure(window, "PageLock() failed!");
     }
+    // What reaches the page is known before the conversion: the page's size asked for quietly
+    // here (a page that will not tell it is converted for whole, and told about below).
+    const PlacementSizes early = CurrentPlacementSizes();
+    const PictureOnPage earlyPlaced =
+        PlacePicture(player.placement, player.displayScale, player.fittedScaleKeys != FALSE, early);
     const bool wipe = OnePictureView() && player.pairView == PairWipe;
     RECT wiped{0, 0, 0, 0};
     if (wipe) {
-        const PlacementSizes sizes = CurrentPlacementSizes();
-        const PictureOnPage placed = PlacementOnPage();
         player.wipeColumn =
-            WipeColumnAt(placed, sizes, player.wipeX < 0 ? sizes.pageWidth / 2 : player.wipeX);
-        wiped = VisiblePartOf(placed, sizes).source;
+            WipeColumnAt(earlyPlaced, early, player.wipeX < 0 ? early.pageWidth / 2 : player.wipeX);
+        wiped = VisiblePartOf(earlyPlaced, early).source;
     }
+    const ShownSamples shown = shownOnly && early.pageWidth > 0 && early.pageHeight > 0
+                                   ? ShownSamplesOf(earlyPlaced, early)
+                                   : ShownSamples{};
+    // Nothing left out (an enlarged or one-to-one pair or single): the whole conversion, which
+    // takes both sequences in one call.
+    const bool all = static_cast<LONG>(shown.columns.size()) == PictureWidth() &&
+                     static_cast<LONG>(shown.rows.size()) == LONG{player.frameHeight};
+    const bool partly = !shown.empty() && !all;
     bool lightSeam = false;
     DDSURFACEDESC locked{};
     locked.dwSize = sizeof(locked);
     if (frame->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr) != DD_OK) {
         // Without the address and pitch nothing can be converted; the surface keeps the frame
-        // converted last, and that is what the blit below shows.
+        // converted last, and that is what the blit below shows, where it showed it.
         ShowFailure(window, "Lock() failed!");
     } else {
-        ConvertLoadedFrame(static_cast<BYTE*>(locked.lpSurface), locked.lPitch, player.use32Bpp);
-        if (wipe) {
-            lightSeam = ComposeWipe(static_cast<BYTE*>(locked.lpSurface), locked.lPitch,
-                                    player.use32Bpp ? 4 : 3, wiped);
+        auto* bits = static_cast<BYTE*>(locked.lpSurface);
+        const int bytesPerPixel = player.use32Bpp ? 4 : 3;
+        if (partly) {
+            const BlitRects rects = ShownSamplesRects(shown);
+            ConvertShownSamples(shown,
+                                bits + rects.source.top * int64_t{locked.lPitch} +
+                                    rects.source.left * int64_t{bytesPerPixel},
+                                locked.lPitch, player.use32Bpp);
+            player.frameSurfacePart = rects.source;
+            player.frameSurfaceDestination = rects.destination;
+            if (wipe) {
+                lightSeam = WipeSeamIsLight(wiped, player.use32Bpp);
+            }
+        } else {
+            ConvertLoadedFrame(bits, locked.lPitch, player.use32Bpp);
+            player.frameSurfacePart = RECT{0, 0, 0, 0};
+            player.frameSurfaceDestination = RECT{0, 0, 0, 0};
+            if (wipe) {
+                lightSeam = ComposeWipe(bits, locked.lPitch, bytesPerPixel, wiped);
+            }
         }
         if (frame->Unlock(locked.lpSurface) != DD_OK) {
             ShowFailure(window, "Unlock() failed!");
@@ -216,20 +286,17 @@ void PresentFrame(HWND window) {
     if (part.source.right <= part.source.left || part.source.bottom <= part.source.top) {
         return;
     }
+    const RECT& held = player.frameSurfacePart;
+    BlitRects rects = WholePictureRects(part, sizes);
+    if (held.right > held.left && held.bottom > held.top) {
+        rects = BlitRects{held, player.frameSurfaceDestination,
+                          held.left == 0 && held.top == 0 && held.right == PictureWidth() &&
+                              held.bottom == sizes.pictureHeight};
+    }
     DDBLTFX effects{};
     effects.dwSize = sizeof(effects);
-    // The whole picture goes without a source rectangle, as it always went. One sequence alone
-    // or wiped is a part of the surface, the other sequence's or the wipe's half.
-    const LONG surfaceColumn = ShownSurfaceColumn();
-    const bool whole = surfaceColumn == 0 && part.source.left == 0 && part.source.top == 0 &&
-                       part.source.right == PictureWidth() &&
-                       part.source.bottom == sizes.pictureHeight;
-    RECT destination = part.destination;
-    RECT source = part.source;
-    source.left += surfaceColumn;
-    source.right += surfaceColumn;
-    const HRESULT blitted = back->Blt(&destination, player.frameSurface, whole ? nullptr : &source,
-                                      DDBLT_WAIT, &effects);
+    const HRESULT blitted = back->Blt(&rects.destination, player.frameSurface,
+                                      rects.whole ? nullptr : &rects.source, DDBLT_WAIT, &effects);
     if (blitted != DD_OK) {
         // The low word of the code, in decimal (DDERR_SURFACELOST shows as 00000450), as the
         // viewer has always written it; ddraw.h here lists the whole codes in hex.
@@ -242,6 +309,16 @@ void PresentFrame(HWND window) {
     if (wipe) {
         DrawWipeLine(placed, sizes, part, lightSeam);
     }
+}
+
+}  // namespace
+
+void PresentFrame(HWND window) {
+    Present(window, true);
+}
+
+void PresentFrameWhole(HWND window) {
+    Present(window, false);
 }
 
 void DrawInfoLine(BOOL backPage) {

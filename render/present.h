@@ -27,8 +27,13 @@ PictureOnPage PlacementOnPage();
 // Blackens the whole hidden page.
 void ClearBackBuffer(HWND window);
 // Converts the plane buffers into the frame surface and blits the part of it that reaches the
-// hidden page there, placed by player.displayScale and player.placement (PlacementOnPage).
+// hidden page there, placed by player.displayScale and player.placement (PlacementOnPage). Of
+// a picture shown smaller than its size or only partly, only the samples that reach the page
+// are converted (render/shown_samples.h).
 void PresentFrame(HWND window);
+// The same page as PresentFrame, from the conversion of the whole frame, all scaling left to the
+// blit: the plain road that PresentFrame's must match byte for byte.
+void PresentFrameWhole(HWND window);
 // backPage TRUE: the hidden page with loadedFrame; FALSE: the visible page with shownFrame.
 void DrawInfoLine(BOOL backPage);
 // Makes the hidden page visible: on success shownFrame = loadedFrame and pageToggle flips.

@@ -81,6 +81,11 @@ struct RenderState : SequenceState {
     IDirectDrawSurface* backSurface = nullptr;
     IDirectDrawSurface* frameSurface = nullptr;
     IDirectDrawSurface2* frameSurface2 = nullptr;
+    // When the frame converted last into frameSurface was only its samples that reach the page:
+    // the part of the surface they fill and the page rectangle that part is blitted onto; empty
+    // while the surface holds the whole picture.
+    RECT frameSurfacePart{0, 0, 0, 0};
+    RECT frameSurfaceDestination{0, 0, 0, 0};
 };
 
 namespace render {

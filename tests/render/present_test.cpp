@@ -221,6 +221,9 @@ struct FailureCase {
     bool clear;  // ClearBackBuffer rather than PresentFrame
     const char* message;
     int blits;  // how many blits followed: the operation carried on
+    // How many calls in a row fail: a page that will not tell its size does not tell it to the
+    // presentation's first, quiet question either.
+    int times = 1;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
@@ -240,7 +243,7 @@ TEST_P(PresentFailureTest, ShowsItsMessageOwnedByThePlayerWindowAndCarriesOn) {
     player.backSurface->ReleaseDC(dc);
     const int blitsBefore = DisplayCallCount("Blt");
 
-    FailDisplayCall(c.call, c.code);
+    FailDisplayCall(c.call, c.code, c.times);
     // Spare answers: a box too many is counted below rather than left waiting for a user.
     for (int i = 0; i < 3; ++i) {
         platform::testing::QueueMessageBoxAnswer(IDOK);
@@ -288,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Unlock", "Unlock", DDERR_NOTLOCKED, false, "Unlock() failed!", 1},
         FailureCase{"PageUnlock", "PageUnlock", DDERR_GENERIC, false, "PageUnlock() failed!", 1},
         FailureCase{"PresentGetSurfaceDesc", "GetSurfaceDesc", DDERR_GENERIC, false,
-                    "GetSurfaceDesc() failed!", 0},
+                    "GetSurfaceDesc() failed!", 0, 2},
         FailureCase{"Blt", "Blt", DDERR_SURFACELOST, false,
                     "Blit() failed!\r\nDDERR code: 00000450 (see ddraw.h)", 1}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });

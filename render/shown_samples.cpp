@@ -1,0 +1,323 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "render/shown_samples.h"
+
+#include <algorithm>
+#include <chrono>
+#include <numeric>
+
+#include "dsp/gather_samples.h"
+#include "dsp/usable_processors.h"
+#include "platform/display/blit_mapping.h"
+#include "render/convert_split.h"
+#include "render/loaded_frame.h"
+#include "render/render_state.h"
+#include "render/sample_values.h"
+
+using render::player;
+
+namespace {
+
+// One axis of the blit of source [sourceBegin, sourceEnd) onto destination [destinationBegin,
+// destinationEnd), of which the page holds [clipBegin, clipEnd): the source indices kept, and
+// where the picture of them goes.
+void ShownAxis(LONG sourceBegin, LONG sourceEnd, LONG destinationBegin, LONG destinationEnd,
+               LONG clipBegin, LONG clipEnd, std::vector<int32_t>* indices, LONG* begin,
+               LONG* end) {
+    if (destinationEnd - destinationBegin < sourceEnd - sourceBegin) {
+        // Shrinking: the blit keeps one source index per page pixel, and no two alike.
+        *indices =
+            platform::display::BltSourceIndices(sourceBegin, sourceEnd, destinationBegin,
+                                                destinationEnd, clipBegin, clipEnd - clipBegin);
+        *begin = clipBegin;
+        *end = clipEnd;
+        return;
+    }
+    indices->resize(static_cast<size_t>(sourceEnd - sourceBegin));
+    std::iota(indices->begin(), indices->end(), int32_t{sourceBegin});
+    *begin = destinationBegin;
+    *end = destinationEnd;
+}
+
+}  // namespace
+
+ShownSamples ShownSamplesOf(const PictureOnPage& placed, const PlacementSizes& sizes) {
+    const VisiblePart part = VisiblePartOf(placed, sizes);
+    const RECT& source = part.source;
+    const RECT& to = part.destination;
+    const LONG clipLeft = std::max<LONG>(to.left, 0);
+    const LONG clipRight = std::min<LONG>(to.right, sizes.pageWidth);
+    const LONG clipTop = std::max<LONG>(to.top, 0);
+    const LONG clipBottom = std::min<LONG>(to.bottom, sizes.pageHeight);
+    ShownSamples shown;
+    if (source.right <= source.left || source.bottom <= source.top || clipLeft >= clipRight ||
+        clipTop >= clipBottom) {
+        return shown;
+    }
+    ShownAxis(source.left, source.right, to.left, to.right, clipLeft, clipRight, &shown.columns,
+              &shown.destination.left, &shown.destination.right);
+    ShownAxis(source.top, source.bottom, to.top, to.bottom, clipTop, clipBottom, &shown.rows,
+              &shown.destination.top, &shown.destination.bottom);
+    return shown;
+}
+
+size_t FirstHalfColumns(const ShownSamples& shown) {
+    return static_cast<size_t>(
+        std::partition_point(shown.columns.begin(), shown.columns.end(),
+                             [](int32_t column) { return PictureColumnOf(column).sequence == 0; }) -
+        shown.columns.begin());
+}
+
+namespace {
+
+// The samples of one half of the converted pair at chosen columns and rows, gathered into
+// planes of 4:4:4 shape: luma, U and V of the half's sequence, and for the difference view
+// sequence 1's luma beside sequence 2's.
+struct GatheredHalf {
+    std::vector<BYTE> luma;
+    std::vector<BYTE> u;
+    std::vector<BYTE> v;
+    std::vector<BYTE> firstLuma;
+};
+
+struct Gather {
+    const int32_t* columns;  // of the half's sequence's own picture
+    size_t count;
+    const int32_t* rows;
+    size_t rowCount;
+};
+
+// Gathers `gather` of `plane` (sequence `sequence`'s luma when `chroma` is false, else one of its
+// chroma planes) into `out`, rows of gather.count samples.
+void GatherPlane(const BYTE* plane, bool chroma, const Gather& gather, std::vector<BYTE>* out) {
+    const ConvertParameters parameters = ConvertParametersOfPlayer();
+    const bool words = parameters.bitDepth > 8;
+    const size_t bytes = words ? 2 : 1;
+    const uint32_t across = chroma ? parameters.chromaSubsamplingX : 1;
+    const uint32_t down = chroma ? parameters.chromaSubsamplingY : 1;
+    const size_t samples = (parameters.width + across - 1) / across;
+    std::vector<int32_t> positions(gather.columns, gather.columns + gather.count);
+    if (across > 1) {
+        for (int32_t& position : positions) {
+            position /= static_cast<int32_t>(across);
+        }
+    }
+    const int32_t step = EvenStepOf(positions.data(), positions.size());
+    out->resize(gather.count * gather.rowCount * bytes);
+    for (size_t j = 0; j < gather.rowCount; ++j) {
+        const BYTE* row = plane + static_cast<size_t>(gather.rows[j]) / down * samples * bytes;
+        BYTE* target = out->data() + j * gather.count * bytes;
+        if (words) {
+            GatherWords(row, samples, positions.data(), positions.size(), step, target);
+        } else {
+            GatherBytes(row, samples, positions.data(), positions.size(), step, target);
+        }
+    }
+}
+
+// How long the last frame's shown samples took to convert, and on how many threads: the next
+// is split across every core the process may use once that comes to more than about 2 ms.
+double lastConvertMs = 0;
+unsigned lastConvertWorkers = 1;
+
+// Whether `values` (increasing) are count values side by side.
+bool SideBySide(const int32_t* values, size_t count) {
+    return count > 0 && static_cast<size_t>(values[count - 1] - values[0]) == count - 1;
+}
+
+// The planes of sequence `sequence`'s loaded frame, moved to column `left` (a multiple of the
+// chroma's subsampling across).
+FramePlanes PlanesFrom(int sequence, uint32_t left, const ConvertParameters& parameters) {
+    const SequenceSlot& slot = player.slots[sequence];
+    FramePlanes planes =
+        PackedFramePlanes(slot.lumaPlane, slot.chromaPlane1, slot.chromaPlane2, parameters);
+    const ptrdiff_t bytes = parameters.bitDepth > 8 ? 2 : 1;
+    planes.lumaPlane += bytes * left;
+    planes.uPlane += bytes * (left / parameters.chromaSubsamplingX);
+    planes.vPlane += bytes * (left / parameters.chromaSubsamplingX);
+    return planes;
+}
+
+// What converts one half: the planes it reads (sequence 1's luma first, for the difference
+// view's second half), and the parameters.
+struct HalfJob {
+    FramePlanes planes[2];
+    ConvertParameters parameters;
+    BYTE* destination;
+};
+
+// Converts the job's picture, its rows split across `workers`.
+void Run(const HalfJob& job, LONG pitch, BOOL fourBytes, unsigned workers) {
+    ConvertPictureSplit(fourBytes ? ConvertPicture32 : ConvertPicture24, job.planes, job.parameters,
+                        job.destination, pitch, workers);
+}
+
+// The columns side by side, [first, first + count) of the half's sequence, straight from the
+// planes with the conversion's own kernels, a run of columns being what they take. From the
+// column and row of the chroma block the first sample is in: the pixels left of the first column
+// and above the first row in that block are written too, into the destination's memory.
+void ConvertAdjacentColumns(HalfJob job, int sequence, bool difference, const Gather& gather,
+                            LONG pitch, BOOL fourBytes, unsigned workers) {
+    ConvertParameters& parameters = job.parameters;
+    const uint32_t across = parameters.chromaSubsamplingX;
+    const uint32_t down = parameters.chromaSubsamplingY;
+    const auto first = static_cast<uint32_t>(gather.columns[0]);
+    const uint32_t left = first - first % across;
+    const int bytesPerPixel = fourBytes ? 4 : 3;
+    job.destination -= static_cast<ptrdiff_t>(first - left) * bytesPerPixel;
+    for (int s = 0; s < 2; ++s) {
+        job.planes[s] = PlanesFrom(difference ? s : sequence, left, parameters);
+    }
+    parameters.width = first + static_cast<uint32_t>(gather.count) - left;
+    if (difference) {
+        job.destination -= static_cast<ptrdiff_t>(parameters.width) * bytesPerPixel;
+    }
+    // From the top row of the first row's chroma block.
+    const auto row = static_cast<uint32_t>(gather.rows[0]);
+    const uint32_t top = row / down * down;
+    for (FramePlanes& planes : job.planes) {
+        planes.lumaPlane += static_cast<ptrdiff_t>(top) * planes.lumaStride;
+        planes.uPlane += static_cast<ptrdiff_t>(top / down) * planes.uStride;
+        planes.vPlane += static_cast<ptrdiff_t>(top / down) * planes.vStride;
+    }
+    job.destination -= static_cast<ptrdiff_t>(row - top) * pitch;
+    parameters.height = row + static_cast<uint32_t>(gather.rowCount) - top;
+    Run(job, pitch, fourBytes, workers);
+}
+
+// Converts one half: `gather` of sequence `sequence` (0 or 1) in the current view, into the
+// picture at `destination`. The difference view's second half is written from as many pixels
+// left of it on as it has, sequence 1's luma, which the first half then covers. `aroundAllowed`:
+// the destination's memory reaches around the picture, so that columns side by side may go
+// straight from the planes (ConvertAdjacentColumns); otherwise every sample is gathered.
+void ConvertHalf(int sequence, const Gather& gather, BYTE* destination, LONG pitch, BOOL fourBytes,
+                 unsigned workers, bool aroundAllowed, GatheredHalf* planes) {
+    if (gather.count == 0 || gather.rowCount == 0) {
+        return;
+    }
+    HalfJob job{{}, ConvertParametersOfPlayer(), destination};
+    ConvertParameters& parameters = job.parameters;
+    const SequenceSlot& slot = player.slots[sequence];
+    const bool pair = parameters.sequences == 2;
+    const bool difference = pair && parameters.view == ModeLumaDifference && sequence == 1;
+    const bool colour = parameters.view == ModeNormal || parameters.view == ModeChroma;
+    const bool luma = parameters.view == ModeNormal || parameters.view == ModeLuma ||
+                      parameters.view == ModeLumaDifference;
+    if (!colour && !luma) {
+        return;  // a view the conversion does not know writes nothing
+    }
+    parameters.sequences = difference ? 2 : 1;
+    if (aroundAllowed && SideBySide(gather.columns, gather.count) &&
+        SideBySide(gather.rows, gather.rowCount)) {
+        ConvertAdjacentColumns(job, sequence, difference, gather, pitch, fourBytes, workers);
+        return;
+    }
+    if (luma) {
+        GatherPlane(slot.lumaPlane, false, gather, &planes->luma);
+    }
+    if (colour) {
+        GatherPlane(slot.chromaPlane1, true, gather, &planes->u);
+        GatherPlane(slot.chromaPlane2, true, gather, &planes->v);
+    }
+    if (difference) {
+        GatherPlane(player.slots[0].lumaPlane, false, gather, &planes->firstLuma);
+    }
+    const ptrdiff_t stride =
+        static_cast<ptrdiff_t>(gather.count) * (parameters.bitDepth > 8 ? 2 : 1);
+    // The chroma view reads no luma: its plane stands in for one.
+    const BYTE* lumaPlane = luma ? planes->luma.data() : planes->u.data();
+    job.planes[0] =
+        FramePlanes{lumaPlane, planes->u.data(), planes->v.data(), stride, stride, stride};
+    parameters.width = static_cast<uint32_t>(gather.count);
+    parameters.height = static_cast<uint32_t>(gather.rowCount);
+    parameters.chromaSubsamplingX = 1;
+    parameters.chromaSubsamplingY = 1;
+    if (difference) {
+        job.planes[1] = job.planes[0];
+        job.planes[0].lumaPlane = planes->firstLuma.data();
+        job.destination -= static_cast<ptrdiff_t>(gather.count) * (fourBytes ? 4 : 3);
+    }
+    Run(job, pitch, fourBytes, workers);
+}
+
+// Converts the columns [0, firstHalf) of `columns` from sequence 1's half and the rest from
+// sequence 2's, all of them as columns of their sequence's own picture.
+void ConvertColumns(const std::vector<int32_t>& columns, size_t firstHalf,
+                    const std::vector<int32_t>& rows, BYTE* destination, LONG pitch, BOOL fourBytes,
+                    unsigned workers, bool aroundAllowed) {
+    static GatheredHalf planes;
+    const int bytesPerPixel = fourBytes ? 4 : 3;
+    const Gather second{columns.data() + firstHalf, columns.size() - firstHalf, rows.data(),
+                        rows.size()};
+    // Sequence 2's half first: what it writes left of itself is sequence 1's half's place.
+    ConvertHalf(1, second, destination + static_cast<ptrdiff_t>(firstHalf) * bytesPerPixel, pitch,
+                fourBytes, workers, aroundAllowed, &planes);
+    ConvertHalf(0, Gather{columns.data(), firstHalf, rows.data(), rows.size()}, destination, pitch,
+                fourBytes, workers, aroundAllowed, &planes);
+}
+
+}  // namespace
+
+LONG LeftRoom(const ShownSamples& shown) {
+    const bool difference = player.sequenceCount == 2 && player.viewMode == ModeLumaDifference;
+    if (!difference) {
+        return 0;
+    }
+    const size_t firstHalf = FirstHalfColumns(shown);
+    const size_t secondHalf = shown.columns.size() - firstHalf;
+    return secondHalf > firstHalf ? static_cast<LONG>(secondHalf - firstHalf) : 0;
+}
+
+void ConvertShownSamples(const ShownSamples& shown, BYTE* destination, LONG pitch, BOOL fourBytes) {
+    if (shown.empty()) {
+        return;
+    }
+    std::vector<int32_t> columns(shown.columns.size());
+    std::transform(shown.columns.begin(), shown.columns.end(), columns.begin(),
+                   [](int32_t column) { return PictureColumnOf(column).column; });
+    static const unsigned usable = UsableProcessorCount();
+    const unsigned workers = ConversionWorkers(lastConvertMs, lastConvertWorkers, usable);
+    const auto start = std::chrono::steady_clock::now();
+    ConvertColumns(columns, FirstHalfColumns(shown), shown.rows, destination, pitch, fourBytes,
+                   workers, true);
+    lastConvertMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    lastConvertWorkers = workers;
+}
+
+bool WipeSeamIsLight(const RECT& visible, BOOL fourBytes) {
+    const LONG width = LONG{player.frameWidth};
+    const LONG column = std::clamp<LONG>(player.wipeColumn, 0, width);
+    // The whole conversion copies sequence 1 over sequence 2 from the first visible column on
+    // only: a seam column left of that keeps sequence 2's pixel.
+    const LONG left = std::clamp<LONG>(visible.left, 0, column);
+    std::vector<int32_t> columns;
+    size_t firstHalf = 0;
+    for (const LONG seam : {column - 1, column}) {
+        if (seam >= 0 && seam < width) {
+            columns.push_back(seam);
+            firstHalf += seam < column && seam >= left;
+        }
+    }
+    std::vector<int32_t> rows;
+    for (LONG row = std::max<LONG>(visible.top, 0);
+         row < std::min<LONG>(visible.bottom, LONG{player.frameHeight}); ++row) {
+        rows.push_back(row);
+    }
+    if (columns.empty() || rows.empty()) {
+        return false;
+    }
+    // Room for the difference view's second half to write left of it.
+    const int bytesPerPixel = fourBytes ? 4 : 3;
+    const LONG pitch = static_cast<LONG>(2 * columns.size()) * bytesPerPixel;
+    std::vector<BYTE> pixels(static_cast<size_t>(pitch) * rows.size());
+    BYTE* first = pixels.data() + columns.size() * bytesPerPixel;
+    ConvertColumns(columns, firstHalf, rows, first, pitch, fourBytes, 1, false);
+    int64_t luminance = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const BYTE* pixel = first + r * pitch + c * bytesPerPixel;
+            luminance += (114 * pixel[0] + 587 * pixel[1] + 299 * pixel[2]) / 1000;
+        }
+    }
+    return luminance / static_cast<int64_t>(rows.size() * columns.size()) >= 128;
+}
