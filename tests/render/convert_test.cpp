@@ -699,30 +699,11 @@ TEST_F(ConvertTargetTest, StridedPlanesGiveThePictureOfPackedOnes) {
         const size_t bytes = depth > 8 ? 2 : 1;
         const size_t lumaRow = bytes * width;
         const size_t chromaRow = bytes * (width / 2);
-        // Each row copied to `stride` bytes apart, in reverse order when `upward`.
-        const auto spread = [](const std::vector<BYTE>& packed, size_t row, size_t rows,
-                               size_t stride, bool upward) {
-            std::vector<BYTE> out(stride * rows, 0xEE);
-            for (size_t r = 0; r < rows; ++r) {
-                const size_t to = upward ? rows - 1 - r : r;
-                std::copy_n(packed.begin() + r * row, row, out.begin() + to * stride);
-            }
-            return out;
-        };
-        std::vector<BYTE> luma[2], u[2], v[2];
-        std::array<FramePlanes, 2> strided;
-        for (int s = 0; s < 2; ++s) {
-            luma[s] = spread(planes.luma[s], lumaRow, height, lumaRow + 38, true);
-            u[s] = spread(planes.first[s], chromaRow, height / 2, chromaRow + 6, false);
-            v[s] = spread(planes.second[s], chromaRow, height / 2, chromaRow + 12, false);
-            const ptrdiff_t lumaStride = static_cast<ptrdiff_t>(lumaRow + 38);
-            strided[s] = FramePlanes{luma[s].data() + (height - 1) * lumaStride,
-                                     u[s].data(),
-                                     v[s].data(),
-                                     -lumaStride,
-                                     static_cast<ptrdiff_t>(chromaRow + 6),
-                                     static_cast<ptrdiff_t>(chromaRow + 12)};
-        }
+        const StridedPlanes first(planes.luma[0], planes.first[0], planes.second[0], lumaRow,
+                                  height, chromaRow, height / 2);
+        const StridedPlanes second(planes.luma[1], planes.first[1], planes.second[1], lumaRow,
+                                   height, chromaRow, height / 2);
+        const std::array<FramePlanes, 2> strided{first.planes, second.planes};
         for (const PixelSize& size : kPixelSizes) {
             const LONG pitch = 2 * width * size.bytes;
             for (int32_t view : {0, 1, 2, 3}) {
