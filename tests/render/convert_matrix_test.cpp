@@ -462,6 +462,53 @@ INSTANTIATE_TEST_SUITE_P(Layouts, MatrixTargetTest,
                                             ::testing::ValuesIn(kPixelSizes)),
                          LayoutCaseName);
 
+// Planes whose rows lie further apart than their samples, each plane its own distance, the luma
+// stored bottom row first (a negative stride): the picture of the packed planes, on every target.
+
+class MatrixStridedTest : public ::testing::TestWithParam<LayoutCase> {
+  protected:
+    void TearDown() override { hwy::SetSupportedTargetsForTest(0); }
+};
+
+TEST_P(MatrixStridedTest, StridedPlanesGiveThePictureOfPackedOnes) {
+    const auto& [layout, matrix, size] = GetParam();
+    const int width = 176;
+    const int height = 7;
+    for (uint32_t depth : {8u, 10u}) {
+        Frame frame(width, height, layout, depth);
+        frame.Randomise(depth + layout.across);
+        const size_t bytes = depth > 8 ? 2 : 1;
+        const size_t lumaRow = bytes * width;
+        const size_t chromaRow = bytes * frame.ChromaWidth();
+        const size_t chromaRows = frame.ChromaHeight();
+        const StridedPlanes first(frame.luma[0], frame.u[0], frame.v[0], lumaRow, height, chromaRow,
+                                  chromaRows);
+        const StridedPlanes second(frame.luma[1], frame.u[1], frame.v[1], lumaRow, height,
+                                   chromaRow, chromaRows);
+        const FramePlanes strided[2] = {first.planes, second.planes};
+        for (ViewMode view : {ModeNormal, ModeChroma}) {
+            SCOPED_TRACE(ViewName(view) + " depth " + std::to_string(depth));
+            const ConvertParameters parameters = frame.Parameters(matrix, view, 2);
+            const ptrdiff_t pitch = 2 * width * size.bytes;
+            std::vector<BYTE> packed(pitch * height, kCanary);
+            frame.Convert(size.reference, parameters, AllRows(parameters), packed, pitch);
+            for (ConvertFunction convert : {size.reference, size.convert}) {
+                ForEachVectorTarget([&] {
+                    std::vector<BYTE> picture(packed.size(), kCanary);
+                    convert(strided, parameters, AllRows(parameters), picture.data(), pitch);
+                    EXPECT_EQ(picture, packed);
+                });
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, MatrixStridedTest,
+                         ::testing::Combine(::testing::ValuesIn(kLayouts),
+                                            ::testing::ValuesIn(kEveryMatrix),
+                                            ::testing::ValuesIn(kPixelSizes)),
+                         LayoutCaseName);
+
 // ---------------------------------------------------------------------------------------------
 // What the matrix does not touch, and what it does not know.
 
