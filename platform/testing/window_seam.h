@@ -38,6 +38,9 @@ void HoldShift(bool down);
 // GetKeyState(VK_CONTROL) likewise.
 void HoldControl(bool down);
 
+// The windows that exist now: created and not yet destroyed, in no particular order.
+std::vector<HWND> LiveWindows();
+
 // The period of a running timer in milliseconds; 0 when the window has no timer of that id.
 UINT TimerPeriod(HWND window, UINT_PTR id);
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/user/device_pixels_internal.h"
 #include "platform/user/gui_application_internal.h"
@@ -145,6 +146,10 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
 
 void WindowWidget::enterEvent(QEnterEvent*) {
     QueueInputMessage(window, WM_SETCURSOR, 0, 0);
+}
+
+std::vector<HWND> LiveWindowList() {
+    return std::vector<HWND>(LiveWindows().begin(), LiveWindows().end());
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/user/window.h"
 
@@ -74,6 +75,9 @@ std::optional<uint64_t>& HeldTickCount();
 bool& ShiftDownNow();
 bool& ControlDownNow();
 void RecordDefaultHandlerCall(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// For the window seam: every window created and not yet destroyed, in no particular order.
+std::vector<HWND> LiveWindowList();
 
 // Part of DestroyWindow: the window's timers end and nothing queued for it is handed out.
 void ForgetWindowMessages(HWND window);

@@ -77,6 +77,10 @@ const std::vector<MSG>& DefaultHandlerCalls() {
     return defaultHandlerCalls;
 }
 
+std::vector<HWND> LiveWindows() {
+    return platform::LiveWindowList();
+}
+
 UINT TimerPeriod(HWND window, UINT_PTR id) {
     return platform::TimerPeriodOf(window, id);
 }

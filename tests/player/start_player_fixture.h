@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -68,14 +69,20 @@ class PlayerFixture : public ::testing::Test {
         filesBefore = platform::testing::OpenFileHandles();
         surfacesBefore = platform::testing::LiveSurfaces();
         displayObjectsBefore = platform::testing::LiveDisplayObjects();
+        windowsBefore = platform::testing::LiveWindows();
         std::string name = "/tmp/tovelix-player-XXXXXX";
         ASSERT_NE(mkdtemp(name.data()), nullptr);
         folder = name;
     }
 
     void TearDown() override {
-        if (window != nullptr) {
-            DestroyWindow(window);
+        // The player's window goes even when no question told the test which it is: one left
+        // showing over the screen would take the pointer's entry, and the keys, of later tests.
+        for (HWND made : platform::testing::LiveWindows()) {
+            if (std::find(windowsBefore.begin(), windowsBefore.end(), made) ==
+                windowsBefore.end()) {
+                DestroyWindow(made);
+            }
         }
         ReleasePlayer();
         // The quit message of the destroyed window, and anything else left, must not reach the
@@ -227,6 +234,7 @@ class PlayerFixture : public ::testing::Test {
     long filesBefore = 0;
     long surfacesBefore = 0;
     long displayObjectsBefore = 0;
+    std::vector<HWND> windowsBefore;
 };
 
 }  // namespace player_testing
