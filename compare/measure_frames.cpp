@@ -12,10 +12,12 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "compare/plane_measure.h"
 #include "dsp/split_pairs.h"
 #include "dsp/usable_processors.h"
+#include "dsp/worker_threads.h"
 #include "sequence/read_buffer.h"
 
 namespace {
@@ -224,9 +226,22 @@ class Measurement {
         unsigned threads = job_.threads != 0 ? job_.threads : UsableProcessorCount();
         threads = static_cast<unsigned>(
             std::max<uint64_t>(1, std::min<uint64_t>(std::max(threads, 1u), units_.size())));
+        // As many as the system starts: a refusal leaves fewer workers, and with none the
+        // measuring runs here.
         std::vector<std::thread> workers;
         for (unsigned i = 0; i < threads; ++i) {
-            workers.emplace_back([this] { Work(); });
+            std::thread worker;
+            if (!StartThread(&worker, [this] { Work(); })) {
+                break;
+            }
+            workers.push_back(std::move(worker));
+        }
+        threads = static_cast<unsigned>(workers.size());
+        if (threads == 0) {
+            Work();
+            if (job_.progress) {
+                job_.progress(completed_.load(), units_.size());
+            }
         }
         {
             std::unique_lock<std::mutex> lock(mutex_);

@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "dsp/worker_threads.h"
 #include "sequence/frame_offset.h"
 #include "sequence/frame_read.h"
 #include "sequence/sequence_files.h"
@@ -100,7 +101,7 @@ void BeginReadAhead(uint32_t frame) {
     // Each sequence's own frame of the pair, as LoadFrame would read it.
     const uint32_t files[2] = {static_cast<uint32_t>(FrameOfPair(0, frame, player.frameOffset)),
                                static_cast<uint32_t>(FrameOfPair(1, frame, player.frameOffset))};
-    state.worker = std::thread([&state, files, sequences] {
+    const bool started = StartThread(&state.worker, [&state, files, sequences] {
         const StoredPlanes stored = StoredPlanesOf(player.slots[0].format);
         for (int s = 0; s < sequences; ++s) {
             state.lengthBefore[s] = FileLength(player.slots[s].file);
@@ -116,6 +117,10 @@ void BeginReadAhead(uint32_t frame) {
             }
         }
     });
+    if (!started) {
+        // No thread to read on: LoadFrame reads the frame itself, as it always did.
+        state.frame = 0;
+    }
 }
 
 bool TakeReadAhead(uint32_t frame) {

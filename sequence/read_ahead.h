@@ -19,8 +19,8 @@
 
 // Starts reading frame `frame` (wrapping to 1 past the last, as LoadFrame does) into the second
 // set of buffers. Does nothing when that frame is loaded already, when there are no frames,
-// when a read-ahead is under way, or when the second set cannot be allocated (LoadFrame then
-// reads as it always did).
+// when a read-ahead is under way, or when the second set cannot be allocated or no thread can
+// be started (LoadFrame then reads as it always did).
 void BeginReadAhead(uint32_t frame);
 
 // For LoadFrame: ends a read-ahead under way; when it read `frame`, completes short reads from

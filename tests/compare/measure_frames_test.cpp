@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/worker_threads.h"
 #include "tests/compare/compare_fixture.h"
 
 namespace {
@@ -64,6 +65,22 @@ TEST_P(MeasureBandsTest, BandsOfRowsGiveTheFiguresOfWholeFrames) {
             const double ssim = PlaneSsim(format, whole[frame], plane);
             EXPECT_GT(ssim, 0.0);
             EXPECT_LT(ssim, 1.0);
+        }
+    }
+    // A system that starts only one of the four threads, or none: the same figures, from the
+    // one worker or from the calling thread.
+    for (const unsigned started : {1u, 0u}) {
+        FailThreadStarts(4, started);
+        const std::vector<FrameFigures> fewer = Measure(job, a, b);
+        FailThreadStarts(0);
+        ASSERT_EQ(fewer.size(), whole.size()) << started << " started";
+        for (uint32_t frame = 0; frame < frames; ++frame) {
+            for (int plane = 0; plane < 3; ++plane) {
+                EXPECT_EQ(fewer[frame].squaredError[plane], whole[frame].squaredError[plane])
+                    << started << " started";
+                EXPECT_NEAR(fewer[frame].ssimSum[plane], whole[frame].ssimSum[plane], 1e-9)
+                    << started << " started";
+            }
         }
     }
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/worker_threads.h"
 #include "platform/testing/allocation_seam.h"
 #include "platform/testing/file_seam.h"
 #include "platform/testing/message_box_seam.h"
@@ -595,6 +596,27 @@ TEST_F(SequenceFilesTest, AReadAheadIsTakenOnlyForTheFrameItRead) {
     const long reads = platform::testing::FileReadCalls();
     loadAfterReadAhead(1, 1);
     EXPECT_EQ(platform::testing::FileReadCalls(), reads) << "loaded already: nothing read";
+}
+
+// No thread to read ahead on: the frame asked for is read in place, as without a read-ahead.
+TEST_F(SequenceFilesTest, AReadAheadWithoutAThreadLeavesTheReadToLoadFrame) {
+    Start({CifFile("a.cif", 6), CifFile("b.cif", 6)});
+    player.nextFrame = 1;
+    LoadFrame();
+    const BYTE* planes = player.slots[0].lumaPlane;
+    FailThreadStarts(1);
+    BeginReadAhead(2);
+    FailThreadStarts(0);
+    player.nextFrame = 2;
+    LoadFrame();
+    EXPECT_EQ(player.slots[0].lumaPlane, planes) << "read in place";
+    EXPECT_EQ(player.slots[0].lumaPlane[7], 2);
+    EXPECT_EQ(player.slots[1].chromaPlane2[7], 2);
+    BeginReadAhead(3);
+    player.nextFrame = 3;
+    LoadFrame();
+    EXPECT_NE(player.slots[0].lumaPlane, planes) << "the next read-ahead has its thread again";
+    EXPECT_EQ(player.slots[1].lumaPlane[7], 3);
 }
 
 // A file that shrinks or grows after its frame was read ahead: LoadFrame gives what its own read
