@@ -51,6 +51,12 @@ class WindowTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        // Qt takes the modifiers of the last key event for the keyboard's state, and the Shift
+        // release that ends a shifted click still carries Shift, as a real one does. Unless it
+        // is let go of, input queued in later tests would read as shifted.
+        if (Widget() != nullptr) {
+            QTest::keyRelease(Widget(), Qt::Key_Shift);
+        }
         DestroyWindow(window);
         Drain();
         platform::testing::ResetWindowSeam();
