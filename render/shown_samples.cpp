@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <numeric>
+#include <thread>
 
 #include "dsp/gather_samples.h"
 #include "dsp/usable_processors.h"
@@ -86,30 +87,42 @@ struct Gather {
     size_t rowCount;
 };
 
-// Gathers `gather` of `plane` (sequence `sequence`'s luma when `chroma` is false, else one of its
-// chroma planes) into `out`, rows of gather.count samples.
-void GatherPlane(const BYTE* plane, bool chroma, const Gather& gather, std::vector<BYTE>* out) {
-    const ConvertParameters parameters = ConvertParametersOfPlayer();
-    const bool words = parameters.bitDepth > 8;
-    const size_t bytes = words ? 2 : 1;
+// The positions a half's columns take in a plane: its luma, or its chroma `across` times
+// narrower, `samples` to a row, `down` luma rows to a chroma row.
+struct PlaneTable {
+    std::vector<int32_t> positions;
+    int32_t step;
+    size_t samples;
+    uint32_t down;
+};
+
+PlaneTable TableOf(const Gather& gather, bool chroma, const ConvertParameters& parameters) {
     const uint32_t across = chroma ? parameters.chromaSubsamplingX : 1;
-    const uint32_t down = chroma ? parameters.chromaSubsamplingY : 1;
-    const size_t samples = (parameters.width + across - 1) / across;
-    std::vector<int32_t> positions(gather.columns, gather.columns + gather.count);
-    if (across > 1) {
-        for (int32_t& position : positions) {
-            position /= static_cast<int32_t>(across);
-        }
+    PlaneTable table{std::vector<int32_t>(gather.columns, gather.columns + gather.count), 0,
+                     (parameters.width + across - 1) / across,
+                     chroma ? parameters.chromaSubsamplingY : 1};
+    for (int32_t& position : table.positions) {
+        position /= static_cast<int32_t>(across);
     }
-    const int32_t step = EvenStepOf(positions.data(), positions.size());
+    table.step = EvenStepOf(table.positions.data(), table.positions.size());
+    return table;
+}
+
+// Gathers `gather`'s rows of `plane` through `table` into `out`, rows of gather.count samples
+// of `bytes` bytes.
+void GatherPlane(const BYTE* plane, const PlaneTable& table, const Gather& gather, size_t bytes,
+                 std::vector<BYTE>* out) {
     out->resize(gather.count * gather.rowCount * bytes);
     for (size_t j = 0; j < gather.rowCount; ++j) {
-        const BYTE* row = plane + static_cast<size_t>(gather.rows[j]) / down * samples * bytes;
+        const BYTE* row =
+            plane + static_cast<size_t>(gather.rows[j]) / table.down * table.samples * bytes;
         BYTE* target = out->data() + j * gather.count * bytes;
-        if (words) {
-            GatherWords(row, samples, positions.data(), positions.size(), step, target);
+        if (bytes == 2) {
+            GatherWords(row, table.samples, table.positions.data(), gather.count, table.step,
+                        target);
         } else {
-            GatherBytes(row, samples, positions.data(), positions.size(), step, target);
+            GatherBytes(row, table.samples, table.positions.data(), gather.count, table.step,
+                        target);
         }
     }
 }
@@ -190,7 +203,7 @@ void ConvertAdjacentColumns(HalfJob job, int sequence, bool difference, const Ga
 // the destination's memory reaches around the picture, so that columns side by side may go
 // straight from the planes (ConvertAdjacentColumns); otherwise every sample is gathered.
 void ConvertHalf(int sequence, const Gather& gather, BYTE* destination, LONG pitch, BOOL fourBytes,
-                 unsigned workers, bool aroundAllowed, GatheredHalf* planes) {
+                 unsigned workers, bool aroundAllowed) {
     if (gather.count == 0 || gather.rowCount == 0) {
         return;
     }
@@ -211,32 +224,55 @@ void ConvertHalf(int sequence, const Gather& gather, BYTE* destination, LONG pit
         ConvertAdjacentColumns(job, sequence, difference, gather, pitch, fourBytes, workers);
         return;
     }
-    if (luma) {
-        GatherPlane(slot.lumaPlane, false, gather, &planes->luma);
-    }
-    if (colour) {
-        GatherPlane(slot.chromaPlane1, true, gather, &planes->u);
-        GatherPlane(slot.chromaPlane2, true, gather, &planes->v);
-    }
-    if (difference) {
-        GatherPlane(player.slots[0].lumaPlane, false, gather, &planes->firstLuma);
-    }
-    const ptrdiff_t stride =
-        static_cast<ptrdiff_t>(gather.count) * (parameters.bitDepth > 8 ? 2 : 1);
-    // The chroma view reads no luma: its plane stands in for one.
-    const BYTE* lumaPlane = luma ? planes->luma.data() : planes->u.data();
-    job.planes[0] =
-        FramePlanes{lumaPlane, planes->u.data(), planes->v.data(), stride, stride, stride};
+    const PlaneTable lumaTable = TableOf(gather, false, parameters);
+    const PlaneTable chromaTable = TableOf(gather, true, parameters);
+    const size_t bytes = parameters.bitDepth > 8 ? 2 : 1;
+    const int bytesPerPixel = fourBytes ? 4 : 3;
     parameters.width = static_cast<uint32_t>(gather.count);
-    parameters.height = static_cast<uint32_t>(gather.rowCount);
     parameters.chromaSubsamplingX = 1;
     parameters.chromaSubsamplingY = 1;
-    if (difference) {
-        job.planes[1] = job.planes[0];
-        job.planes[0].lumaPlane = planes->firstLuma.data();
-        job.destination -= static_cast<ptrdiff_t>(gather.count) * (fourBytes ? 4 : 3);
+    // A band of rows gathered and converted on one thread, while its planes are in its caches.
+    const auto band = [&](size_t begin, size_t end, GatheredHalf* planes) {
+        const Gather rows{gather.columns, gather.count, gather.rows + begin, end - begin};
+        if (luma) {
+            GatherPlane(slot.lumaPlane, lumaTable, rows, bytes, &planes->luma);
+        }
+        if (colour) {
+            GatherPlane(slot.chromaPlane1, chromaTable, rows, bytes, &planes->u);
+            GatherPlane(slot.chromaPlane2, chromaTable, rows, bytes, &planes->v);
+        }
+        if (difference) {
+            GatherPlane(player.slots[0].lumaPlane, lumaTable, rows, bytes, &planes->firstLuma);
+        }
+        const auto stride = static_cast<ptrdiff_t>(gather.count * bytes);
+        // The chroma view reads no luma: its plane stands in for one.
+        const BYTE* lumaPlane = luma ? planes->luma.data() : planes->u.data();
+        HalfJob part = job;
+        part.planes[0] =
+            FramePlanes{lumaPlane, planes->u.data(), planes->v.data(), stride, stride, stride};
+        part.parameters.height = static_cast<uint32_t>(end - begin);
+        part.destination += static_cast<ptrdiff_t>(begin) * pitch;
+        if (difference) {
+            part.planes[1] = part.planes[0];
+            part.planes[0].lumaPlane = planes->firstLuma.data();
+            part.destination -= static_cast<ptrdiff_t>(gather.count) * bytesPerPixel;
+        }
+        Run(part, pitch, fourBytes, 1);
+    };
+    const size_t bands =
+        std::max<size_t>(1, std::min<size_t>(workers, gather.rowCount / kMinimumBandRows));
+    static std::vector<GatheredHalf> kept;
+    kept.resize(std::max(kept.size(), bands));
+    const size_t bandRows = (gather.rowCount + bands - 1) / bands;
+    std::vector<std::thread> threads;
+    for (size_t begin = bandRows; begin < gather.rowCount; begin += bandRows) {
+        threads.emplace_back(band, begin, std::min(gather.rowCount, begin + bandRows),
+                             &kept[begin / bandRows]);
     }
-    Run(job, pitch, fourBytes, workers);
+    band(0, std::min(gather.rowCount, bandRows), &kept[0]);
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
 }
 
 // Converts the columns [0, firstHalf) of `columns` from sequence 1's half and the rest from
@@ -244,15 +280,14 @@ void ConvertHalf(int sequence, const Gather& gather, BYTE* destination, LONG pit
 void ConvertColumns(const std::vector<int32_t>& columns, size_t firstHalf,
                     const std::vector<int32_t>& rows, BYTE* destination, LONG pitch, BOOL fourBytes,
                     unsigned workers, bool aroundAllowed) {
-    static GatheredHalf planes;
     const int bytesPerPixel = fourBytes ? 4 : 3;
     const Gather second{columns.data() + firstHalf, columns.size() - firstHalf, rows.data(),
                         rows.size()};
     // Sequence 2's half first: what it writes left of itself is sequence 1's half's place.
     ConvertHalf(1, second, destination + static_cast<ptrdiff_t>(firstHalf) * bytesPerPixel, pitch,
-                fourBytes, workers, aroundAllowed, &planes);
+                fourBytes, workers, aroundAllowed);
     ConvertHalf(0, Gather{columns.data(), firstHalf, rows.data(), rows.size()}, destination, pitch,
-                fourBytes, workers, aroundAllowed, &planes);
+                fourBytes, workers, aroundAllowed);
 }
 
 }  // namespace
@@ -267,18 +302,23 @@ LONG LeftRoom(const ShownSamples& shown) {
     return secondHalf > firstHalf ? static_cast<LONG>(secondHalf - firstHalf) : 0;
 }
 
-void ConvertShownSamples(const ShownSamples& shown, BYTE* destination, LONG pitch, BOOL fourBytes) {
+void ConvertShownSamplesOn(const ShownSamples& shown, BYTE* destination, LONG pitch, BOOL fourBytes,
+                           unsigned workers) {
     if (shown.empty()) {
         return;
     }
     std::vector<int32_t> columns(shown.columns.size());
     std::transform(shown.columns.begin(), shown.columns.end(), columns.begin(),
                    [](int32_t column) { return PictureColumnOf(column).column; });
+    ConvertColumns(columns, FirstHalfColumns(shown), shown.rows, destination, pitch, fourBytes,
+                   workers, true);
+}
+
+void ConvertShownSamples(const ShownSamples& shown, BYTE* destination, LONG pitch, BOOL fourBytes) {
     static const unsigned usable = UsableProcessorCount();
     const unsigned workers = ConversionWorkers(lastConvertMs, lastConvertWorkers, usable);
     const auto start = std::chrono::steady_clock::now();
-    ConvertColumns(columns, FirstHalfColumns(shown), shown.rows, destination, pitch, fourBytes,
-                   workers, true);
+    ConvertShownSamplesOn(shown, destination, pitch, fourBytes, workers);
     lastConvertMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     lastConvertWorkers = workers;

@@ -39,7 +39,11 @@ size_t FirstHalfColumns(const ShownSamples& shown);
 // frame gives for its column and row (the wipe composed in). In the difference view of a pair,
 // the pixels of up to LeftRoom(shown) columns left of the picture are written too, and must be
 // memory of the destination's rows.
+// On as many threads as the frames before call for (render/convert_split.h), or on up to
+// `workers` threads, the calling one among them, each a band of the rows.
 void ConvertShownSamples(const ShownSamples& shown, BYTE* destination, LONG pitch, BOOL fourBytes);
+void ConvertShownSamplesOn(const ShownSamples& shown, BYTE* destination, LONG pitch, BOOL fourBytes,
+                           unsigned workers);
 LONG LeftRoom(const ShownSamples& shown);
 
 // Whether the wipe's seam is light, as the converted frame shows it: the mean luminance of the

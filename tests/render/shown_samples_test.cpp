@@ -4,6 +4,7 @@
 // layout, depth, pixel size and placement.
 #include "render/shown_samples.h"
 
+#include <algorithm>
 #include <ostream>
 #include <random>
 #include <string>
@@ -258,6 +259,36 @@ TEST_F(ShownSamplesLockTest, ARefusedLockShowsTheFrameConvertedLastWhereItWasSho
     const platform::testing::Pixels refused = Show(PresentFrame);
     ASSERT_EQ(platform::testing::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(FirstDifference(before, refused), "");
+}
+
+// Bands of rows on several threads write the bytes of one thread's conversion, the difference
+// view's second half (which writes left of itself) and the first sequence's alone among them.
+TEST_F(ShownSamplesLockTest, ThreadsGiveTheBytesOfOne) {
+    for (const ViewMode view : {ModeNormal, ModeLumaDifference, ModeChroma}) {
+        for (const PairView pairView : {PairSideBySide, PairFirstAlone}) {
+            ReleasePlayer();
+            player = PlayerState{};
+            Open(ShownCase{"Pair", 1001, 701, LayoutPlanar, 10, 2, view, pairView, 320, 240, 32,
+                           kFit, ScaleFit, -1});
+            LoadNoise(3, false);
+            const PictureOnPage placed = PlacementOnPage();
+            const ShownSamples shown = ShownSamplesOf(placed, CurrentPlacementSizes());
+            ASSERT_GE(shown.rows.size(), 64u);
+            const LONG room = LeftRoom(shown);
+            const LONG pitch = static_cast<LONG>(shown.columns.size() + room) * 4;
+            std::vector<BYTE> one(static_cast<size_t>(pitch) * shown.rows.size(), 0x11);
+            std::vector<BYTE> four(one.size(), 0x22);
+            ConvertShownSamplesOn(shown, one.data() + room * 4, pitch, TRUE, 1);
+            ConvertShownSamplesOn(shown, four.data() + room * 4, pitch, TRUE, 4);
+            for (size_t r = 0; r < shown.rows.size(); ++r) {
+                const auto begin = static_cast<ptrdiff_t>(r * pitch + room * 4);
+                ASSERT_TRUE(std::equal(one.begin() + begin,
+                                       one.begin() + begin + shown.columns.size() * 4,
+                                       four.begin() + begin))
+                    << "view " << view << ", pair view " << pairView << ", row " << r;
+            }
+        }
+    }
 }
 
 }  // namespace
