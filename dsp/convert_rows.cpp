@@ -126,6 +126,10 @@ void ColourPixels32Vector(const RowsJob&) {}
 void ColourPixels24Vector(const RowsJob&) {}
 void ChromaPixels32Vector(const RowsJob&) {}
 void ChromaPixels24Vector(const RowsJob&) {}
+void ColourPairs32Vector(const RowsJob&) {}
+void ColourPairs24Vector(const RowsJob&) {}
+void ChromaPairs32Vector(const RowsJob&) {}
+void ChromaPairs24Vector(const RowsJob&) {}
 bool MatrixVectorFits(size_t, int) {
     return false;
 }
@@ -522,13 +526,17 @@ HWY_INLINE void ToBlockOrder(V first, V second, V& lower, V& upper) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The classic arithmetic per pixel (4:4:4): each pixel's terms from its own chroma, added to its
-// luma in 16-bit lanes in block order, where the pack back to bytes does the clamps.
+// The classic arithmetic one row at a time, per pixel (4:4:4) or per pixel pair (4:2:2): the
+// terms, each pair's computed once and given to both its pixels, added to the luma in 16-bit
+// lanes in block order, where the pack back to bytes does the clamps. (The block kernel's split
+// of each term into bytes to add and to take away pays for itself over a block's two rows, not
+// over one.)
 
-// Lanes(D8) chroma samples from `x` on, rounded to 8 bits and centred on 128, in block order.
+// Lanes(D8) samples from `x` on, rounded to 8 bits as LoadLuma rounds them, in 16-bit lanes in
+// block order.
 template <bool deep>
-HWY_INLINE void CentredPixels(const BYTE* plane, size_t x, const Narrowing& narrowing, V16& lower,
-                              V16& upper) {
+HWY_INLINE void BlockOrderSamples(const BYTE* plane, size_t x, const Narrowing& narrowing,
+                                  V16& lower, V16& upper) {
     const D16 d16;
     if constexpr (deep) {
         ToBlockOrder(LoadChroma<true>(plane, x, narrowing),
@@ -539,55 +547,85 @@ HWY_INLINE void CentredPixels(const BYTE* plane, size_t x, const Narrowing& narr
         lower = hn::BitCast(d16, hn::InterleaveLower(d8, bytes, hn::Zero(d8)));
         upper = hn::BitCast(d16, hn::InterleaveUpper(d8, bytes, hn::Zero(d8)));
     }
-    lower = hn::Sub(lower, hn::Set(d16, 128));
-    upper = hn::Sub(upper, hn::Set(d16, 128));
 }
 
-template <int bytesPerPixel, bool chromaOnly, bool deep>
-HWY_NOINLINE void ClassicPixelsRow(const FramePlanes& planes, size_t y, size_t width,
-                                   const Narrowing& narrowing, BYTE* HWY_RESTRICT row) {
-    const D8 d8;
+// The terms of one colour byte for Lanes(D8) pixels, in block order. Named one by one, not in
+// arrays, so that the compiler keeps them in registers.
+struct ChannelTerms {
+    V16 lower;
+    V16 upper;
+};
+
+// Lanes(D8) pixels of the classic arithmetic: their luma (0..255, block order) plus each term,
+// clamped by the pack back to bytes.
+template <int bytesPerPixel>
+HWY_INLINE void StoreClassic(V16 lower, V16 upper, const ChannelTerms& t0, const ChannelTerms& t1,
+                             const ChannelTerms& t2, BYTE* HWY_RESTRICT pixels) {
+    StorePixels<bytesPerPixel>(PackBlocks(hn::Add(lower, t0.lower), hn::Add(upper, t0.upper)),
+                               PackBlocks(hn::Add(lower, t1.lower), hn::Add(upper, t1.upper)),
+                               PackBlocks(hn::Add(lower, t2.lower), hn::Add(upper, t2.upper)),
+                               pixels);
+}
+
+// Each term of a pixel pair given to both pixels.
+HWY_INLINE ChannelTerms ForBothOfPair(V16 shared) {
     const D16 d16;
-    const size_t step = hn::Lanes(d8);
+    return ChannelTerms{hn::InterleaveLower(d16, shared, shared),
+                        hn::InterleaveUpper(d16, shared, shared)};
+}
+
+// Each pixel's terms from its own chroma (across 1) or its pair's (across 2), in block order.
+template <bool deep, int across>
+HWY_INLINE void ClassicTermsAt(const BYTE* u, const BYTE* v, size_t x, const Narrowing& narrowing,
+                               ChannelTerms& t0, ChannelTerms& t1, ChannelTerms& t2) {
+    const D16 d16;
+    if constexpr (across == 2) {
+        V16 pair0, pair1, pair2;
+        BlockTerms<deep>(u, v, x / 2, narrowing, pair0, pair1, pair2);
+        t0 = ForBothOfPair(pair0);
+        t1 = ForBothOfPair(pair1);
+        t2 = ForBothOfPair(pair2);
+    } else {
+        const auto mid = hn::Set(d16, 128);
+        V16 uLower, uUpper, vLower, vUpper;
+        BlockOrderSamples<deep>(u, x, narrowing, uLower, uUpper);
+        BlockOrderSamples<deep>(v, x, narrowing, vLower, vUpper);
+        TermsOfCentred(hn::Sub(uLower, mid), hn::Sub(vLower, mid), t0.lower, t1.lower, t2.lower);
+        TermsOfCentred(hn::Sub(uUpper, mid), hn::Sub(vUpper, mid), t0.upper, t1.upper, t2.upper);
+    }
+}
+
+// One picture row, chroma from the chroma row of the same number.
+template <int bytesPerPixel, bool chromaOnly, bool deep, int across>
+HWY_NOINLINE void ClassicRow(const FramePlanes& planes, size_t y, size_t width,
+                             const Narrowing& narrowing, BYTE* HWY_RESTRICT row) {
+    const size_t step = hn::Lanes(D8());
     const BYTE* luma = planes.lumaPlane + static_cast<ptrdiff_t>(y) * planes.lumaStride;
     const BYTE* u = planes.uPlane + static_cast<ptrdiff_t>(y) * planes.uStride;
     const BYTE* v = planes.vPlane + static_cast<ptrdiff_t>(y) * planes.vStride;
     for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
-        V16 uLower, uUpper, vLower, vUpper;
-        CentredPixels<deep>(u, x, narrowing, uLower, uUpper);
-        CentredPixels<deep>(v, x, narrowing, vLower, vUpper);
-        V16 a0, a1, a2, b0, b1, b2;
-        TermsOfCentred(uLower, vLower, a0, a1, a2);
-        TermsOfCentred(uUpper, vUpper, b0, b1, b2);
-        V16 lower = hn::Set(d16, 128);
+        ChannelTerms t0, t1, t2;
+        ClassicTermsAt<deep, across>(u, v, x, narrowing, t0, t1, t2);
+        V16 lower = hn::Set(D16(), 128);
         V16 upper = lower;
-        if constexpr (!chromaOnly && deep) {
-            // Rounded as LoadLuma rounds them, kept in 16-bit lanes.
-            ToBlockOrder(LoadChroma<true>(luma, x, narrowing),
-                         LoadChroma<true>(luma, x + hn::Lanes(d16), narrowing), lower, upper);
-        } else if constexpr (!chromaOnly) {
-            const auto samples = hn::LoadU(d8, luma + x);
-            lower = hn::BitCast(d16, hn::InterleaveLower(d8, samples, hn::Zero(d8)));
-            upper = hn::BitCast(d16, hn::InterleaveUpper(d8, samples, hn::Zero(d8)));
+        if constexpr (!chromaOnly) {
+            BlockOrderSamples<deep>(luma, x, narrowing, lower, upper);
         }
-        StorePixels<bytesPerPixel>(PackBlocks(hn::Add(lower, a0), hn::Add(upper, b0)),
-                                   PackBlocks(hn::Add(lower, a1), hn::Add(upper, b1)),
-                                   PackBlocks(hn::Add(lower, a2), hn::Add(upper, b2)),
-                                   row + x * bytesPerPixel);
+        StoreClassic<bytesPerPixel>(lower, upper, t0, t1, t2, row + x * bytesPerPixel);
     }
 }
 
-template <int bytesPerPixel, bool chromaOnly>
-void ClassicPixels(const RowsJob& job) {
+template <int bytesPerPixel, bool chromaOnly, int across>
+void ClassicRows(const RowsJob& job) {
     const Narrowing narrowing = NarrowingOf(job.bitDepth);
     for (size_t y = job.begin; y < job.end; ++y) {
         BYTE* row = job.destination + static_cast<ptrdiff_t>(y) * job.pitch;
         if (job.bitDepth > 8) {
-            ClassicPixelsRow<bytesPerPixel, chromaOnly, true>(job.planes, y, job.width, narrowing,
-                                                              row);
+            ClassicRow<bytesPerPixel, chromaOnly, true, across>(job.planes, y, job.width, narrowing,
+                                                                row);
         } else {
-            ClassicPixelsRow<bytesPerPixel, chromaOnly, false>(job.planes, y, job.width, narrowing,
-                                                               row);
+            ClassicRow<bytesPerPixel, chromaOnly, false, across>(job.planes, y, job.width,
+                                                                 narrowing, row);
         }
     }
 }
@@ -660,13 +698,7 @@ HWY_INLINE void WideSamples(const BYTE* plane, size_t index, const MatrixVectors
     }
 }
 
-// The chroma terms of Lanes(D8) pixels, in block order: blue, green and red, each in two
-// vectors. Named one by one, not in arrays, so that the compiler keeps them in registers.
-struct ChannelTerms {
-    V16 lower;
-    V16 upper;
-};
-
+// The chroma terms of Lanes(D8) pixels, in block order: blue, green and red.
 struct MatrixTerms {
     ChannelTerms blue;
     ChannelTerms green;
@@ -675,13 +707,6 @@ struct MatrixTerms {
 
 HWY_INLINE V16 GreenTerm(V16 du, V16 dv, const MatrixVectors& m) {
     return hn::Add(hn::MulHigh(du, m.greenU), hn::MulHigh(dv, m.greenV));
-}
-
-// Each term of a pixel pair given to both pixels.
-HWY_INLINE ChannelTerms ForBothOfPair(V16 shared) {
-    const D16 d16;
-    return ChannelTerms{hn::InterleaveLower(d16, shared, shared),
-                        hn::InterleaveUpper(d16, shared, shared)};
 }
 
 // Pixel pairs share a chroma sample: the terms of Lanes(D16) samples from `x / 2` on, each
@@ -802,6 +827,19 @@ void Matrix(const MatrixJob& job) {
     }
 }
 
+void ColourPairs32Vector(const RowsJob& job) {
+    ClassicRows<4, false, 2>(job);
+}
+void ColourPairs24Vector(const RowsJob& job) {
+    ClassicRows<3, false, 2>(job);
+}
+void ChromaPairs32Vector(const RowsJob& job) {
+    ClassicRows<4, true, 2>(job);
+}
+void ChromaPairs24Vector(const RowsJob& job) {
+    ClassicRows<3, true, 2>(job);
+}
+
 // Pairs need an even width (a step must start on a pair); every step needs a whole vector.
 bool MatrixVectorFits(size_t width, int across) {
     return (across == 1 || width % 2 == 0) && width >= hn::Lanes(D8());
@@ -820,16 +858,16 @@ void MatrixChroma24Vector(const MatrixJob& job) {
     Matrix<3, true>(job);
 }
 void ColourPixels32Vector(const RowsJob& job) {
-    ClassicPixels<4, false>(job);
+    ClassicRows<4, false, 1>(job);
 }
 void ColourPixels24Vector(const RowsJob& job) {
-    ClassicPixels<3, false>(job);
+    ClassicRows<3, false, 1>(job);
 }
 void ChromaPixels32Vector(const RowsJob& job) {
-    ClassicPixels<4, true>(job);
+    ClassicRows<4, true, 1>(job);
 }
 void ChromaPixels24Vector(const RowsJob& job) {
-    ClassicPixels<3, true>(job);
+    ClassicRows<3, true, 1>(job);
 }
 
 // Whether this target's steps fit a row: they need an even width of at least one vector.
@@ -884,6 +922,10 @@ HWY_EXPORT(ColourPixels32Vector);
 HWY_EXPORT(ColourPixels24Vector);
 HWY_EXPORT(ChromaPixels32Vector);
 HWY_EXPORT(ChromaPixels24Vector);
+HWY_EXPORT(ColourPairs32Vector);
+HWY_EXPORT(ColourPairs24Vector);
+HWY_EXPORT(ChromaPairs32Vector);
+HWY_EXPORT(ChromaPairs24Vector);
 HWY_EXPORT(MatrixVectorFits);
 HWY_EXPORT(MatrixColour32Vector);
 HWY_EXPORT(MatrixColour24Vector);
@@ -948,6 +990,10 @@ TOVELIX_BLOCKS(ColourBlocks32)
 TOVELIX_BLOCKS(ColourBlocks24)
 TOVELIX_BLOCKS(ChromaBlocks32)
 TOVELIX_BLOCKS(ChromaBlocks24)
+TOVELIX_BLOCKS(ColourPairs32)
+TOVELIX_BLOCKS(ColourPairs24)
+TOVELIX_BLOCKS(ChromaPairs32)
+TOVELIX_BLOCKS(ChromaPairs24)
 #undef TOVELIX_BLOCKS
 
 // A pixel has its own chroma: the vector form takes odd widths as well.

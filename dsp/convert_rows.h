@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The kernels of the conversion of planes into pixels: each view's walk over a range of picture
 // rows, for 4-byte pixels (byte 3 zero) and 3-byte ones, with chroma per 2 x 2 block (4:2:0), per
-// pixel pair (4:2:2, the matrix kernels) or per pixel (4:4:4). Integer only, straight into the
+// pixel pair (4:2:2) or per pixel (4:4:4). Integer only, straight into the
 // destination. Each has a plain reference that the vector form (picked at run time for the
 // processor) matches byte for byte on every target; the vector form needs a width of at least
 // one vector, even where pixels share chroma across, and any other width takes the reference.
@@ -94,6 +94,28 @@ void ChromaPixels32Reference(const FramePlanes& planes, size_t width, uint32_t d
 void ChromaPixels24Reference(const FramePlanes& planes, size_t width, uint32_t depth,
                              uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
                              ptrdiff_t pitch);
+
+// The colour and chroma views of one sequence whose chroma has a sample for every pixel pair of
+// every row (4:2:2): each pair's terms computed once from its U and V and applied to its two luma
+// samples, row by row, the classic arithmetic as above. The bytes are those of the pixel kernels
+// on planes with each chroma sample copied to both pixels of its pair. The vector form needs an
+// even width of at least one vector; an odd width leaves a last half pair.
+void ColourPairs32(const FramePlanes& planes, size_t width, uint32_t depth, uint32_t rowBegin,
+                   uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
+void ColourPairs24(const FramePlanes& planes, size_t width, uint32_t depth, uint32_t rowBegin,
+                   uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
+void ChromaPairs32(const FramePlanes& planes, size_t width, uint32_t depth, uint32_t rowBegin,
+                   uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
+void ChromaPairs24(const FramePlanes& planes, size_t width, uint32_t depth, uint32_t rowBegin,
+                   uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
+void ColourPairs32Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                            uint32_t rowBegin, uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
+void ColourPairs24Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                            uint32_t rowBegin, uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
+void ChromaPairs32Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                            uint32_t rowBegin, uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
+void ChromaPairs24Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                            uint32_t rowBegin, uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch);
 
 // The colour and chroma views under a standard matrix (dsp/colour_matrix.h), in fixed point at
 // the samples' own depth: no sample is narrowed to 8 bits first. Each sample, clamped to the

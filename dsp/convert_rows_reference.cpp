@@ -72,7 +72,8 @@ Terms TermsOf(int32_t u, int32_t v) {
     return Terms{91881 * d1, -46793 * d1 - 22544 * d2, 112853 * d2};
 }
 
-template <int bytesPerPixel, bool chromaOnly>
+// Chroma per pixel (across 1) or per pixel pair (across 2), each row its own chroma row.
+template <int bytesPerPixel, bool chromaOnly, int across>
 void ConvertPixels(const FramePlanes& planes, size_t columns, uint32_t depth, uint32_t rowBegin,
                    uint32_t rowEnd, BYTE* destination, ptrdiff_t pitch) {
     const int width = static_cast<int>(columns);
@@ -82,7 +83,7 @@ void ConvertPixels(const FramePlanes& planes, size_t columns, uint32_t depth, ui
         const Samples u = RowOf(planes.uPlane, planes.uStride, y, depth);
         const Samples v = RowOf(planes.vPlane, planes.vStride, y, depth);
         for (int x = 0; x < width; ++x) {
-            const Terms t = TermsOf(u[x], v[x]);
+            const Terms t = TermsOf(u[x / across], v[x / across]);
             WriteColour<bytesPerPixel>(row + x * bytesPerPixel, chromaOnly ? 128 : luma[x], t.term0,
                                        t.term1, t.term2);
         }
@@ -237,22 +238,43 @@ void ChromaBlocks24Reference(const FramePlanes& planes, size_t width, uint32_t d
 void ColourPixels32Reference(const FramePlanes& planes, size_t width, uint32_t depth,
                              uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
                              ptrdiff_t pitch) {
-    ConvertPixels<4, false>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
+    ConvertPixels<4, false, 1>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
 }
 void ColourPixels24Reference(const FramePlanes& planes, size_t width, uint32_t depth,
                              uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
                              ptrdiff_t pitch) {
-    ConvertPixels<3, false>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
+    ConvertPixels<3, false, 1>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
 }
 void ChromaPixels32Reference(const FramePlanes& planes, size_t width, uint32_t depth,
                              uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
                              ptrdiff_t pitch) {
-    ConvertPixels<4, true>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
+    ConvertPixels<4, true, 1>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
 }
 void ChromaPixels24Reference(const FramePlanes& planes, size_t width, uint32_t depth,
                              uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
                              ptrdiff_t pitch) {
-    ConvertPixels<3, true>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
+    ConvertPixels<3, true, 1>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
+}
+
+void ColourPairs32Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                            uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                            ptrdiff_t pitch) {
+    ConvertPixels<4, false, 2>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
+}
+void ColourPairs24Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                            uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                            ptrdiff_t pitch) {
+    ConvertPixels<3, false, 2>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
+}
+void ChromaPairs32Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                            uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                            ptrdiff_t pitch) {
+    ConvertPixels<4, true, 2>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
+}
+void ChromaPairs24Reference(const FramePlanes& planes, size_t width, uint32_t depth,
+                            uint32_t rowBegin, uint32_t rowEnd, BYTE* destination,
+                            ptrdiff_t pitch) {
+    ConvertPixels<3, true, 2>(planes, width, depth, rowBegin, rowEnd, destination, pitch);
 }
 
 void LumaRows32Reference(const BYTE* luma1, ptrdiff_t stride1, const BYTE* luma2, ptrdiff_t stride2,

@@ -13,53 +13,42 @@ struct ViewKernels {
     decltype(&ChromaBlocks32) chroma;
     decltype(&ColourPixels32) colourPixels;
     decltype(&ChromaPixels32) chromaPixels;
+    decltype(&ColourPairs32) colourPairs;
+    decltype(&ChromaPairs32) chromaPairs;
     decltype(&LumaRows32) luma;
     decltype(&LumaDifferenceRows32) difference;
     decltype(&MatrixColour32) matrixColour;
     decltype(&MatrixChroma32) matrixChroma;
 };
 
-constexpr ViewKernels kKernels32{ColourBlocks32, ChromaBlocks32, ColourPixels32,
-                                 ChromaPixels32, LumaRows32,     LumaDifferenceRows32,
-                                 MatrixColour32, MatrixChroma32};
-constexpr ViewKernels kKernels24{ColourBlocks24, ChromaBlocks24, ColourPixels24,
-                                 ChromaPixels24, LumaRows24,     LumaDifferenceRows24,
-                                 MatrixColour24, MatrixChroma24};
+constexpr ViewKernels kKernels32{
+    ColourBlocks32, ChromaBlocks32, ColourPixels32,       ChromaPixels32, ColourPairs32,
+    ChromaPairs32,  LumaRows32,     LumaDifferenceRows32, MatrixColour32, MatrixChroma32};
+constexpr ViewKernels kKernels24{
+    ColourBlocks24, ChromaBlocks24, ColourPixels24,       ChromaPixels24, ColourPairs24,
+    ChromaPairs24,  LumaRows24,     LumaDifferenceRows24, MatrixColour24, MatrixChroma24};
 constexpr ViewKernels kReferences32{ColourBlocks32Reference, ChromaBlocks32Reference,
                                     ColourPixels32Reference, ChromaPixels32Reference,
+                                    ColourPairs32Reference,  ChromaPairs32Reference,
                                     LumaRows32Reference,     LumaDifferenceRows32Reference,
                                     MatrixColour32Reference, MatrixChroma32Reference};
 constexpr ViewKernels kReferences24{ColourBlocks24Reference, ChromaBlocks24Reference,
                                     ColourPixels24Reference, ChromaPixels24Reference,
+                                    ColourPairs24Reference,  ChromaPairs24Reference,
                                     LumaRows24Reference,     LumaDifferenceRows24Reference,
                                     MatrixColour24Reference, MatrixChroma24Reference};
 
 using BlockKernel = decltype(&ColourBlocks32);
 
-// The colour or chroma view of one sequence in its chroma layout. 4:2:2 goes through the 4:2:0
-// block kernels one row at a time: a row of a block is written alone when the range holds only
-// it, and with the chroma planes moved down by as many rows as the row is below its block's top,
-// block row y / 2 reads chroma row y, so each row takes its own chroma per pixel pair.
-void ConvertColour(BlockKernel blocks, BlockKernel pixels, const FramePlanes& planes,
-                   const ConvertParameters& parameters, uint32_t begin, uint32_t end,
-                   BYTE* destination, ptrdiff_t pitch) {
-    const size_t width = parameters.width;
-    const uint32_t depth = parameters.bitDepth;
-    if (parameters.chromaSubsamplingX == 1) {
-        pixels(planes, width, depth, begin, end, destination, pitch);
-        return;
-    }
-    if (parameters.chromaSubsamplingY == 2) {
-        blocks(planes, width, depth, begin, end, destination, pitch);
-        return;
-    }
-    for (uint32_t y = begin; y < end; ++y) {
-        FramePlanes row = planes;
-        const ptrdiff_t down = static_cast<ptrdiff_t>(y - y / 2);
-        row.uPlane += down * planes.uStride;
-        row.vPlane += down * planes.vStride;
-        blocks(row, width, depth, y, y + 1, destination, pitch);
-    }
+// The colour or chroma view of one sequence in its chroma layout: 4:2:0 by blocks, 4:2:2 by
+// pixel pairs, 4:4:4 by pixels.
+void ConvertColour(BlockKernel blocks, BlockKernel pairs, BlockKernel pixels,
+                   const FramePlanes& planes, const ConvertParameters& parameters, uint32_t begin,
+                   uint32_t end, BYTE* destination, ptrdiff_t pitch) {
+    const BlockKernel kernel = parameters.chromaSubsamplingX == 1   ? pixels
+                               : parameters.chromaSubsamplingY == 2 ? blocks
+                                                                    : pairs;
+    kernel(planes, parameters.width, parameters.bitDepth, begin, end, destination, pitch);
 }
 
 // The colour or chroma view under a standard matrix: the coefficients worked out once a call.
@@ -118,6 +107,7 @@ void ConvertWith(const ViewKernels& kernels, int bytesPerPixel, const FramePlane
             }
             for (int s = 0; s < sequences; ++s) {
                 ConvertColour(colour ? kernels.colour : kernels.chroma,
+                              colour ? kernels.colourPairs : kernels.chromaPairs,
                               colour ? kernels.colourPixels : kernels.chromaPixels, planes[s],
                               parameters, rows.begin, end,
                               destination + static_cast<ptrdiff_t>(s * width * bytesPerPixel),

@@ -45,8 +45,9 @@ struct Frames {
         };
         for (int s = 0; s < 2; ++s) {
             fill(luma[s], lumaStride, height);
-            fill(u[s], chromaStride, (height + 1) / 2);
-            fill(v[s], chromaStride + 4, (height + 1) / 2);
+            // A chroma row for every row: the pair kernels read them all, the blocks half.
+            fill(u[s], chromaStride, height);
+            fill(v[s], chromaStride + 4, height);
             planes[s] = FramePlanes{luma[s].data(), u[s].data(),  v[s].data(),
                                     lumaStride,     chromaStride, chromaStride + 4};
         }
@@ -105,6 +106,10 @@ const KernelCase kKernels[] = {
     {"ColourBlocks24", 3, 1, BlocksCall(ColourBlocks24, ColourBlocks24Reference)},
     {"ChromaBlocks32", 4, 1, BlocksCall(ChromaBlocks32, ChromaBlocks32Reference)},
     {"ChromaBlocks24", 3, 1, BlocksCall(ChromaBlocks24, ChromaBlocks24Reference)},
+    {"ColourPairs32", 4, 1, BlocksCall(ColourPairs32, ColourPairs32Reference)},
+    {"ColourPairs24", 3, 1, BlocksCall(ColourPairs24, ColourPairs24Reference)},
+    {"ChromaPairs32", 4, 1, BlocksCall(ChromaPairs32, ChromaPairs32Reference)},
+    {"ChromaPairs24", 3, 1, BlocksCall(ChromaPairs24, ChromaPairs24Reference)},
     {"LumaRows32", 4, 2, LumaCall(LumaRows32, LumaRows32Reference)},
     {"LumaRows24", 3, 2, LumaCall(LumaRows24, LumaRows24Reference)},
     {"LumaDifferenceRows32", 4, 2,

@@ -112,6 +112,17 @@ BYTE Rounded(uint32_t word, uint32_t depth) {
     return static_cast<BYTE>(rounded > 255 ? 255 : rounded);
 }
 
+// Luma samples per chroma sample across and down.
+struct ChromaLayout {
+    const char* name;
+    int across;
+    int down;
+};
+
+void PrintTo(const ChromaLayout& layout, std::ostream* out) {
+    *out << layout.name;
+}
+
 // Every test converts the whole picture with the parameters it last set, unless it names rows.
 class ConvertTest : public ::testing::Test {
   protected:
@@ -440,30 +451,40 @@ class ConvertTargetTest : public ConvertTest {
     }
 };
 
-// Every (luma, first chroma, second chroma) triple, in CIF frame pairs: four consecutive lumas
-// share a block, so one triple index c gives luma c % 256 and chroma (c / 65536, c / 256 % 256).
-TEST_F(ConvertTargetTest, NormalViewMatchesTheReferenceForEveryLumaAndChroma) {
-    Planes planes(kCifWidth, kCifHeight);
-    const int blocksPerRow = kCifWidth / 2;
-    const size_t blocks = planes.first[0].size();
+class ConvertEveryTripleTest : public ConvertTargetTest,
+                               public ::testing::WithParamInterface<ChromaLayout> {};
+
+// Every (luma, first chroma, second chroma) triple, in CIF frame pairs: the lumas that share a
+// chroma sample (a block, a pair or one pixel) are consecutive triples c, so one triple index
+// gives luma c % 256 and chroma (c / 65536, c / 256 % 256).
+TEST_P(ConvertEveryTripleTest, NormalViewMatchesTheReferenceForEveryLumaAndChroma) {
+    const ChromaLayout& layout = GetParam();
+    Planes planes(kCifWidth, kCifHeight, false, layout.across, layout.down);
+    const uint32_t share = static_cast<uint32_t>(layout.across * layout.down);
+    const size_t chromaWidth = static_cast<size_t>(planes.ChromaWidth());
+    const size_t samples = planes.first[0].size();
     const uint32_t triples = 1u << 24;
-    for (uint32_t start = 0; start < triples; start += 2 * 4 * blocks) {
+    for (uint32_t start = 0; start < triples; start += static_cast<uint32_t>(2 * share * samples)) {
         for (int s = 0; s < 2; ++s) {
-            for (size_t block = 0; block < blocks; ++block) {
-                const uint32_t c = static_cast<uint32_t>(start + 4 * (s * blocks + block));
-                const size_t x = 2 * (block % blocksPerRow);
-                const size_t y = 2 * (block / blocksPerRow);
-                planes.first[s][block] = static_cast<BYTE>(c >> 16);
-                planes.second[s][block] = static_cast<BYTE>(c >> 8);
-                planes.luma[s][y * kCifWidth + x] = static_cast<BYTE>(c);
-                planes.luma[s][y * kCifWidth + x + 1] = static_cast<BYTE>(c + 1);
-                planes.luma[s][(y + 1) * kCifWidth + x] = static_cast<BYTE>(c + 2);
-                planes.luma[s][(y + 1) * kCifWidth + x + 1] = static_cast<BYTE>(c + 3);
+            for (size_t sample = 0; sample < samples; ++sample) {
+                const uint32_t c = static_cast<uint32_t>(start + share * (s * samples + sample));
+                const size_t x = layout.across * (sample % chromaWidth);
+                const size_t y = layout.down * (sample / chromaWidth);
+                planes.first[s][sample] = static_cast<BYTE>(c >> 16);
+                planes.second[s][sample] = static_cast<BYTE>(c >> 8);
+                for (int dy = 0; dy < layout.down; ++dy) {
+                    for (int dx = 0; dx < layout.across; ++dx) {
+                        planes.luma[s][(y + dy) * kCifWidth + x + dx] =
+                            static_cast<BYTE>(c + dy * layout.across + dx);
+                    }
+                }
             }
         }
         for (const PixelSize& size : kPixelSizes) {
             SCOPED_TRACE(size.name);
             SetParameters(kCifWidth, kCifHeight, 2, ModeNormal);
+            parameters_.chromaSubsamplingX = static_cast<uint32_t>(layout.across);
+            parameters_.chromaSubsamplingY = static_cast<uint32_t>(layout.down);
             ExpectEveryTargetMatchesTheReference(size, planes, 2 * kCifWidth * size.bytes + 1);
         }
         if (HasFailure()) {
@@ -471,6 +492,11 @@ TEST_F(ConvertTargetTest, NormalViewMatchesTheReferenceForEveryLumaAndChroma) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ConvertEveryTripleTest,
+                         ::testing::Values(ChromaLayout{"C420", 2, 2}, ChromaLayout{"C422", 2, 1},
+                                           ChromaLayout{"C444", 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Every pair of lumas against min(255, |Y1 − Y2| · 2^s) worked out in 64 bits, every shift.
 TEST_F(ConvertTargetTest, DifferenceViewMatchesTheDefinitionForEveryLumaPairAndShift) {
@@ -889,16 +915,6 @@ INSTANTIATE_TEST_SUITE_P(PixelSizes, ConvertOddSizeTest, ::testing::ValuesIn(kPi
 // 4:2:2 (chroma per pixel pair, each row its own) and 4:4:4 (chroma per pixel): every pixel of
 // every view against its definition, fast path and reference, even and odd sizes, one and two
 // sequences, row ranges that cut the picture anywhere.
-
-struct ChromaLayout {
-    const char* name;
-    int across;
-    int down;
-};
-
-void PrintTo(const ChromaLayout& layout, std::ostream* out) {
-    *out << layout.name;
-}
 
 class ConvertChromaLayoutTest
     : public ConvertTest,
