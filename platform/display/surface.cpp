@@ -66,6 +66,20 @@ Stretch BltStretch(LONG sourceBegin, LONG sourceEnd, LONG destinationBegin, LONG
 // it), drawing only `clip` (a part of it inside the destination).
 void StretchNearest(const uint8_t* source, LONG sourcePitch, LONG sourceWidth, const RECT& from,
                     uint8_t* dest, LONG destPitch, const RECT& to, const QRect& clip, int bytes) {
+    if (from.right - from.left == to.right - to.left &&
+        from.bottom - from.top == to.bottom - to.top) {
+        // One to one: each pixel is the one at the same place, a row a plain copy (the tables
+        // would copy it twice, into a row of their own and from there).
+        const size_t rowBytes = static_cast<size_t>(clip.width()) * static_cast<size_t>(bytes);
+        for (int y = clip.top(); y <= clip.bottom(); ++y) {
+            std::memcpy(dest + static_cast<ptrdiff_t>(y) * destPitch +
+                            static_cast<ptrdiff_t>(clip.left()) * bytes,
+                        source + static_cast<ptrdiff_t>(from.top + y - to.top) * sourcePitch +
+                            static_cast<ptrdiff_t>(from.left + clip.left() - to.left) * bytes,
+                        rowBytes);
+        }
+        return;
+    }
     const Stretch columns = BltStretch(from.left, from.right, to.left, to.right);
     const Stretch rows = BltStretch(from.top, from.bottom, to.top, to.bottom);
     const ColumnTable& table = CachedColumns(
