@@ -283,6 +283,30 @@ HWY_INLINE void StoreBlocks(D d, hn::Vec<D> v, BYTE* HWY_RESTRICT pixels, size_t
     }
 }
 
+// Stores four parts whose block b holds bytes 64·b + 16·k .. 64·b + 16·k + 15 for part k. With
+// four blocks a vector (AVX-512), a transpose of the blocks makes whole vectors of consecutive
+// bytes: four 64-byte stores instead of sixteen 16-byte ones with their extracts, for eight
+// block shuffles that these processors do at one a cycle.
+HWY_INLINE void StoreParts(V8 part0, V8 part1, V8 part2, V8 part3, BYTE* HWY_RESTRICT pixels) {
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+    const D8 d8;
+    const __m512i even01 = _mm512_shuffle_i64x2(part0.raw, part1.raw, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m512i odd01 = _mm512_shuffle_i64x2(part0.raw, part1.raw, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m512i even23 = _mm512_shuffle_i64x2(part2.raw, part3.raw, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m512i odd23 = _mm512_shuffle_i64x2(part2.raw, part3.raw, _MM_SHUFFLE(3, 1, 3, 1));
+    hn::StoreU(V8{_mm512_shuffle_i64x2(even01, even23, _MM_SHUFFLE(2, 0, 2, 0))}, d8, pixels);
+    hn::StoreU(V8{_mm512_shuffle_i64x2(odd01, odd23, _MM_SHUFFLE(2, 0, 2, 0))}, d8, pixels + 64);
+    hn::StoreU(V8{_mm512_shuffle_i64x2(even01, even23, _MM_SHUFFLE(3, 1, 3, 1))}, d8, pixels + 128);
+    hn::StoreU(V8{_mm512_shuffle_i64x2(odd01, odd23, _MM_SHUFFLE(3, 1, 3, 1))}, d8, pixels + 192);
+#else
+    const D8 d8;
+    StoreBlocks(d8, part0, pixels, 64);
+    StoreBlocks(d8, part1, pixels + 16, 64);
+    StoreBlocks(d8, part2, pixels + 32, 64);
+    StoreBlocks(d8, part3, pixels + 48, 64);
+#endif
+}
+
 // Writes the pixels whose bytes 0, 1 and 2 are the lanes of byte0, byte1 and byte2.
 template <int bytesPerPixel>
 HWY_INLINE void StorePixels(V8 byte0, V8 byte1, V8 byte2, BYTE* HWY_RESTRICT pixels) {
@@ -296,10 +320,10 @@ HWY_INLINE void StorePixels(V8 byte0, V8 byte1, V8 byte2, BYTE* HWY_RESTRICT pix
         const auto low2 = hn::ZipLower(d16, byte2, zero);
         const auto high01 = hn::ZipUpper(d16, byte0, byte1);
         const auto high2 = hn::ZipUpper(d16, byte2, zero);
-        StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveLower(d16, low01, low2)), pixels, 64);
-        StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveUpper(d16, low01, low2)), pixels + 16, 64);
-        StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveLower(d16, high01, high2)), pixels + 32, 64);
-        StoreBlocks(d8, hn::BitCast(d8, hn::InterleaveUpper(d16, high01, high2)), pixels + 48, 64);
+        StoreParts(hn::BitCast(d8, hn::InterleaveLower(d16, low01, low2)),
+                   hn::BitCast(d8, hn::InterleaveUpper(d16, low01, low2)),
+                   hn::BitCast(d8, hn::InterleaveLower(d16, high01, high2)),
+                   hn::BitCast(d8, hn::InterleaveUpper(d16, high01, high2)), pixels);
     } else {
         // Each 16 pixels of a block become three 16-byte parts gathered by byte shuffles. Part 0
         // holds pixels 0..5 (bytes 0 and 1 all from the low pairs), part 2 pixels 10..15 (all
