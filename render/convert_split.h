@@ -12,12 +12,20 @@
 using PictureFunction = void (*)(const FramePlanes*, const ConvertParameters&, RowRange, BYTE*,
                                  ptrdiff_t);
 
-// Converts all rows of the picture with `convert` on up to `workers` threads, the calling one
-// among them; bands of whole 2 x 2 blocks, at least kMinimumBandRows rows each. One worker, or
-// a picture too small for two bands, is one call on the calling thread.
+// Converts all rows of the picture with `convert` in up to `workers` bands of whole 2 x 2
+// blocks, at least kMinimumBandRows rows each, on the calling thread and a pool of threads kept
+// for the process (one fewer than UsableProcessorCount(), started on the first split, joined at
+// exit). One worker, or a picture too small for two bands, is one call on the calling thread;
+// threads the system would not start leave the calling thread more bands. Called from one
+// thread at a time.
 void ConvertPictureSplit(PictureFunction convert, const FramePlanes* planes,
                          const ConvertParameters& parameters, BYTE* destination, ptrdiff_t pitch,
                          unsigned workers);
+
+// The pool's threads (0 until the first split); for tests, the pool stopped, to be started
+// afresh by the next split.
+unsigned ConversionPoolThreads();
+void RestartConversionPool();
 
 constexpr uint32_t kMinimumBandRows = 16;
 

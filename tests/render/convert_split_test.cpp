@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "dsp/worker_threads.h"
+
 namespace {
 
 struct SplitCase {
@@ -65,6 +67,17 @@ TEST_P(ConvertSplitTest, GivesTheBytesOfOneCallForAnyNumberOfWorkers) {
         ConvertPictureSplit(convert, planes, parameters, split.data(), pitch, workers);
         EXPECT_EQ(split, whole) << workers << " workers";
     }
+    // A pool the system gave one thread, or none: the calling thread converts what is left.
+    for (const unsigned started : {1u, 0u}) {
+        RestartConversionPool();
+        FailThreadStarts(1000, started);
+        std::vector<BYTE> split(whole.size(), 0xA5);
+        ConvertPictureSplit(convert, planes, parameters, split.data(), pitch, 8);
+        FailThreadStarts(0);
+        EXPECT_EQ(split, whole) << started << " threads started";
+        EXPECT_LE(ConversionPoolThreads(), started);
+    }
+    RestartConversionPool();
 }
 
 INSTANTIATE_TEST_SUITE_P(
