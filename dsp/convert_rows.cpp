@@ -307,6 +307,40 @@ HWY_INLINE void StoreParts(V8 part0, V8 part1, V8 part2, V8 part3, BYTE* HWY_RES
 #endif
 }
 
+// The same for three parts whose block b holds bytes 48·b + 16·k .. 48·b + 16·k + 15 for part k:
+// on AVX-512 each vector of consecutive bytes takes its blocks from two parts with one shuffle
+// and from the third with a masked one.
+HWY_INLINE void StoreParts24(V8 part0, V8 part1, V8 part2, BYTE* HWY_RESTRICT pixels) {
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+    const D8 d8;
+    // Bytes 0..63: blocks 0 of parts 0, 1 and 2, then block 1 of part 0; 64..127: block 1 of
+    // parts 1 and 2, block 2 of parts 0 and 1; 128..191: block 2 of part 2, block 3 of all.
+    // Indices count 64-bit lanes, those of the second source from 8; the third source fills
+    // block 2 (lanes 4 and 5) of each.
+    constexpr __mmask8 kBlock2 = 0x30;
+    const __m512i first =
+        _mm512_permutex2var_epi64(part0.raw, _mm512_setr_epi64(0, 1, 8, 9, 0, 0, 2, 3), part1.raw);
+    const __m512i second = _mm512_permutex2var_epi64(
+        part1.raw, _mm512_setr_epi64(2, 3, 10, 11, 0, 0, 4, 5), part2.raw);
+    const __m512i third = _mm512_permutex2var_epi64(
+        part2.raw, _mm512_setr_epi64(4, 5, 14, 15, 0, 0, 6, 7), part0.raw);
+    hn::StoreU(V8{_mm512_mask_permutexvar_epi64(
+                   first, kBlock2, _mm512_setr_epi64(0, 0, 0, 0, 0, 1, 0, 0), part2.raw)},
+               d8, pixels);
+    hn::StoreU(V8{_mm512_mask_permutexvar_epi64(
+                   second, kBlock2, _mm512_setr_epi64(0, 0, 0, 0, 4, 5, 0, 0), part0.raw)},
+               d8, pixels + 64);
+    hn::StoreU(V8{_mm512_mask_permutexvar_epi64(
+                   third, kBlock2, _mm512_setr_epi64(0, 0, 0, 0, 6, 7, 0, 0), part1.raw)},
+               d8, pixels + 128);
+#else
+    const D8 d8;
+    StoreBlocks(d8, part0, pixels, 48);
+    StoreBlocks(d8, part1, pixels + 16, 48);
+    StoreBlocks(d8, part2, pixels + 32, 48);
+#endif
+}
+
 // Writes the pixels whose bytes 0, 1 and 2 are the lanes of byte0, byte1 and byte2.
 template <int bytesPerPixel>
 HWY_INLINE void StorePixels(V8 byte0, V8 byte1, V8 byte2, BYTE* HWY_RESTRICT pixels) {
@@ -334,10 +368,9 @@ HWY_INLINE void StorePixels(V8 byte0, V8 byte1, V8 byte2, BYTE* HWY_RESTRICT pix
         const auto from = [&](V8 source, int part, int which) {
             return hn::TableLookupBytesOr0(source, hn::LoadDup128(d8, order[part][which]));
         };
-        StoreBlocks(d8, hn::Or(from(low01, 0, 0), from(byte2, 0, 2)), pixels, 48);
-        StoreBlocks(d8, hn::Or(hn::Or(from(low01, 1, 0), from(high01, 1, 1)), from(byte2, 1, 2)),
-                    pixels + 16, 48);
-        StoreBlocks(d8, hn::Or(from(high01, 2, 1), from(byte2, 2, 2)), pixels + 32, 48);
+        StoreParts24(hn::Or(from(low01, 0, 0), from(byte2, 0, 2)),
+                     hn::Or(hn::Or(from(low01, 1, 0), from(high01, 1, 1)), from(byte2, 1, 2)),
+                     hn::Or(from(high01, 2, 1), from(byte2, 2, 2)), pixels);
     }
 }
 
@@ -350,10 +383,10 @@ HWY_INLINE void StoreGrey(V8 grey, BYTE* HWY_RESTRICT pixels) {
     } else {
         const D8 d8;
         const auto& order = kGreyOrder24.index;
-        for (int part = 0; part < 3; ++part) {
-            StoreBlocks(d8, hn::TableLookupBytes(grey, hn::LoadDup128(d8, order[part])),
-                        pixels + 16 * part, 48);
-        }
+        const auto part = [&](int p) {
+            return hn::TableLookupBytes(grey, hn::LoadDup128(d8, order[p]));
+        };
+        StoreParts24(part(0), part(1), part(2), pixels);
     }
 }
 
