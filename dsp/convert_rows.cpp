@@ -287,9 +287,24 @@ HWY_INLINE void StoreBlocks(D d, hn::Vec<D> v, BYTE* HWY_RESTRICT pixels, size_t
 // four blocks a vector (AVX-512), a transpose of the blocks makes whole vectors of consecutive
 // bytes: four 64-byte stores instead of sixteen 16-byte ones with their extracts, for eight
 // block shuffles that these processors do at one a cycle.
+//
+// With `halves` (AVX-512 only), the pixels were instead computed as two halves of Lanes(D16)
+// pixels each, whose packs hold pixels 8·b .. 8·b + 7 of either half in block b: part 0 then
+// holds pixels 8·b .. 8·b + 3 and part 1 the next four of the first half, parts 2 and 3 those of
+// the second, and each output vector takes its blocks from two parts with one shuffle.
+template <bool halves = false>
 HWY_INLINE void StoreParts(V8 part0, V8 part1, V8 part2, V8 part3, BYTE* HWY_RESTRICT pixels) {
 #if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
     const D8 d8;
+    if constexpr (halves) {
+        const __m512i first = _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11);
+        const __m512i second = _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15);
+        hn::StoreU(V8{_mm512_permutex2var_epi64(part0.raw, first, part1.raw)}, d8, pixels);
+        hn::StoreU(V8{_mm512_permutex2var_epi64(part0.raw, second, part1.raw)}, d8, pixels + 64);
+        hn::StoreU(V8{_mm512_permutex2var_epi64(part2.raw, first, part3.raw)}, d8, pixels + 128);
+        hn::StoreU(V8{_mm512_permutex2var_epi64(part2.raw, second, part3.raw)}, d8, pixels + 192);
+        return;
+    }
     const __m512i even01 = _mm512_shuffle_i64x2(part0.raw, part1.raw, _MM_SHUFFLE(2, 0, 2, 0));
     const __m512i odd01 = _mm512_shuffle_i64x2(part0.raw, part1.raw, _MM_SHUFFLE(3, 1, 3, 1));
     const __m512i even23 = _mm512_shuffle_i64x2(part2.raw, part3.raw, _MM_SHUFFLE(2, 0, 2, 0));
@@ -299,6 +314,7 @@ HWY_INLINE void StoreParts(V8 part0, V8 part1, V8 part2, V8 part3, BYTE* HWY_RES
     hn::StoreU(V8{_mm512_shuffle_i64x2(even01, even23, _MM_SHUFFLE(3, 1, 3, 1))}, d8, pixels + 128);
     hn::StoreU(V8{_mm512_shuffle_i64x2(odd01, odd23, _MM_SHUFFLE(3, 1, 3, 1))}, d8, pixels + 192);
 #else
+    static_assert(!halves, "halves are stored on AVX-512 only");
     const D8 d8;
     StoreBlocks(d8, part0, pixels, 64);
     StoreBlocks(d8, part1, pixels + 16, 64);
@@ -341,8 +357,9 @@ HWY_INLINE void StoreParts24(V8 part0, V8 part1, V8 part2, BYTE* HWY_RESTRICT pi
 #endif
 }
 
-// Writes the pixels whose bytes 0, 1 and 2 are the lanes of byte0, byte1 and byte2.
-template <int bytesPerPixel>
+// Writes the pixels whose bytes 0, 1 and 2 are the lanes of byte0, byte1 and byte2 (for `halves`,
+// see StoreParts).
+template <int bytesPerPixel, bool halves = false>
 HWY_INLINE void StorePixels(V8 byte0, V8 byte1, V8 byte2, BYTE* HWY_RESTRICT pixels) {
     const D8 d8;
     if constexpr (bytesPerPixel == 4) {
@@ -354,10 +371,10 @@ HWY_INLINE void StorePixels(V8 byte0, V8 byte1, V8 byte2, BYTE* HWY_RESTRICT pix
         const auto low2 = hn::ZipLower(d16, byte2, zero);
         const auto high01 = hn::ZipUpper(d16, byte0, byte1);
         const auto high2 = hn::ZipUpper(d16, byte2, zero);
-        StoreParts(hn::BitCast(d8, hn::InterleaveLower(d16, low01, low2)),
-                   hn::BitCast(d8, hn::InterleaveUpper(d16, low01, low2)),
-                   hn::BitCast(d8, hn::InterleaveLower(d16, high01, high2)),
-                   hn::BitCast(d8, hn::InterleaveUpper(d16, high01, high2)), pixels);
+        StoreParts<halves>(hn::BitCast(d8, hn::InterleaveLower(d16, low01, low2)),
+                           hn::BitCast(d8, hn::InterleaveUpper(d16, low01, low2)),
+                           hn::BitCast(d8, hn::InterleaveLower(d16, high01, high2)),
+                           hn::BitCast(d8, hn::InterleaveUpper(d16, high01, high2)), pixels);
     } else {
         // Each 16 pixels of a block become three 16-byte parts gathered by byte shuffles. Part 0
         // holds pixels 0..5 (bytes 0 and 1 all from the low pairs), part 2 pixels 10..15 (all
@@ -590,12 +607,15 @@ HWY_INLINE void ToBlockOrder(V first, V second, V& lower, V& upper) {
 // over one.)
 
 // Lanes(D8) samples from `x` on, rounded to 8 bits as LoadLuma rounds them, in 16-bit lanes in
-// block order.
-template <bool deep>
+// block order, or for deep `halves` in plain order (see StoreParts).
+template <bool deep, bool halves = false>
 HWY_INLINE void BlockOrderSamples(const BYTE* plane, size_t x, const Narrowing& narrowing,
                                   V16& lower, V16& upper) {
     const D16 d16;
-    if constexpr (deep) {
+    if constexpr (deep && halves) {
+        lower = LoadChroma<true>(plane, x, narrowing);
+        upper = LoadChroma<true>(plane, x + hn::Lanes(d16), narrowing);
+    } else if constexpr (deep) {
         ToBlockOrder(LoadChroma<true>(plane, x, narrowing),
                      LoadChroma<true>(plane, x + hn::Lanes(d16), narrowing), lower, upper);
     } else {
@@ -615,13 +635,13 @@ struct ChannelTerms {
 
 // Lanes(D8) pixels of the classic arithmetic: their luma (0..255, block order) plus each term,
 // clamped by the pack back to bytes.
-template <int bytesPerPixel>
+template <int bytesPerPixel, bool halves>
 HWY_INLINE void StoreClassic(V16 lower, V16 upper, const ChannelTerms& t0, const ChannelTerms& t1,
                              const ChannelTerms& t2, BYTE* HWY_RESTRICT pixels) {
-    StorePixels<bytesPerPixel>(PackBlocks(hn::Add(lower, t0.lower), hn::Add(upper, t0.upper)),
-                               PackBlocks(hn::Add(lower, t1.lower), hn::Add(upper, t1.upper)),
-                               PackBlocks(hn::Add(lower, t2.lower), hn::Add(upper, t2.upper)),
-                               pixels);
+    StorePixels<bytesPerPixel, halves>(
+        PackBlocks(hn::Add(lower, t0.lower), hn::Add(upper, t0.upper)),
+        PackBlocks(hn::Add(lower, t1.lower), hn::Add(upper, t1.upper)),
+        PackBlocks(hn::Add(lower, t2.lower), hn::Add(upper, t2.upper)), pixels);
 }
 
 // Each term of a pixel pair given to both pixels.
@@ -632,7 +652,7 @@ HWY_INLINE ChannelTerms ForBothOfPair(V16 shared) {
 }
 
 // Each pixel's terms from its own chroma (across 1) or its pair's (across 2), in block order.
-template <bool deep, int across>
+template <bool deep, int across, bool halves>
 HWY_INLINE void ClassicTermsAt(const BYTE* u, const BYTE* v, size_t x, const Narrowing& narrowing,
                                ChannelTerms& t0, ChannelTerms& t1, ChannelTerms& t2) {
     const D16 d16;
@@ -645,30 +665,37 @@ HWY_INLINE void ClassicTermsAt(const BYTE* u, const BYTE* v, size_t x, const Nar
     } else {
         const auto mid = hn::Set(d16, 128);
         V16 uLower, uUpper, vLower, vUpper;
-        BlockOrderSamples<deep>(u, x, narrowing, uLower, uUpper);
-        BlockOrderSamples<deep>(v, x, narrowing, vLower, vUpper);
+        BlockOrderSamples<deep, halves>(u, x, narrowing, uLower, uUpper);
+        BlockOrderSamples<deep, halves>(v, x, narrowing, vLower, vUpper);
         TermsOfCentred(hn::Sub(uLower, mid), hn::Sub(vLower, mid), t0.lower, t1.lower, t2.lower);
         TermsOfCentred(hn::Sub(uUpper, mid), hn::Sub(vUpper, mid), t0.upper, t1.upper, t2.upper);
     }
 }
 
-// One picture row, chroma from the chroma row of the same number.
+// One picture row, chroma from the chroma row of the same number. Deep 4:4:4 samples into
+// 4-byte pixels on AVX-512 skip the moves of every plane's words into block order, which cross
+// lanes, and leave the order to the store.
 template <int bytesPerPixel, bool chromaOnly, bool deep, int across>
 HWY_NOINLINE void ClassicRow(const FramePlanes& planes, size_t y, size_t width,
                              const Narrowing& narrowing, BYTE* HWY_RESTRICT row) {
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+    constexpr bool halves = deep && across == 1 && bytesPerPixel == 4;
+#else
+    constexpr bool halves = false;
+#endif
     const size_t step = hn::Lanes(D8());
     const BYTE* luma = planes.lumaPlane + static_cast<ptrdiff_t>(y) * planes.lumaStride;
     const BYTE* u = planes.uPlane + static_cast<ptrdiff_t>(y) * planes.uStride;
     const BYTE* v = planes.vPlane + static_cast<ptrdiff_t>(y) * planes.vStride;
     for (size_t x = 0; x < width; x = NextStep(x, step, width)) {
         ChannelTerms t0, t1, t2;
-        ClassicTermsAt<deep, across>(u, v, x, narrowing, t0, t1, t2);
+        ClassicTermsAt<deep, across, halves>(u, v, x, narrowing, t0, t1, t2);
         V16 lower = hn::Set(D16(), 128);
         V16 upper = lower;
         if constexpr (!chromaOnly) {
-            BlockOrderSamples<deep>(luma, x, narrowing, lower, upper);
+            BlockOrderSamples<deep, halves>(luma, x, narrowing, lower, upper);
         }
-        StoreClassic<bytesPerPixel>(lower, upper, t0, t1, t2, row + x * bytesPerPixel);
+        StoreClassic<bytesPerPixel, halves>(lower, upper, t0, t1, t2, row + x * bytesPerPixel);
     }
 }
 
