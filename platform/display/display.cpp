@@ -50,11 +50,23 @@ struct PageOnScreen {
     Stretch columns;
     Stretch rows;
 
+    // Where the held blit's picture and fills land on the screen, worked out once for every
+    // part drawn.
+    QRect heldPicture;
+    std::vector<QRect> fillsOnScreen;
+
     PageOnScreen(const Surface& page, QRect fitted)
         : page(page),
           fitted(fitted),
           columns{Sampling::centre, fitted.left(), 0, page.width(), fitted.width()},
-          rows{Sampling::centre, fitted.top(), 0, page.height(), fitted.height()} {}
+          rows{Sampling::centre, fitted.top(), 0, page.height(), fitted.height()} {
+        if (!page.held().valid.isEmpty()) {
+            heldPicture = ScreenRect(page.held().clip);
+            for (const Surface::HeldBlit::Fill& fill : page.held().fills) {
+                fillsOnScreen.push_back(ScreenRect(fill.area));
+            }
+        }
+    }
 
     // The screen pixels that take their pixel from `part` of the page.
     QRect ScreenRect(const QRect& part) const {
@@ -90,7 +102,7 @@ struct PageOnScreen {
                                   int64_t{held.to.right} - held.to.left};
         const Stretch heldRows{Sampling::edge, held.to.top, 0, held.height,
                                int64_t{held.to.bottom} - held.to.top};
-        const QRect picture = ScreenRect(held.clip);
+        const QRect& picture = heldPicture;
         const ColumnTable& table = CachedColumns(
             ColumnSpec{Mapping{columns, heldColumns, picture.left(), picture.width()},
                        static_cast<int32_t>(held.width) * bytes, PixelFormat{bytes, 4, true}});
@@ -98,8 +110,9 @@ struct PageOnScreen {
             MapIndices(Mapping{rows, heldRows, part.top(), part.height()});
         // The fills drawn over the blit go onto the same rows as they are written.
         std::vector<Overlay> overlays;
-        for (const Surface::HeldBlit::Fill& fill : held.fills) {
-            const QRect filled = ScreenRect(fill.area).intersected(part);
+        for (size_t f = 0; f < held.fills.size(); ++f) {
+            const Surface::HeldBlit::Fill& fill = held.fills[f];
+            const QRect filled = fillsOnScreen[f].intersected(part);
             if (filled.isEmpty()) {
                 continue;
             }

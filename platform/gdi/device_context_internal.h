@@ -12,8 +12,8 @@
 #include "platform/gdi/glyph_cache_internal.h"
 
 struct HDC__ {
-    QImage image;  // over the surface's own memory, never a copy
-    QPainter painter;
+    QImage image;      // over the surface's own memory, never a copy
+    QPainter painter;  // begun when first needed
     COLORREF background = RGB(255, 255, 255);
     COLORREF text = RGB(0, 0, 0);
     // Every pixel the context has drawn on. Each call overwrites all of what it adds here,

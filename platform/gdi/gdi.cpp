@@ -31,9 +31,18 @@ QColor ColorOf(COLORREF color) {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
+// The context's painter, begun on first use: a context that draws only what the glyph cache or
+// its surface takes (the info line, a line over a held blit) never starts one.
+QPainter& Painter(HDC__& dc) {
+    if (!dc.painter.isActive() && dc.painter.begin(&dc.image)) {
+        dc.painter.setFont(platform::DefaultFont());
+    }
+    return dc.painter;
+}
+
 void PaintPendingFills(HDC__& dc) {
     for (const HDC__::SolidFill& fill : dc.fills) {
-        dc.painter.fillRect(fill.area, ColorOf(fill.color));
+        Painter(dc).fillRect(fill.area, ColorOf(fill.color));
     }
     dc.fills.clear();
 }
@@ -68,11 +77,10 @@ HDC CreateSurfaceDC(uchar* bits, int width, int height, int pitch, int bytesPerP
     auto* dc = new HDC__;
     dc->image = QImage(bits, width, height, pitch,
                        bytesPerPixel == 4 ? QImage::Format_RGB32 : QImage::Format_BGR888);
-    if (!dc->painter.begin(&dc->image)) {
+    if (dc->image.isNull()) {
         delete dc;
         return nullptr;
     }
-    dc->painter.setFont(platform::DefaultFont());
     LiveContexts().insert(dc);
     return dc;
 }
@@ -83,7 +91,9 @@ void DeleteSurfaceDC(HDC dc) {
     }
     LiveContexts().erase(dc);
     PaintPendingFills(*dc);
-    dc->painter.end();
+    if (dc->painter.isActive()) {
+        dc->painter.end();
+    }
     delete dc;
 }
 
@@ -119,7 +129,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
                 live->fills.push_back({area, brush->color & 0xFFFFFF});
             }
         } else {
-            live->painter.fillRect(area, ColorOf(brush->color));
+            Painter(*live).fillRect(area, ColorOf(brush->color));
         }
         live->drawn |= area;
     }
@@ -165,7 +175,7 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
         live->drawn += glyphs.Draw(live->image, x, y, text, length, live->background, live->text);
         return TRUE;
     }
-    const QRect cells = platform::PaintLine(live->painter, x, y, QString::fromLatin1(text, length),
+    const QRect cells = platform::PaintLine(Painter(*live), x, y, QString::fromLatin1(text, length),
                                             ColorOf(live->background), ColorOf(live->text));
     live->drawn |= cells.intersected(live->image.rect());
     return TRUE;
@@ -182,7 +192,7 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {
         size->cy = glyphs.height();
         return TRUE;
     }
-    const QFontMetrics metrics(live->painter.font());
+    const QFontMetrics metrics(Painter(*live).font());
     size->cx = metrics.horizontalAdvance(QString::fromLatin1(text, length));
     size->cy = metrics.height();
     return TRUE;
