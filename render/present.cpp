@@ -243,14 +243,14 @@ void Present(HWND window, bool shownOnly) {
         const int bytesPerPixel = player.use32Bpp ? 4 : 3;
         if (partly) {
             const BlitRects rects = ShownSamplesRects(shown);
-            ConvertShownSamples(shown,
-                                bits + rects.source.top * int64_t{locked.lPitch} +
-                                    rects.source.left * int64_t{bytesPerPixel},
-                                locked.lPitch, player.use32Bpp);
+            BYTE* converted = bits + rects.source.top * int64_t{locked.lPitch} +
+                              rects.source.left * int64_t{bytesPerPixel};
+            ConvertShownSamples(shown, converted, locked.lPitch, player.use32Bpp);
             player.frameSurfacePart = rects.source;
             player.frameSurfaceDestination = rects.destination;
             if (wipe) {
-                lightSeam = WipeSeamIsLight(wiped, player.use32Bpp);
+                lightSeam =
+                    WipeSeamIsLight(wiped, player.use32Bpp, shown, converted, locked.lPitch);
             }
         } else {
             ConvertLoadedFrame(bits, locked.lPitch, player.use32Bpp);

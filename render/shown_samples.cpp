@@ -324,6 +324,63 @@ void ConvertShownSamples(const ShownSamples& shown, BYTE* destination, LONG pitc
     lastConvertWorkers = workers;
 }
 
+namespace {
+
+int SeamLuminance(const BYTE* pixel) {
+    return (114 * pixel[0] + 587 * pixel[1] + 299 * pixel[2]) / 1000;
+}
+
+// The seam's mean luminance read from the shown samples as converted, when they hold every
+// pixel it takes: both seam columns (those inside the picture) and every row of `visible`.
+// False when they do not (a shrunk axis, or the seam off the page).
+bool SeamFromConverted(const ShownSamples& shown, const BYTE* converted, LONG pitch,
+                       const RECT& visible, LONG column, int bytesPerPixel, bool* light) {
+    const LONG width = LONG{player.frameWidth};
+    const LONG top = std::max<LONG>(visible.top, 0);
+    const LONG bottom = std::min<LONG>(visible.bottom, LONG{player.frameHeight});
+    if (shown.empty() || top >= bottom || shown.rows.front() != top ||
+        static_cast<LONG>(shown.rows.size()) != bottom - top ||
+        !SideBySide(shown.rows.data(), shown.rows.size())) {
+        return false;
+    }
+    size_t indices[2];
+    size_t count = 0;
+    for (const LONG seam : {column - 1, column}) {
+        if (seam < 0 || seam >= width) {
+            continue;
+        }
+        const auto at = std::lower_bound(shown.columns.begin(), shown.columns.end(), seam);
+        if (at == shown.columns.end() || *at != seam) {
+            return false;
+        }
+        indices[count++] = static_cast<size_t>(at - shown.columns.begin());
+    }
+    if (count == 0) {
+        return false;
+    }
+    int64_t luminance = 0;
+    for (size_t r = 0; r < shown.rows.size(); ++r) {
+        const BYTE* row = converted + static_cast<ptrdiff_t>(r) * pitch;
+        for (size_t c = 0; c < count; ++c) {
+            luminance += SeamLuminance(row + indices[c] * static_cast<size_t>(bytesPerPixel));
+        }
+    }
+    *light = luminance / static_cast<int64_t>(shown.rows.size() * count) >= 128;
+    return true;
+}
+
+}  // namespace
+
+bool WipeSeamIsLight(const RECT& visible, BOOL fourBytes, const ShownSamples& shown,
+                     const BYTE* converted, LONG pitch) {
+    const LONG column = std::clamp<LONG>(player.wipeColumn, 0, LONG{player.frameWidth});
+    bool light = false;
+    if (SeamFromConverted(shown, converted, pitch, visible, column, fourBytes ? 4 : 3, &light)) {
+        return light;
+    }
+    return WipeSeamIsLight(visible, fourBytes);
+}
+
 bool WipeSeamIsLight(const RECT& visible, BOOL fourBytes) {
     const LONG width = LONG{player.frameWidth};
     const LONG column = std::clamp<LONG>(player.wipeColumn, 0, width);
@@ -356,7 +413,7 @@ bool WipeSeamIsLight(const RECT& visible, BOOL fourBytes) {
     for (size_t r = 0; r < rows.size(); ++r) {
         for (size_t c = 0; c < columns.size(); ++c) {
             const BYTE* pixel = first + r * pitch + c * bytesPerPixel;
-            luminance += (114 * pixel[0] + 587 * pixel[1] + 299 * pixel[2]) / 1000;
+            luminance += SeamLuminance(pixel);
         }
     }
     return luminance / static_cast<int64_t>(rows.size() * columns.size()) >= 128;

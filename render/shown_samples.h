@@ -51,3 +51,8 @@ LONG LeftRoom(const ShownSamples& shown);
 // picture that shows), each taken from sequence 1 where the whole conversion's wiped picture
 // has it, at least 128.
 bool WipeSeamIsLight(const RECT& visible, BOOL fourBytes);
+// The same, read where it can be from `converted`, the shown samples `shown` as
+// ConvertShownSamples wrote them (rows `pitch` bytes apart): the seam need not be converted again
+// when they hold all of it.
+bool WipeSeamIsLight(const RECT& visible, BOOL fourBytes, const ShownSamples& shown,
+                     const BYTE* converted, LONG pitch);
