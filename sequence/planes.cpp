@@ -7,6 +7,8 @@
 
 using sequence::player;
 
+namespace {
+
 // Gray has no chroma: its planes hold the midpoint (128, or 2^(depth - 1) in words), which every
 // view converts as colourless.
 void FillWithMidpoint(BYTE* plane, const FrameGeometry& geometry, uint32_t depth) {
@@ -20,6 +22,8 @@ void FillWithMidpoint(BYTE* plane, const FrameGeometry& geometry, uint32_t depth
         }
     }
 }
+
+}  // namespace
 
 // Planes of samples as the conversion takes them: one byte each, or one 16-bit word each for
 // samples deeper than 8 bits. Semi-planar chroma also needs a buffer for the pairs as read.
