@@ -16,6 +16,7 @@
 
 #include "compare/plane_measure.h"
 #include "dsp/split_pairs.h"
+#include "dsp/swap_words.h"
 #include "dsp/usable_processors.h"
 #include "dsp/worker_threads.h"
 #include "sequence/read_buffer.h"
@@ -308,11 +309,8 @@ class Measurement {
         }
         // Big-endian words are measured as the little-endian ones they stand for.
         if (read && StoresBigEndian(job_.format.layout)) {
-            for (uint8_t* bytes : {scratch->a.data(), scratch->b.data()}) {
-                for (uint64_t i = 0; i + 1 < length; i += 2) {
-                    std::swap(bytes[i], bytes[i + 1]);
-                }
-            }
+            SwapWordBytes(scratch->a.data(), length);
+            SwapWordBytes(scratch->b.data(), length);
         }
         if (!read) {
             const int reason = errno;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "dsp/split_pairs.h"
+#include "dsp/swap_words.h"
 #include "platform/kernel/files.h"
 #include "sequence/frame_offset.h"
 #include "sequence/frame_read.h"
@@ -14,16 +15,6 @@ uint64_t Read(HANDLE file, BYTE* buffer, uint64_t bytes) {
     DWORD got = 0;
     ReadFile(file, buffer, static_cast<DWORD>(bytes), &got, nullptr);
     return got;
-}
-
-// Big-endian words into the little-endian ones the planes hold, as far as `bytes` were read; the
-// bytes past them keep the frame before, already turned.
-void SwapWordBytes(BYTE* words, uint64_t bytes) {
-    for (uint64_t i = 0; i + 1 < bytes; i += 2) {
-        const BYTE high = words[i];
-        words[i] = words[i + 1];
-        words[i + 1] = high;
-    }
 }
 
 // Packed 4:2:2 into the planes: each 4 bytes a pixel pair's two luma samples, its U and its V,
@@ -87,6 +78,7 @@ void ReadFrameInto(const SequenceSlot& source, uint32_t frame, const SequenceSlo
         const StoredPlane& plane = stored.plane[p];
         const uint64_t got =
             Read(source.file, ReadTargetOf(planes, plane), plane.rowBytes * plane.height);
+        // Only what was read is turned: the bytes past it keep the frame before, turned already.
         if (StoresBigEndian(player.slots[0].format.layout)) {
             SwapWordBytes(ReadTargetOf(planes, plane), got);
         }
