@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // The raw sequence files: opening, picture size, frame count, plane buffers, frame loading.
-// A file is headerless frames of 4:2:0 in the layout of player.slots[0].format (sequence_format.h):
-// the luma plane, then the chroma, planar or interleaved, 8-bit or in 16-bit words; frame k
-// (from 1) starts at byte (k - 1) * frameSize. Every operation works on `player`; sizes and
-// offsets are 64-bit, so every frame of a file of any size counts and can be loaded, and the
-// memory held is, whatever the file's length, one frame's planes per sequence, and as much
-// again for the read-ahead (sequence/read_ahead.h) once playback or a step uses it.
+// A raw file is headerless frames in the layout of player.slots[0].format (sequence_format.h):
+// the luma plane, then the chroma the layout stores (planar, interleaved pairs, none for gray),
+// or packed pixel pairs, 8-bit or in 16-bit words; frame k (from 1) starts at byte
+// (k - 1) * frameSize. A y4m file's frames lie where its index found them. Every operation
+// works on `player`; sizes and offsets are 64-bit, so every frame of a file of any size counts
+// and can be loaded, and the memory held is, whatever the file's length, one frame's planes per
+// sequence, and as much again for the read-ahead (sequence/read_ahead.h) once playback or a
+// step uses it.
 #pragma once
 
 #include <string>
