@@ -73,9 +73,7 @@ std::string LayoutText(const SequenceFormat& format) {
         text = row.storage == ChromaSemiPlanar ? "semi-planar "
                : row.storage == ChromaPacked   ? "packed "
                                                : "planar ";
-        text += row.chromaSubsamplingX == 1   ? "4:4:4"
-                : row.chromaSubsamplingY == 1 ? "4:2:2"
-                                              : "4:2:0";
+        text += ChromaSubsamplingText(format.layout);
     }
     if (row.order == ChromaOrderVU) {
         text += ", V first";

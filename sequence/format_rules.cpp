@@ -565,11 +565,8 @@ Y4mFileStatus ReadY4mFile(const char* path, uint64_t fileSize, const Y4mRead& re
 
 std::string FormatText(const SequenceFormat& format) {
     const char* name = PixelFormatNameOf(format.layout, format.bitDepth);
-    const PixelFormatRow& row = LayoutRow(format.layout);
-    const char* chroma = row.storage == ChromaNone     ? "gray"
-                         : row.chromaSubsamplingX == 1 ? "4:4:4"
-                         : row.chromaSubsamplingY == 1 ? "4:2:2"
-                                                       : "4:2:0";
+    const char* chroma =
+        StoresNoChroma(format.layout) ? "gray" : ChromaSubsamplingText(format.layout);
     return SizeText(format.width, format.height) + " " +
            (name != nullptr
                 ? std::string(name)

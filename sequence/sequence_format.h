@@ -102,6 +102,12 @@ inline bool StoresBigEndian(SampleLayout layout) {
 inline bool StoresNoChroma(SampleLayout layout) {
     return LayoutRow(layout).storage == ChromaNone;
 }
+// The chroma subsampling in words: "4:4:4", "4:2:2" or "4:2:0" (gray's 4:2:0-shaped
+// midpoint planes say "4:2:0"; callers name gray themselves).
+inline const char* ChromaSubsamplingText(SampleLayout layout) {
+    const PixelFormatRow& row = LayoutRow(layout);
+    return row.chromaSubsamplingX == 1 ? "4:4:4" : row.chromaSubsamplingY == 1 ? "4:2:2" : "4:2:0";
+}
 
 struct SequenceFormat {
     uint32_t width = 0;  // 0: not settled
