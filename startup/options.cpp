@@ -12,6 +12,26 @@ ProgramOptions programOptions;
 
 namespace {
 
+// Decimal digits alone, at least one, making at most `largest`: the number they make.
+bool ParseDigitsUpTo(const char* digits, unsigned largest, unsigned* number) {
+    if (*digits == '\0') {
+        return false;
+    }
+    unsigned value = 0;
+    for (; *digits != '\0'; ++digits) {
+        // Checked before each digit is taken, so that a long run never overflows.
+        if (*digits < '0' || *digits > '9' || value > largest) {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned>(*digits - '0');
+    }
+    if (value > largest) {
+        return false;
+    }
+    *number = value;
+    return true;
+}
+
 enum OptionId {
     OptionHelp,
     OptionVersion,
@@ -124,14 +144,8 @@ bool TakeValue(OptionId id, const char* value, ProgramOptions* options, std::str
             options->plotPath = value;
             return true;
         case OptionThreads: {
-            // Decimal digits only, 1 to kMaximumCompareThreads.
             unsigned count = 0;
-            bool valid = *value != '\0';
-            for (const char* digit = value; valid && *digit != '\0'; ++digit) {
-                valid = *digit >= '0' && *digit <= '9' && count <= kMaximumCompareThreads;
-                count = count * 10 + static_cast<unsigned>(*digit - '0');
-            }
-            if (!valid || count == 0 || count > kMaximumCompareThreads) {
+            if (!ParseDigitsUpTo(value, kMaximumCompareThreads, &count) || count == 0) {
                 *error = std::string("invalid thread count '") + value + "' (expected 1 to " +
                          std::to_string(kMaximumCompareThreads) + ")";
                 return false;
@@ -146,19 +160,15 @@ bool TakeValue(OptionId id, const char* value, ProgramOptions* options, std::str
             if (*digit == '-' || *digit == '+') {
                 ++digit;
             }
-            int offset = 0;
-            bool valid = *digit != '\0';
-            for (; valid && *digit != '\0'; ++digit) {
-                valid = *digit >= '0' && *digit <= '9' && offset <= kLargestFrameOffset;
-                offset = offset * 10 + (*digit - '0');
-            }
-            if (!valid || offset > kLargestFrameOffset) {
+            unsigned offset = 0;
+            if (!ParseDigitsUpTo(digit, static_cast<unsigned>(kLargestFrameOffset), &offset)) {
                 *error = std::string("invalid frame offset '") + value + "' (expected -" +
                          std::to_string(kLargestFrameOffset) + " to " +
                          std::to_string(kLargestFrameOffset) + ")";
                 return false;
             }
-            options->compareFrameOffset = negative ? -offset : offset;
+            options->compareFrameOffset =
+                negative ? -static_cast<int>(offset) : static_cast<int>(offset);
             return true;
         }
         default:
