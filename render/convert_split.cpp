@@ -140,11 +140,15 @@ void ConvertPictureSplit(PictureFunction convert, const FramePlanes* planes,
     // Even band heights: no 2 x 2 block is split between two threads.
     const uint32_t bandRows = ((height + bands - 1) / bands + 1) / 2 * 2;
     const uint32_t count = (height + bandRows - 1) / bandRows;
-    ConversionPool::Instance().Run(count, [&](uint32_t band) {
+    RunConversionTasks(count, [&](uint32_t band) {
         const uint32_t begin = band * bandRows;
         convert(planes, parameters, RowRange{begin, std::min(height, begin + bandRows)},
                 destination, pitch);
     });
+}
+
+void RunConversionTasks(uint32_t count, const std::function<void(uint32_t)>& task) {
+    ConversionPool::Instance().Run(count, task);
 }
 
 unsigned ConversionPoolThreads() {

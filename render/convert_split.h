@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "render/convert.h"
 
@@ -21,6 +22,11 @@ using PictureFunction = void (*)(const FramePlanes*, const ConvertParameters&, R
 void ConvertPictureSplit(PictureFunction convert, const FramePlanes* planes,
                          const ConvertParameters& parameters, BYTE* destination, ptrdiff_t pitch,
                          unsigned workers);
+
+// Runs task(i) for every i below `count` on the same pool and the calling thread; returns when
+// all have run. A task must not call back into the pool (a split of one worker does not).
+// Called from one thread at a time.
+void RunConversionTasks(uint32_t count, const std::function<void(uint32_t)>& task);
 
 // The pool's threads (0 until the first split); for tests, the pool stopped, to be started
 // afresh by the next split.

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <chrono>
 #include <numeric>
-#include <thread>
 
 #include "dsp/gather_samples.h"
 #include "dsp/usable_processors.h"
@@ -264,15 +263,15 @@ void ConvertHalf(int sequence, const Gather& gather, BYTE* destination, LONG pit
     static std::vector<GatheredHalf> kept;
     kept.resize(std::max(kept.size(), bands));
     const size_t bandRows = (gather.rowCount + bands - 1) / bands;
-    std::vector<std::thread> threads;
-    for (size_t begin = bandRows; begin < gather.rowCount; begin += bandRows) {
-        threads.emplace_back(band, begin, std::min(gather.rowCount, begin + bandRows),
-                             &kept[begin / bandRows]);
+    if (bands == 1) {
+        band(0, gather.rowCount, &kept[0]);
+        return;
     }
-    band(0, std::min(gather.rowCount, bandRows), &kept[0]);
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    const auto count = static_cast<uint32_t>((gather.rowCount + bandRows - 1) / bandRows);
+    RunConversionTasks(count, [&](uint32_t index) {
+        const size_t begin = index * bandRows;
+        band(begin, std::min(gather.rowCount, begin + bandRows), &kept[index]);
+    });
 }
 
 // Converts the columns [0, firstHalf) of `columns` from sequence 1's half and the rest from
