@@ -101,6 +101,7 @@ struct Setup {
     DWORD modeHeight = 600;
     PairView view = PairSideBySide;
     uint32_t depth = 8;
+    ColourMatrix matrix = ColourMatrix::Classic;  // limited range
 };
 
 HWND StartDisplay(const Setup& setup) {
@@ -131,6 +132,7 @@ HWND StartDisplay(const Setup& setup) {
     player.viewMode = ModeNormal;
     player.displayScale = setup.scale;
     player.pairView = setup.view;
+    player.colourMatrix = setup.matrix;
     player.infoLineOn = TRUE;
     player.timerRunning = TRUE;
     player.framesPerSecond = 100;
@@ -227,7 +229,8 @@ void BM_UhdPairFramePath(benchmark::State& state) {
 
 // The pairs and the single of the playback benchmark, fitted in the screen's own mode, 1920 x
 // 1080 at 32 bits: a 1080p pair, a 2160p 10-bit pair, a 2160p single. Arguments: the size of
-// one sequence (its height), the depth, the sequences.
+// one sequence (its height), the depth, the sequences, the matrix (0 classic; 709: BT.709
+// limited, what files named for their size are shown with).
 void BM_FittedFramePath(benchmark::State& state) {
     const auto height = static_cast<uint16_t>(state.range(0));
     Setup setup{static_cast<int32_t>(state.range(2)),
@@ -238,6 +241,7 @@ void BM_FittedFramePath(benchmark::State& state) {
                 1920,
                 1080};
     setup.depth = static_cast<uint32_t>(state.range(1));
+    setup.matrix = state.range(3) == 709 ? ColourMatrix::Bt709 : ColourMatrix::Classic;
     RunFramePath(state, setup, Placement{Placement::kZoomFit, 0, 0});
 }
 
@@ -271,10 +275,12 @@ BENCHMARK(BM_HdPairViewFramePath)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_FittedFramePath)
-    ->ArgNames({"height", "depth", "sequences"})
-    ->Args({1080, 8, 2})
-    ->Args({2160, 10, 2})
-    ->Args({2160, 8, 1})
+    ->ArgNames({"height", "depth", "sequences", "matrix"})
+    ->Args({1080, 8, 2, 0})
+    ->Args({1080, 8, 2, 709})
+    ->Args({2160, 10, 2, 0})
+    ->Args({2160, 10, 2, 709})
+    ->Args({2160, 8, 1, 0})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_UhdPairFramePath)
