@@ -121,6 +121,23 @@ int32_t EvenStepOf(const int32_t* positions, size_t count) {
     return step;
 }
 
+int32_t EvenRowStepOf(const int32_t* rows, size_t count, uint32_t down) {
+    if (count < 2) {
+        return count == 1 ? 1 : 0;
+    }
+    const auto planeRow = [&](size_t j) { return static_cast<uint32_t>(rows[j]) / down; };
+    const uint32_t step = planeRow(1) - planeRow(0);
+    if (step == 0) {
+        return 0;
+    }
+    for (size_t j = 2; j < count; ++j) {
+        if (planeRow(j) - planeRow(j - 1) != step) {
+            return 0;
+        }
+    }
+    return static_cast<int32_t>(step);
+}
+
 void GatherBytes(const uint8_t* row, size_t samples, const int32_t* positions, size_t count,
                  int32_t step, uint8_t* out) {
     HWY_DYNAMIC_DISPATCH(tovelix_gather_samples::GatherBytesVector)

@@ -14,6 +14,12 @@
 // vector gathers load such rows whole and keep every step-th sample.
 int32_t EvenStepOf(const int32_t* positions, size_t count);
 
+// The step of the plane rows that picture rows `rows` (increasing) fall in, `down` picture rows
+// to a plane row: k when rows[j] / down = rows[0] / down + k * j with k >= 1 (1 for one row), so
+// that the rows can be read where they lie, k plane rows apart; 0 for plane rows that repeat or
+// lie unevenly, which must be gathered. `down` is at least 1.
+int32_t EvenRowStepOf(const int32_t* rows, size_t count, uint32_t down);
+
 // `positions` never decrease and lie in [0, samples), `samples` being how many samples the row
 // holds; `step` is EvenStepOf(positions, count).
 void GatherBytes(const uint8_t* row, size_t samples, const int32_t* positions, size_t count,

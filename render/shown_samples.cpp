@@ -107,14 +107,27 @@ PlaneTable TableOf(const Gather& gather, bool chroma, const ConvertParameters& p
     return table;
 }
 
-// Gathers `gather`'s rows of `plane` through `table` into `out`, rows of gather.count samples
-// of `bytes` bytes.
-void GatherPlane(const BYTE* plane, const PlaneTable& table, const Gather& gather, size_t bytes,
-                 std::vector<BYTE>* out) {
+// Where a band's samples of one plane are read from: the plane itself, or the samples gathered.
+struct PlaneRead {
+    const BYTE* samples;
+    ptrdiff_t stride;
+};
+
+// `gather`'s rows of `plane` through `table`, samples of `bytes` bytes. A plain run of columns
+// on evenly spaced plane rows is read where it lies, `step` plane rows apart; any other is
+// gathered into `out`, rows of gather.count samples.
+PlaneRead ReadPlane(const BYTE* plane, const PlaneTable& table, const Gather& gather, size_t bytes,
+                    std::vector<BYTE>* out) {
+    const size_t planeStride = table.samples * bytes;
+    const int32_t rowStep = EvenRowStepOf(gather.rows, gather.rowCount, table.down);
+    if (table.step == 1 && rowStep > 0) {
+        return PlaneRead{plane + static_cast<size_t>(gather.rows[0]) / table.down * planeStride +
+                             static_cast<size_t>(table.positions[0]) * bytes,
+                         static_cast<ptrdiff_t>(planeStride) * rowStep};
+    }
     out->resize(gather.count * gather.rowCount * bytes);
     for (size_t j = 0; j < gather.rowCount; ++j) {
-        const BYTE* row =
-            plane + static_cast<size_t>(gather.rows[j]) / table.down * table.samples * bytes;
+        const BYTE* row = plane + static_cast<size_t>(gather.rows[j]) / table.down * planeStride;
         BYTE* target = out->data() + j * gather.count * bytes;
         if (bytes == 2) {
             GatherWords(row, table.samples, table.positions.data(), gather.count, table.step,
@@ -124,6 +137,7 @@ void GatherPlane(const BYTE* plane, const PlaneTable& table, const Gather& gathe
                         target);
         }
     }
+    return PlaneRead{out->data(), static_cast<ptrdiff_t>(gather.count * bytes)};
 }
 
 // How long the last frame's shown samples took to convert, and on how many threads: the next
@@ -233,27 +247,30 @@ void ConvertHalf(int sequence, const Gather& gather, BYTE* destination, LONG pit
     // A band of rows gathered and converted on one thread, while its planes are in its caches.
     const auto band = [&](size_t begin, size_t end, GatheredHalf* planes) {
         const Gather rows{gather.columns, gather.count, gather.rows + begin, end - begin};
+        PlaneRead y{}, u{}, v{}, firstY{};
         if (luma) {
-            GatherPlane(slot.lumaPlane, lumaTable, rows, bytes, &planes->luma);
+            y = ReadPlane(slot.lumaPlane, lumaTable, rows, bytes, &planes->luma);
         }
         if (colour) {
-            GatherPlane(slot.chromaPlane1, chromaTable, rows, bytes, &planes->u);
-            GatherPlane(slot.chromaPlane2, chromaTable, rows, bytes, &planes->v);
+            u = ReadPlane(slot.chromaPlane1, chromaTable, rows, bytes, &planes->u);
+            v = ReadPlane(slot.chromaPlane2, chromaTable, rows, bytes, &planes->v);
         }
         if (difference) {
-            GatherPlane(player.slots[0].lumaPlane, lumaTable, rows, bytes, &planes->firstLuma);
+            firstY =
+                ReadPlane(player.slots[0].lumaPlane, lumaTable, rows, bytes, &planes->firstLuma);
         }
-        const auto stride = static_cast<ptrdiff_t>(gather.count * bytes);
         // The chroma view reads no luma: its plane stands in for one.
-        const BYTE* lumaPlane = luma ? planes->luma.data() : planes->u.data();
+        if (!luma) {
+            y = u;
+        }
         HalfJob part = job;
-        part.planes[0] =
-            FramePlanes{lumaPlane, planes->u.data(), planes->v.data(), stride, stride, stride};
+        part.planes[0] = FramePlanes{y.samples, u.samples, v.samples, y.stride, u.stride, v.stride};
         part.parameters.height = static_cast<uint32_t>(end - begin);
         part.destination += static_cast<ptrdiff_t>(begin) * pitch;
         if (difference) {
             part.planes[1] = part.planes[0];
-            part.planes[0].lumaPlane = planes->firstLuma.data();
+            part.planes[0].lumaPlane = firstY.samples;
+            part.planes[0].lumaStride = firstY.stride;
             part.destination -= static_cast<ptrdiff_t>(gather.count) * bytesPerPixel;
         }
         Run(part, pitch, fourBytes, 1);

@@ -2,9 +2,10 @@
 // Converting only the samples of the loaded frames that reach the page. A picture shown smaller
 // than its size, or only partly, has most of its samples left out by the blit; these calls take
 // from the planes, through the blit's own column and row mapping (platform/display/
-// blit_mapping.h), exactly the samples it would keep, gather them into small 4:4:4 planes at
-// their own depth, and convert those with the 4:4:4 conversion: the page ends up with the bytes
-// that converting the whole frame and stretching it gives.
+// blit_mapping.h), exactly the samples it would keep, and convert those with the 4:4:4
+// conversion: the page ends up with the bytes that converting the whole frame and stretching it
+// gives. A plane whose kept samples are runs side by side on evenly spaced rows (the chroma of a
+// picture halved) is read where it lies; any other is gathered into a small plane first.
 #pragma once
 
 #include <cstdint>

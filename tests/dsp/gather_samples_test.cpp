@@ -88,4 +88,37 @@ TEST(EvenStepOfTest, TablesNotEvenlyApartOrTooSparseHaveNone) {
     EXPECT_EQ(EvenStepOf(uneven, 0), 0);
 }
 
+// Picture rows, `down` of them to a plane row, and the step their plane rows lie apart at.
+struct RowStepCase {
+    const char* name;
+    std::vector<int32_t> rows;
+    uint32_t down;
+    int32_t step;
+};
+
+void PrintTo(const RowStepCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EvenRowStepTest : public ::testing::TestWithParam<RowStepCase> {};
+
+TEST_P(EvenRowStepTest, GivesTheStepOfEvenlySpacedPlaneRowsOnly) {
+    const RowStepCase& c = GetParam();
+    EXPECT_EQ(EvenRowStepOf(c.rows.data(), c.rows.size(), c.down), c.step);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EvenRowStepTest,
+    ::testing::Values(RowStepCase{"EveryRow", {5, 6, 7, 8}, 1, 1},
+                      RowStepCase{"HalvedLuma", {0, 2, 4, 6}, 1, 2},
+                      RowStepCase{"HalvedChromaOfBlocks", {0, 2, 4, 6}, 2, 1},
+                      RowStepCase{"HalvedFromAnOddRow", {1, 3, 5, 7}, 2, 1},
+                      RowStepCase{"QuarteredChroma", {2, 6, 10}, 2, 2},
+                      RowStepCase{"EveryRowChromaRepeats", {0, 1, 2, 3}, 2, 0},
+                      RowStepCase{"RepeatOnlyAtTheEnd", {0, 2, 4, 5}, 2, 0},
+                      RowStepCase{"ThirdsChromaUneven", {0, 3, 6, 9}, 2, 0},
+                      RowStepCase{"ShrunkByANonWholeFactor", {0, 1, 3, 4, 6}, 1, 0},
+                      RowStepCase{"OneRow", {7}, 2, 1}, RowStepCase{"NoRows", {}, 1, 0}),
+    [](const ::testing::TestParamInfo<RowStepCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

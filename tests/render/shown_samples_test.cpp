@@ -177,6 +177,22 @@ INSTANTIATE_TEST_SUITE_P(
                   320, 180, 32, kFit, ScaleFit, -1},
         ShownCase{"PairThirdsChroma", 480, 270, LayoutPlanar, 8, 2, ModeChroma, PairSideBySide, 320,
                   180, 24, kFit, ScaleFit, -1},
+        // Halved pairs, the fitted 1080p pair in small: chroma rows and runs of chroma columns
+        // read where they lie; sequence 2's run from an odd column when the width is odd.
+        ShownCase{"PairHalved420Bt709", 640, 360, LayoutPlanar, 8, 2, ModeNormal, PairSideBySide,
+                  640, 360, 32, kFit, ScaleFit, -1, ColourMatrix::Bt709, ColourRange::Limited},
+        ShownCase{"PairHalved420Bits24", 640, 360, LayoutPlanar, 8, 2, ModeNormal, PairSideBySide,
+                  640, 360, 24, kFit, ScaleFit, -1},
+        ShownCase{"PairHalvedOddWidthBt709Deep", 641, 361, LayoutPlanar, 10, 2, ModeNormal,
+                  PairSideBySide, 641, 361, 32, kFit, ScaleFit, -1, ColourMatrix::Bt709,
+                  ColourRange::Full},
+        ShownCase{"PairHalvedChroma10BitBt2020", 640, 360, LayoutPlanar, 10, 2, ModeChroma,
+                  PairSideBySide, 640, 360, 24, kFit, ScaleFit, -1, ColourMatrix::Bt2020,
+                  ColourRange::Limited},
+        ShownCase{"PairHalvedDifference", 640, 360, LayoutPlanar, 8, 2, ModeLumaDifference,
+                  PairSideBySide, 640, 360, 32, kFit, ScaleFit, -1},
+        ShownCase{"PairHalvedLuma10Bit", 640, 360, LayoutPlanar, 10, 2, ModeLuma, PairSideBySide,
+                  640, 360, 32, kFit, ScaleFit, -1},
         // The standard matrices.
         ShownCase{"PairFitBt709Limited", 301, 203, LayoutPlanar, 10, 2, ModeNormal, PairSideBySide,
                   320, 240, 32, kFit, ScaleFit, -1, ColourMatrix::Bt709, ColourRange::Limited},
