@@ -69,6 +69,12 @@ void FastRow(const RowJob& job) {
     }
 }
 
+void OpaqueRow(const uint8_t* in, uint8_t* out, size_t bytes, bool) {
+    for (size_t j = 0; j < bytes; ++j) {
+        out[j] = j % 4 == 3 ? 0xFF : in[j];
+    }
+}
+
 #else
 
 namespace hn = hwy::HWY_NAMESPACE;
@@ -113,6 +119,39 @@ void FastRow(const RowJob& job) {
     }
 }
 
+// Four-byte pixels copied as they are but for an opaque fourth byte: `in` and `out` start on
+// a pixel, `bytes` whole pixels. `stream`: written past the caches, whole aligned vectors at a
+// time, so the bytes before the first aligned vector go one by one.
+void OpaqueRow(const uint8_t* in, uint8_t* out, size_t bytes, bool stream) {
+    const hn::ScalableTag<uint8_t> d8;
+    const hn::Repartition<uint32_t, decltype(d8)> d32;
+    const size_t lanes = hn::Lanes(d8);
+    size_t done = 0;
+    if (stream) {
+        const size_t misaligned = reinterpret_cast<uintptr_t>(out) & (lanes - 1);
+        const size_t head = misaligned == 0 ? 0 : std::min(bytes, lanes - misaligned);
+        for (; done < head; ++done) {
+            out[done] = done % 4 == 3 ? 0xFF : in[done];
+        }
+    }
+    // The vectors start `done` bytes into the row: the fourth byte of a pixel falls where
+    // (done + k) % 4 == 3 in each of their four-byte lanes.
+    const uint32_t fourth = 0xFFu << (8 * ((7 - done % 4) % 4));
+    const auto opaque = hn::BitCast(d8, hn::Set(d32, fourth));
+    if (stream) {
+        for (; done + lanes <= bytes; done += lanes) {
+            hn::Stream(hn::Or(hn::LoadU(d8, in + done), opaque), d8, out + done);
+        }
+    } else {
+        for (; done + lanes <= bytes; done += lanes) {
+            hn::StoreU(hn::Or(hn::LoadU(d8, in + done), opaque), d8, out + done);
+        }
+    }
+    for (; done < bytes; ++done) {
+        out[done] = done % 4 == 3 ? 0xFF : in[done];
+    }
+}
+
 #endif  // HWY_TARGET == HWY_SCALAR
 
 }  // namespace HWY_NAMESPACE
@@ -123,9 +162,14 @@ HWY_AFTER_NAMESPACE();
 namespace platform::display {
 
 HWY_EXPORT(FastRow);
+HWY_EXPORT(OpaqueRow);
 
 ColumnTable::ColumnTable(std::vector<int32_t> offsets, int32_t readable, PixelFormat format)
     : offsets(std::move(offsets)), readable(readable), pixelFormat(format) {
+    straightRows = format.inBytes == format.outBytes;
+    for (size_t i = 1; i < this->offsets.size() && straightRows; ++i) {
+        straightRows = this->offsets[i] == this->offsets[i - 1] + format.inBytes;
+    }
     const int64_t rowBytes = int64_t{pixels()} * format.outBytes;
     const int64_t blocks = rowBytes / 16;
     blockBases.assign(static_cast<size_t>(blocks), kBytes);
@@ -285,6 +329,7 @@ void ScaleRows(const uint8_t* source, ptrdiff_t sourcePitch, const int32_t* sour
     const int outBytes = columns.format().outBytes;
     const size_t bytes = static_cast<size_t>(end - first) * static_cast<size_t>(outBytes);
     const ptrdiff_t skip = static_cast<ptrdiff_t>(first) * outBytes;
+    const bool opaque = outBytes == 4 && columns.format().opaque;
     // Each source row is scaled once into a row that stays in the cache, then written to
     // every destination row that takes it; the overlays over a row are laid on that copy, so
     // it is scaled again only where the overlays that cover a row change.
@@ -299,6 +344,20 @@ void ScaleRows(const uint8_t* source, ptrdiff_t sourcePitch, const int32_t* sour
             if (r >= overlays[o].top && r < overlays[o].bottom) {
                 covering |= uint32_t{1} << o;
             }
+        }
+        uint8_t* target = out + r * outPitch + skip;
+        if (columns.straight() && covering == 0) {
+            // Straight from the source row: scaling it into a row of its own first would only
+            // copy it once more.
+            const uint8_t* row = source + sourceRows[r] * sourcePitch + columns.offset(first);
+            if (opaque) {
+                HWY_DYNAMIC_DISPATCH(OpaqueRow)(row, target, bytes, stream);
+            } else if (stream) {
+                StreamBytes(target, row, bytes);
+            } else {
+                std::memcpy(target, row, bytes);
+            }
+            continue;
         }
         if (sourceRows[r] != previous || covering != laid) {
             previous = sourceRows[r];
@@ -315,7 +374,6 @@ void ScaleRows(const uint8_t* source, ptrdiff_t sourcePitch, const int32_t* sour
                 }
             }
         }
-        uint8_t* target = out + r * outPitch + skip;
         if (stream) {
             StreamBytes(target, scaled.data() + skip, bytes);
         } else {

@@ -59,6 +59,10 @@ class ColumnTable {
     int pixels() const { return static_cast<int>(offsets.size()); }
     PixelFormat format() const { return pixelFormat; }
     int32_t offset(int pixel) const { return offsets[static_cast<size_t>(pixel)]; }
+    // Destination pixel i takes source pixel i + c, of the same size: a row is the source's
+    // bytes as they are (the fourth byte made 0xFF when opaque), with no look-up at all. A page
+    // on a screen of its own size, and any blit that keeps the width, draw with such tables.
+    bool straight() const { return straightRows; }
 
     // Destination pixels [first, end) of a row, 0 <= first <= end <= pixels(): `out` is where
     // pixel 0 of the table goes, `in` the start of the source row. Writes nothing outside those
@@ -70,6 +74,7 @@ class ColumnTable {
     std::vector<int32_t> offsets;
     int32_t readable;
     PixelFormat pixelFormat;
+    bool straightRows = false;
     // Per 16 destination bytes, how the fast row writes them: from one 16-byte window of the
     // source starting at blockBases[b] through blockIndices[b] (0x80: the constant 0xFF of an
     // opaque fourth byte); when they do not lie within one readable window, by a gather of four

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@ namespace {
 using platform::display::ColumnSpec;
 using platform::display::ColumnTable;
 using platform::display::Mapping;
+using platform::display::Overlay;
 using platform::display::PixelFormat;
 using platform::display::Sampling;
 using platform::display::Stretch;
@@ -197,5 +201,103 @@ TEST(ScalerTest, KeptTablesBelongToTheirOwnGeometry) {
         }
     }
 }
+
+// Rows scaled onto a destination through a table of one geometry: a page on a screen of its
+// own size (straight tables), a blit that keeps its width, and one that does not quite. The
+// screen's formats take the centre mapping, the blits' the edge one.
+struct RowsCase {
+    const char* name;
+    PixelFormat format;
+    int sourceLeft;   // the table's pixel 0 takes this source pixel (or the one next to it)...
+    SizePair pixels;  // ...and `from` source pixels onto `to` table pixels
+    int first;
+    int end;
+    std::vector<int32_t> sourceRows;
+    int misalignment;  // bytes past a 64-byte boundary the destination starts at
+    int padding;       // bytes between the end of one destination row and the next
+    bool stream;
+    std::vector<Overlay> overlays;
+};
+
+void PrintTo(const RowsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ScaleRowsTest : public ::testing::TestWithParam<RowsCase> {
+  protected:
+    void TearDown() override { hwy::SetSupportedTargetsForTest(0); }
+};
+
+// ScaleRows writes, into every destination row and nothing else, the reference row of the
+// source row it takes with the overlays laid over it.
+TEST_P(ScaleRowsTest, WritesTheReferenceRowsWithTheOverlaysOverThem) {
+    const RowsCase& c = GetParam();
+    const int inBytes = c.format.inBytes;
+    const int outBytes = c.format.outBytes;
+    const int sourceRowCount = *std::max_element(c.sourceRows.begin(), c.sourceRows.end()) + 1;
+    // Source rows packed without a gap, so that the sanitizers see a read past the last one.
+    const int sourceWidth = c.sourceLeft + c.pixels.from;
+    const ptrdiff_t sourcePitch = static_cast<ptrdiff_t>(sourceWidth) * inBytes;
+    const std::vector<uint8_t> source = SourceRow(sourceWidth * sourceRowCount, inBytes);
+    const Stretch columns{c.format.opaque ? Sampling::centre : Sampling::edge, 0, c.sourceLeft,
+                          c.pixels.from, c.pixels.to};
+    const ColumnTable table = platform::display::MakeColumns(ColumnSpec{
+        Mapping{columns, Stretch{}, 0, c.pixels.to}, static_cast<int32_t>(sourcePitch), c.format});
+    const int rows = static_cast<int>(c.sourceRows.size());
+    const ptrdiff_t outPitch = static_cast<ptrdiff_t>(table.pixels()) * outBytes + c.padding;
+    const size_t size = static_cast<size_t>(outPitch * rows) + 64 + 64;
+    constexpr uint8_t untouched = 0x5A;
+
+    std::vector<uint8_t> expected(size, untouched);
+    for (int r = 0; r < rows; ++r) {
+        uint8_t* row = expected.data() + 64 + c.misalignment + r * outPitch;
+        table.ReferenceRow(source.data() + c.sourceRows[static_cast<size_t>(r)] * sourcePitch, row,
+                           c.first, c.end);
+        for (const Overlay& overlay : c.overlays) {
+            if (r < overlay.top || r >= overlay.bottom) {
+                continue;
+            }
+            for (int i = std::max(overlay.first, c.first); i < std::min(overlay.end, c.end); ++i) {
+                std::memcpy(row + static_cast<ptrdiff_t>(i) * outBytes, overlay.pixel,
+                            static_cast<size_t>(outBytes));
+            }
+        }
+    }
+    ForEachVectorTarget([&] {
+        // 64-byte aligned storage, so that the misalignment is the one asked for.
+        std::vector<uint8_t> storage(size + 64, untouched);
+        uint8_t* base = storage.data() + (64 - reinterpret_cast<uintptr_t>(storage.data()) % 64);
+        platform::display::ScaleRows(source.data(), sourcePitch, c.sourceRows.data(), rows, table,
+                                     c.first, c.end, base + 64 + c.misalignment, outPitch, c.stream,
+                                     c.overlays);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), base));
+    });
+}
+
+constexpr PixelFormat screen32{4, 4, true};
+constexpr PixelFormat blit32{4, 4, false};
+constexpr PixelFormat blit24{3, 3, false};
+constexpr PixelFormat screen24{3, 4, true};
+constexpr Overlay white{40, 90, 1, 3, {0xFF, 0xFF, 0xFF, 0xFF}};
+constexpr Overlay red{0, 7, 0, 1, {0x00, 0x00, 0xFF, 0xFF}};
+
+const RowsCase rowsCases[] = {
+    {"PageOnItsOwnScreen", screen32, 0, {203, 203}, 0, 203, {0, 1, 2, 3}, 0, 0, true, {}},
+    {"PartOfARowFromASourceOffset", screen32, 5, {190, 190}, 17, 171, {2, 0, 1}, 0, 0, true, {}},
+    {"UnalignedRowsOfOddPitch", screen32, 3, {197, 197}, 1, 196, {0, 1, 2, 3, 4}, 4, 12, true, {}},
+    {"RowsOffTheirPixelBoundary", screen32, 0, {150, 150}, 0, 150, {0, 1, 2}, 3, 5, true, {}},
+    {"FewerBytesThanAVector", screen32, 2, {9, 9}, 1, 8, {0, 1}, 12, 1, true, {}},
+    {"NotStreamed", screen32, 1, {130, 130}, 3, 129, {0, 1, 1}, 1, 2, false, {}},
+    {"RowsTakenAgain", screen32, 0, {120, 120}, 0, 120, {0, 0, 0, 1, 1, 2, 2, 2}, 0, 0, true, {}},
+    {"Overlays", screen32, 0, {160, 160}, 10, 150, {0, 0, 1, 2, 3}, 4, 4, true, {white, red}},
+    {"FourthBytesKept", blit32, 7, {101, 101}, 2, 99, {1, 0, 2}, 1, 7, false, {}},
+    {"ThreeByteRowsStreamed", blit24, 1, {85, 85}, 3, 84, {0, 1, 1, 2}, 3, 5, true, {}},
+    {"ThreeBytesOntoTheScreen", screen24, 0, {100, 100}, 0, 100, {0, 1, 2}, 0, 0, true, {white}},
+    {"ShrunkByOnePixel", screen32, 0, {65, 64}, 0, 64, {0, 1, 1}, 0, 0, true, {}}};
+
+INSTANTIATE_TEST_SUITE_P(Geometries, ScaleRowsTest, ::testing::ValuesIn(rowsCases),
+                         [](const ::testing::TestParamInfo<RowsCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
