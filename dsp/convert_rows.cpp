@@ -130,7 +130,7 @@ void ColourPairs32Vector(const RowsJob&) {}
 void ColourPairs24Vector(const RowsJob&) {}
 void ChromaPairs32Vector(const RowsJob&) {}
 void ChromaPairs24Vector(const RowsJob&) {}
-bool MatrixVectorFits(size_t, int) {
+bool MatrixVectorFits(size_t, int, uint32_t) {
     return false;
 }
 void MatrixColour32Vector(const MatrixJob&) {}
@@ -832,19 +832,48 @@ HWY_INLINE void StoreMatrixPixels(V16 baseLower, V16 baseUpper, const MatrixTerm
                                MatrixLevels(baseLower, baseUpper, terms.red), pixels);
 }
 
+// Lanes(D16) samples at every second one from sample 2 · index on, at 16 bits, in plain order.
+// Loaded from the first kept sample, the loads take in the sample after each kept one, which
+// after a row's last kept one lies beyond what the row must hold; loaded from the sample before
+// (`back`), they take in the one before each instead, which only a row's first kept one lacks.
 template <bool deep>
+HWY_INLINE VU16 EverySecond(const BYTE* plane, size_t index, const MatrixVectors& m, bool back) {
+    const DU16 du16;
+    if constexpr (deep) {
+        // The kept words are the even lanes of the pairs, or the odd ones from a word before.
+        const auto* words = reinterpret_cast<const uint16_t*>(plane) + 2 * index - (back ? 1 : 0);
+        VU16 even, odd;
+        hn::LoadInterleaved2(du16, words, even, odd);
+        return hn::ShiftLeftSame(hn::Min(back ? odd : even, m.peak), m.up);
+    } else {
+        // Read as little-endian words, a kept byte is the low one, or from a byte before the high
+        // one: either way it lands in the high byte as the 8-bit samples are widened.
+        const auto words = hn::BitCast(du16, hn::LoadU(D8(), plane + 2 * index - (back ? 1 : 0)));
+        return back ? hn::And(words, hn::Set(du16, 0xFF00)) : hn::ShiftLeft<8>(words);
+    }
+}
+
+// Lanes(D8) luma samples of pixels from `x` on, `lumaStep` samples apart, at 16 bits, in block
+// order. With a step of 2 a row holds 2 · width - 1 samples: the loads of every pixel after the
+// first read from the sample before, and the vector form needs a width past one vector.
+template <bool deep, int lumaStep>
 HWY_INLINE void LumaBase(const BYTE* luma, size_t x, const MatrixVectors& m, V16& lower,
                          V16& upper) {
     const D16 d16;
     VU16 wideLower, wideUpper;
-    WideSamples<deep>(luma, x, m, wideLower, wideUpper);
+    if constexpr (lumaStep == 2) {
+        ToBlockOrder(EverySecond<deep>(luma, x, m, x > 0),
+                     EverySecond<deep>(luma, x + hn::Lanes(d16), m, true), wideLower, wideUpper);
+    } else {
+        WideSamples<deep>(luma, x, m, wideLower, wideUpper);
+    }
     lower = hn::Add(hn::BitCast(d16, hn::MulHigh(wideLower, m.luma)), m.offset);
     upper = hn::Add(hn::BitCast(d16, hn::MulHigh(wideUpper, m.luma)), m.offset);
 }
 
 // One chroma row's picture rows: `rows` of them (1, or 2 sharing the chroma row), the second
 // luma row `lumaStride` and the second picture row `pitch` below the first.
-template <int bytesPerPixel, bool chromaOnly, bool deep, int across, int rows>
+template <int bytesPerPixel, bool chromaOnly, bool deep, int across, int rows, int lumaStep>
 HWY_NOINLINE void MatrixRows(const BYTE* luma, ptrdiff_t lumaStride, const BYTE* u, const BYTE* v,
                              size_t width, const MatrixVectors& m, BYTE* HWY_RESTRICT top,
                              ptrdiff_t pitch) {
@@ -862,10 +891,10 @@ HWY_NOINLINE void MatrixRows(const BYTE* luma, ptrdiff_t lumaStride, const BYTE*
             }
         } else {
             V16 lower, upper;
-            LumaBase<deep>(luma, x, m, lower, upper);
+            LumaBase<deep, lumaStep>(luma, x, m, lower, upper);
             StoreMatrixPixels<bytesPerPixel>(lower, upper, terms, out);
             if constexpr (rows == 2) {
-                LumaBase<deep>(luma + lumaStride, x, m, lower, upper);
+                LumaBase<deep, lumaStep>(luma + lumaStride, x, m, lower, upper);
                 StoreMatrixPixels<bytesPerPixel>(lower, upper, terms, out + pitch);
             }
         }
@@ -873,7 +902,7 @@ HWY_NOINLINE void MatrixRows(const BYTE* luma, ptrdiff_t lumaStride, const BYTE*
 }
 
 // Picture row y alone, or with the row below when both share a chroma row.
-template <int bytesPerPixel, bool chromaOnly, bool deep, int across>
+template <int bytesPerPixel, bool chromaOnly, bool deep, int across, int lumaStep = 1>
 void MatrixRange(const MatrixJob& job, const MatrixVectors& m) {
     const FramePlanes& planes = job.planes;
     const auto rowsAt = [&](size_t y, bool pair) {
@@ -883,11 +912,11 @@ void MatrixRange(const MatrixJob& job, const MatrixVectors& m) {
         const BYTE* v = planes.vPlane + static_cast<ptrdiff_t>(chromaRow) * planes.vStride;
         BYTE* top = job.destination + static_cast<ptrdiff_t>(y) * job.pitch;
         if (pair) {
-            MatrixRows<bytesPerPixel, chromaOnly, deep, across, 2>(luma, planes.lumaStride, u, v,
-                                                                   job.width, m, top, job.pitch);
+            MatrixRows<bytesPerPixel, chromaOnly, deep, across, 2, lumaStep>(
+                luma, planes.lumaStride, u, v, job.width, m, top, job.pitch);
         } else {
-            MatrixRows<bytesPerPixel, chromaOnly, deep, across, 1>(luma, planes.lumaStride, u, v,
-                                                                   job.width, m, top, job.pitch);
+            MatrixRows<bytesPerPixel, chromaOnly, deep, across, 1, lumaStep>(
+                luma, planes.lumaStride, u, v, job.width, m, top, job.pitch);
         }
     };
     size_t y = job.begin;
@@ -902,6 +931,13 @@ template <int bytesPerPixel, bool chromaOnly>
 void Matrix(const MatrixJob& job) {
     const MatrixVectors m = MatrixVectorsOf(job.matrix);
     const bool deep = job.matrix.depth > 8;
+    if constexpr (!chromaOnly) {
+        if (job.across == 1 && job.planes.lumaStep == 2) {
+            (deep ? MatrixRange<bytesPerPixel, false, true, 1, 2>
+                  : MatrixRange<bytesPerPixel, false, false, 1, 2>)(job, m);
+            return;
+        }
+    }
     if (job.across == 2) {
         (deep ? MatrixRange<bytesPerPixel, chromaOnly, true, 2>
               : MatrixRange<bytesPerPixel, chromaOnly, false, 2>)(job, m);
@@ -924,9 +960,10 @@ void ChromaPairs24Vector(const RowsJob& job) {
     ClassicRows<3, true, 2>(job);
 }
 
-// Pairs need an even width (a step must start on a pair); every step needs a whole vector.
-bool MatrixVectorFits(size_t width, int across) {
-    return (across == 1 || width % 2 == 0) && width >= hn::Lanes(D8());
+// Pairs need an even width (a step must start on a pair); every step needs a whole vector, and
+// luma at every second sample one more pixel (LumaBase).
+bool MatrixVectorFits(size_t width, int across, uint32_t lumaStep) {
+    return (across == 1 || width % 2 == 0) && width >= hn::Lanes(D8()) + (lumaStep == 2 ? 1 : 0);
 }
 
 void MatrixColour32Vector(const MatrixJob& job) {
@@ -1087,7 +1124,7 @@ TOVELIX_BLOCKS(ChromaPairs24)
         if (rowBegin >= rowEnd) {                                                         \
             return;                                                                       \
         }                                                                                 \
-        if (HWY_DYNAMIC_DISPATCH(MatrixVectorFits)(width, 1)) {                           \
+        if (HWY_DYNAMIC_DISPATCH(MatrixVectorFits)(width, 1, 1)) {                        \
             HWY_DYNAMIC_DISPATCH(NAME##Vector)                                            \
             (BlocksJob(planes, width, depth, rowBegin, rowEnd, destination, pitch));      \
         } else {                                                                          \
@@ -1108,7 +1145,7 @@ TOVELIX_PIXELS(ChromaPixels24)
         if (rowBegin >= rowEnd) {                                                              \
             return;                                                                            \
         }                                                                                      \
-        if (!HWY_DYNAMIC_DISPATCH(MatrixVectorFits)(width, across)) {                          \
+        if (!HWY_DYNAMIC_DISPATCH(MatrixVectorFits)(width, across, planes.lumaStep)) {         \
             NAME##Reference(planes, matrix, subsampling, width, rowBegin, rowEnd, destination, \
                             pitch);                                                            \
             return;                                                                            \

@@ -39,6 +39,11 @@ struct FramePlanes {
     ptrdiff_t lumaStride = 0;
     ptrdiff_t uStride = 0;
     ptrdiff_t vStride = 0;
+    // Luma samples from one pixel to the next: 1, or 2 for a luma row read at every second
+    // sample where it lies (a picture shown at half its width). Only the standard matrices'
+    // colour view with a chroma sample per pixel reads a step of 2 (MatrixColour32 and 24); every
+    // other kernel takes the luma side by side.
+    uint32_t lumaStep = 1;
 };
 
 // The colour view of one sequence: each 2 x 2 block's three terms computed once from its U and
@@ -154,7 +159,9 @@ struct ChromaSubsampling {
 
 // The colour and chroma views of one sequence under a matrix: each pixel from its own luma
 // sample (or the midpoint) and the chroma samples of its block, pair or pixel. A range may start
-// or end inside a block; odd sizes leave a last column or row of half blocks.
+// or end inside a block; odd sizes leave a last column or row of half blocks. With a chroma
+// sample per pixel, the colour view takes pixel x's luma from sample x · planes.lumaStep of its
+// row; a row then holds (width - 1) · lumaStep + 1 samples, none read beyond them.
 // The vector form needs a width of at least one vector, even where pixels pair on a chroma
 // sample; each pixel's bytes depend on its own samples alone, whatever the layout.
 void MatrixColour32(const FramePlanes& planes, const MatrixCoefficients& matrix,

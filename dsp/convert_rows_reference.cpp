@@ -132,8 +132,10 @@ void ConvertBlocks(const FramePlanes& planes, size_t columns, uint32_t depth, ui
 struct WideSamples {
     const BYTE* row;
     uint32_t depth;
+    ptrdiff_t step = 1;  // samples from one pixel to the next
 
-    int32_t operator[](ptrdiff_t x) const {
+    int32_t operator[](ptrdiff_t pixel) const {
+        const ptrdiff_t x = pixel * step;
         if (depth <= 8) {
             return row[x] << 8;
         }
@@ -161,7 +163,8 @@ void ConvertMatrix(const FramePlanes& planes, const MatrixCoefficients& matrix,
     const int down = subsampling.down == 2 ? 2 : 1;
     for (int y = static_cast<int>(rowBegin); y < static_cast<int>(rowEnd); ++y) {
         BYTE* row = destination + y * pitch;
-        const WideSamples luma{planes.lumaPlane + y * planes.lumaStride, matrix.depth};
+        const WideSamples luma{planes.lumaPlane + y * planes.lumaStride, matrix.depth,
+                               across == 1 && planes.lumaStep == 2 ? 2 : 1};
         const WideSamples u{planes.uPlane + (y / down) * planes.uStride, matrix.depth};
         const WideSamples v{planes.vPlane + (y / down) * planes.vStride, matrix.depth};
         for (int x = 0; x < width; ++x) {

@@ -107,23 +107,26 @@ PlaneTable TableOf(const Gather& gather, bool chroma, const ConvertParameters& p
     return table;
 }
 
-// Where a band's samples of one plane are read from: the plane itself, or the samples gathered.
+// Where a band's samples of one plane are read from: the plane itself, or the samples gathered;
+// `step` samples from one column to the next.
 struct PlaneRead {
     const BYTE* samples;
     ptrdiff_t stride;
+    uint32_t step;
 };
 
-// `gather`'s rows of `plane` through `table`, samples of `bytes` bytes. A plain run of columns
-// on evenly spaced plane rows is read where it lies, `step` plane rows apart; any other is
-// gathered into `out`, rows of gather.count samples.
+// `gather`'s rows of `plane` through `table`, samples of `bytes` bytes. Columns side by side, or
+// with `everySecond` every second sample, on evenly spaced plane rows are read where they lie,
+// the rows' step apart; any other table is gathered into `out`, rows of gather.count samples.
 PlaneRead ReadPlane(const BYTE* plane, const PlaneTable& table, const Gather& gather, size_t bytes,
-                    std::vector<BYTE>* out) {
+                    bool everySecond, std::vector<BYTE>* out) {
     const size_t planeStride = table.samples * bytes;
     const int32_t rowStep = EvenRowStepOf(gather.rows, gather.rowCount, table.down);
-    if (table.step == 1 && rowStep > 0) {
+    if ((table.step == 1 || (everySecond && table.step == 2)) && rowStep > 0) {
         return PlaneRead{plane + static_cast<size_t>(gather.rows[0]) / table.down * planeStride +
                              static_cast<size_t>(table.positions[0]) * bytes,
-                         static_cast<ptrdiff_t>(planeStride) * rowStep};
+                         static_cast<ptrdiff_t>(planeStride) * rowStep,
+                         static_cast<uint32_t>(table.step)};
     }
     out->resize(gather.count * gather.rowCount * bytes);
     for (size_t j = 0; j < gather.rowCount; ++j) {
@@ -137,7 +140,7 @@ PlaneRead ReadPlane(const BYTE* plane, const PlaneTable& table, const Gather& ga
                         target);
         }
     }
-    return PlaneRead{out->data(), static_cast<ptrdiff_t>(gather.count * bytes)};
+    return PlaneRead{out->data(), static_cast<ptrdiff_t>(gather.count * bytes), 1};
 }
 
 // How long the last frame's shown samples took to convert, and on how many threads: the next
@@ -241,6 +244,10 @@ void ConvertHalf(int sequence, const Gather& gather, BYTE* destination, LONG pit
     const PlaneTable chromaTable = TableOf(gather, true, parameters);
     const size_t bytes = parameters.bitDepth > 8 ? 2 : 1;
     const int bytesPerPixel = fourBytes ? 4 : 3;
+    // The standard matrices' colour view reads luma at every second sample where it lies
+    // (FramePlanes::lumaStep); the classic arithmetic and the grey views take it gathered.
+    const bool lumaEverySecond =
+        parameters.view == ModeNormal && parameters.matrix != ColourMatrix::Classic;
     parameters.width = static_cast<uint32_t>(gather.count);
     parameters.chromaSubsamplingX = 1;
     parameters.chromaSubsamplingY = 1;
@@ -249,22 +256,23 @@ void ConvertHalf(int sequence, const Gather& gather, BYTE* destination, LONG pit
         const Gather rows{gather.columns, gather.count, gather.rows + begin, end - begin};
         PlaneRead y{}, u{}, v{}, firstY{};
         if (luma) {
-            y = ReadPlane(slot.lumaPlane, lumaTable, rows, bytes, &planes->luma);
+            y = ReadPlane(slot.lumaPlane, lumaTable, rows, bytes, lumaEverySecond, &planes->luma);
         }
         if (colour) {
-            u = ReadPlane(slot.chromaPlane1, chromaTable, rows, bytes, &planes->u);
-            v = ReadPlane(slot.chromaPlane2, chromaTable, rows, bytes, &planes->v);
+            u = ReadPlane(slot.chromaPlane1, chromaTable, rows, bytes, false, &planes->u);
+            v = ReadPlane(slot.chromaPlane2, chromaTable, rows, bytes, false, &planes->v);
         }
         if (difference) {
-            firstY =
-                ReadPlane(player.slots[0].lumaPlane, lumaTable, rows, bytes, &planes->firstLuma);
+            firstY = ReadPlane(player.slots[0].lumaPlane, lumaTable, rows, bytes, false,
+                               &planes->firstLuma);
         }
         // The chroma view reads no luma: its plane stands in for one.
         if (!luma) {
             y = u;
         }
         HalfJob part = job;
-        part.planes[0] = FramePlanes{y.samples, u.samples, v.samples, y.stride, u.stride, v.stride};
+        part.planes[0] =
+            FramePlanes{y.samples, u.samples, v.samples, y.stride, u.stride, v.stride, y.step};
         part.parameters.height = static_cast<uint32_t>(end - begin);
         part.destination += static_cast<ptrdiff_t>(begin) * pitch;
         if (difference) {

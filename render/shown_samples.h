@@ -5,7 +5,8 @@
 // blit_mapping.h), exactly the samples it would keep, and convert those with the 4:4:4
 // conversion: the page ends up with the bytes that converting the whole frame and stretching it
 // gives. A plane whose kept samples are runs side by side on evenly spaced rows (the chroma of a
-// picture halved) is read where it lies; any other is gathered into a small plane first.
+// picture halved), or under a standard matrix a luma plane at every second sample, is read where
+// it lies; any other is gathered into a small plane first.
 #pragma once
 
 #include <cstdint>

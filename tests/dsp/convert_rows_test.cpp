@@ -26,6 +26,11 @@ struct Frames {
     uint32_t depth;
     std::vector<BYTE> luma[2], u[2], v[2];
     FramePlanes planes[2];
+    // A luma plane read at every second sample, from one sample into its buffer (an odd byte
+    // for 8 bits), whose last row ends at the buffer's end with its last kept sample; the chroma
+    // of a sample per pixel: the luma planes of both sequences stand in for it.
+    std::vector<BYTE> everySecond;
+    FramePlanes halved;
 
     Frames(int frameWidth, int frameHeight, uint32_t sampleDepth, uint32_t seed)
         : width(frameWidth), height(frameHeight), depth(sampleDepth) {
@@ -55,6 +60,17 @@ struct Frames {
         for (size_t i = 0; i + bytes <= luma[1].size(); i += bytes * 3) {
             luma[1][i] = static_cast<BYTE>(luma[0][i] + random() % 3);
         }
+        const ptrdiff_t everySecondStride = bytes * 2 * width + 6;
+        fill(everySecond, everySecondStride, height);
+        everySecond.resize(static_cast<size_t>(bytes + everySecondStride * (height - 1) +
+                                               bytes * (2 * width - 1)));
+        halved = FramePlanes{everySecond.data() + bytes,
+                             luma[1].data(),
+                             luma[0].data(),
+                             everySecondStride,
+                             lumaStride,
+                             lumaStride,
+                             2};
     }
 };
 
@@ -101,6 +117,18 @@ Call DifferenceCall(Fast fast, Reference reference) {
     };
 }
 
+// A standard matrix's colour view of one sequence with a chroma sample per pixel, its luma at
+// every second sample.
+template <class Fast, class Reference>
+Call EverySecondLumaCall(Fast fast, Reference reference) {
+    return [=](bool plain, const Frames& f, uint32_t, uint32_t begin, uint32_t end, BYTE* out,
+               ptrdiff_t pitch) {
+        (plain ? reference : fast)(
+            f.halved, MatrixCoefficientsOf(ColourMatrix::Bt709, ColourRange::Limited, f.depth),
+            ChromaSubsampling{1, 1}, f.width, begin, end, out, pitch);
+    };
+}
+
 const KernelCase kKernels[] = {
     {"ColourBlocks32", 4, 1, BlocksCall(ColourBlocks32, ColourBlocks32Reference)},
     {"ColourBlocks24", 3, 1, BlocksCall(ColourBlocks24, ColourBlocks24Reference)},
@@ -116,12 +144,18 @@ const KernelCase kKernels[] = {
      DifferenceCall(LumaDifferenceRows32, LumaDifferenceRows32Reference)},
     {"LumaDifferenceRows24", 3, 2,
      DifferenceCall(LumaDifferenceRows24, LumaDifferenceRows24Reference)},
+    {"MatrixColour32EverySecondLuma", 4, 1,
+     EverySecondLumaCall(MatrixColour32, MatrixColour32Reference)},
+    {"MatrixColour24EverySecondLuma", 3, 1,
+     EverySecondLumaCall(MatrixColour24, MatrixColour24Reference)},
 };
 
 class ConvertRowsTest : public ::testing::TestWithParam<KernelCase> {};
 
 // Widths the vectors fit with overlapping last steps (176, 1366) or exactly (1920), odd heights
-// whose last row is half a block, widths only the reference takes (67, 2); every depth, ranges
+// whose last row is half a block, widths only the reference takes (67, 2), and one past a
+// vector of 16, 32 or 64 bytes (17, 33, 65), the least that luma at every second sample
+// takes; every depth, ranges
 // inside blocks, a negative pitch (the picture stored bottom row first): the fast form writes
 // what the reference writes, on every target, and nothing else.
 TEST_P(ConvertRowsTest, EveryTargetWritesWhatTheReferenceWrites) {
@@ -130,7 +164,8 @@ TEST_P(ConvertRowsTest, EveryTargetWritesWhatTheReferenceWrites) {
         int width;
         int height;
     };
-    for (Size size : {Size{176, 7}, Size{1366, 6}, Size{1920, 2}, Size{67, 5}, Size{2, 3}}) {
+    for (Size size : {Size{176, 7}, Size{1366, 6}, Size{1920, 2}, Size{67, 5}, Size{2, 3},
+                      Size{17, 2}, Size{33, 2}, Size{65, 3}}) {
         for (uint32_t depth : {8u, 10u, 16u}) {
             const Frames frames(size.width, size.height, depth, size.width + depth);
             const ptrdiff_t rowBytes = kernel.sequences * size.width * kernel.bytesPerPixel;
