@@ -98,6 +98,42 @@ bool Uncovered(const QRegion& b, const QRect& a) {
     return !b.subtracted(QRegion(a)).isEmpty();
 }
 
+// Pixels [first, last] of a row; empty when last < first.
+struct PixelSpan {
+    int first;
+    int last;
+};
+
+// The pixels of two rows `a` and `b` of `Bytes`-byte pixels from the first to the last that
+// differ, within [first, last]. Rows where the picture did not change, or changed only in a
+// part (a bar, a line of text), are passed over a run of pixels at a time, not pixel by pixel.
+template <int Bytes>
+PixelSpan DifferingSpan(const uint8_t* a, const uint8_t* b, int first, int last) {
+    constexpr int run = 32;
+    constexpr size_t runBytes = size_t{run} * Bytes;
+    const auto same = [&](int pixel, size_t bytes) {
+        return std::memcmp(a + static_cast<ptrdiff_t>(pixel) * Bytes,
+                           b + static_cast<ptrdiff_t>(pixel) * Bytes, bytes) == 0;
+    };
+    if (same(first, static_cast<size_t>(last - first + 1) * Bytes)) {
+        return {first, first - 1};  // the whole span is the same
+    }
+    // Some pixel differs: neither scan passes it, nor reads outside the span.
+    while (last - first + 1 >= run && same(first, runBytes)) {
+        first += run;
+    }
+    while (same(first, Bytes)) {
+        ++first;
+    }
+    while (last - first + 1 >= run && same(last - run + 1, runBytes)) {
+        last -= run;
+    }
+    while (same(last, Bytes)) {
+        --last;
+    }
+    return {first, last};
+}
+
 // How many fills a held blit takes before it is written out instead.
 constexpr size_t maxHeldFills = 8;
 
@@ -389,20 +425,11 @@ HRESULT Surface::Flip(IDirectDrawSurface* target, DWORD) {
                 const ptrdiff_t offset = static_cast<ptrdiff_t>(y) * rowPitch;
                 const uint8_t* a = memory.get() + offset;
                 const uint8_t* b = back->memory.get() + offset;
-                int first = part.left();
-                int last = part.right();
-                if (std::memcmp(a + first * pixelBytes, b + first * pixelBytes,
-                                static_cast<size_t>(part.width()) * pixelBytes) == 0) {
-                    last = first - 1;  // the whole span is the same: most rows
-                }
-                while (first <= last && std::memcmp(a + first * pixelBytes, b + first * pixelBytes,
-                                                    pixelBytes) == 0) {
-                    ++first;
-                }
-                while (last >= first &&
-                       std::memcmp(a + last * pixelBytes, b + last * pixelBytes, pixelBytes) == 0) {
-                    --last;
-                }
+                const PixelSpan span = pixelBytes == 4
+                                           ? DifferingSpan<4>(a, b, part.left(), part.right())
+                                           : DifferingSpan<3>(a, b, part.left(), part.right());
+                const int first = span.first;
+                const int last = span.last;
                 if (first <= last) {
                     row = QRect(first, y, last - first + 1, 1);
                 }

@@ -583,6 +583,115 @@ INSTANTIATE_TEST_SUITE_P(Pages, ScreenPixelsTest,
                              return std::string(info.param.name);
                          });
 
+struct Changed {
+    int x;
+    int y;
+};
+
+struct DifferCase {
+    const char* name;
+    DWORD bits;
+    RECT locked;  // drawn on for the last flip: the pixels below change in it, nothing else
+    std::vector<Changed> pixels;
+};
+
+void PrintTo(const DifferCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DifferingPixelsTest : public DisplayTest, public ::testing::WithParamInterface<DifferCase> {};
+
+// Writes Pattern into `area` of the hidden page, the pixels in `changed` made unlike it.
+void DrawPattern(IDirectDrawSurface* page, RECT area, const std::vector<Changed>& changed) {
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    ASSERT_EQ(page->Lock(&area, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    const int bytes = static_cast<int>(desc.dwRGBBitCount / 8);
+    const auto at = [&](LONG x, LONG y) {
+        return static_cast<BYTE*>(desc.lpSurface) +
+               static_cast<ptrdiff_t>(y - area.top) * desc.lPitch +
+               static_cast<ptrdiff_t>(x - area.left) * bytes;
+    };
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        for (LONG x = area.left; x < area.right; ++x) {
+            const uint32_t rgb = Pattern(static_cast<DWORD>(x), static_cast<DWORD>(y));
+            at(x, y)[0] = static_cast<BYTE>(rgb);
+            at(x, y)[1] = static_cast<BYTE>(rgb >> 8);
+            at(x, y)[2] = static_cast<BYTE>(rgb >> 16);
+        }
+    }
+    for (const Changed& pixel : changed) {
+        at(pixel.x, pixel.y)[1] ^= 0x40;
+    }
+    ASSERT_EQ(page->Unlock(desc.lpSurface), DD_OK);
+}
+
+// A flip hands the window system, of what was drawn on, exactly the screen pixels of each
+// row's span from its first to its last pixel unlike the page shown before.
+TEST_P(DifferingPixelsTest, AFlipShowsEachRowFromItsFirstToItsLastDifferingPixel) {
+    const DifferCase& c = GetParam();
+    platform::testing::AcceptDisplayModes({{640, 480, c.bits}});
+    MakeChain(640, 480, c.bits);
+    const RECT whole{0, 0, 640, 480};
+    DrawPattern(back, whole, {});
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    DrawPattern(back, whole, {});
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+    DrawPattern(back, c.locked, c.pixels);
+    ASSERT_EQ(primary->Flip(nullptr, 0), DD_OK);
+
+    // The 640 x 480 page on the 800 x 800 screen: 800 x 600 from row 100, each screen pixel
+    // taking the page pixel under its centre.
+    std::vector<bool> expected(800 * 800, false);
+    for (int y = 0; y < 480; ++y) {
+        int first = 640;
+        int last = -1;
+        for (const Changed& pixel : c.pixels) {
+            if (pixel.y == y) {
+                first = std::min(first, pixel.x);
+                last = std::max(last, pixel.x);
+            }
+        }
+        for (int screenY = 100; screenY < 700; ++screenY) {
+            if ((2 * (screenY - 100) + 1) * 480 / 1200 != y) {
+                continue;
+            }
+            for (int x = 0; x < 800; ++x) {
+                const int pageX = (2 * x + 1) * 640 / 1600;
+                expected[static_cast<size_t>(screenY) * 800 + static_cast<size_t>(x)] =
+                    pageX >= first && pageX <= last;
+            }
+        }
+    }
+    std::vector<bool> shown(800 * 800, false);
+    for (const auto& part : platform::testing::LastShownRegion()) {
+        for (int y = part.top; y < part.bottom; ++y) {
+            for (int x = part.left; x < part.right; ++x) {
+                shown[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)] = true;
+            }
+        }
+    }
+    EXPECT_EQ(shown, expected);
+}
+
+// Runs of 32 pixels (96 or 128 bytes) are compared at once: differences on either side of
+// their edges, at the ends of a row and of the page, in a part narrower than one run.
+INSTANTIATE_TEST_SUITE_P(
+    Changes, DifferingPixelsTest,
+    ::testing::Values(
+        DifferCase{"OnePixel32", 32, {0, 0, 640, 480}, {{300, 10}}},
+        DifferCase{"BothEndsOfARow24", 24, {0, 0, 640, 480}, {{0, 5}, {639, 5}}},
+        DifferCase{
+            "EitherSideOfRunEdges32", 32, {0, 0, 640, 480}, {{31, 7}, {608, 7}, {32, 8}, {607, 8}}},
+        DifferCase{
+            "EitherSideOfRunEdges24", 24, {0, 0, 640, 480}, {{31, 7}, {608, 7}, {32, 8}, {607, 8}}},
+        DifferCase{
+            "ABarOfRows32", 32, {0, 0, 640, 480}, {{100, 20}, {131, 20}, {100, 21}, {131, 21}}},
+        DifferCase{"TheLastRowOfThePage24", 24, {0, 0, 640, 480}, {{5, 479}, {600, 479}}},
+        DifferCase{"APartNarrowerThanARun32", 32, {100, 50, 140, 60}, {{139, 55}, {100, 59}}},
+        DifferCase{"APartOfARunAndAHalf24", 24, {7, 50, 55, 52}, {{40, 50}, {8, 51}, {9, 51}}}),
+    [](const ::testing::TestParamInfo<DifferCase>& info) { return std::string(info.param.name); });
+
 TEST_F(DisplayTest, LostSurfacesRefuseWorkUntilRestored) {
     MakeChain(640, 480, 32);
     platform::testing::LoseSurfaces();
