@@ -164,3 +164,8 @@ unsigned ConversionWorkers(double lastMs, unsigned lastWorkers, unsigned usable)
     const double alone = lastMs * std::max(lastWorkers, 1u);
     return alone > kSplitAboveMs ? std::max(usable, 1u) : 1;
 }
+
+unsigned ConversionTiming::NextWorkers() const {
+    static const unsigned usable = UsableProcessorCount();
+    return ConversionWorkers(lastMs_, lastWorkers_, usable);
+}

@@ -5,6 +5,7 @@
 // calling thread: the planes, read, and the destination's rows, each band its own.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 
@@ -41,3 +42,28 @@ constexpr uint32_t kMinimumBandRows = 16;
 unsigned ConversionWorkers(double lastMs, unsigned lastWorkers, unsigned usable);
 
 constexpr double kSplitAboveMs = 2.0;
+
+// How long the last conversion of one kind of picture took, and on how many threads: each
+// frame's conversion is given the workers that ConversionWorkers finds from the one before.
+// One record a kind (the whole frame, its shown samples), used from one thread at a time.
+class ConversionTiming {
+  public:
+    // Calls convert(workers) with the workers the last call's time calls for (one the first
+    // time), and keeps how long it took.
+    template <class Convert>
+    void Run(Convert&& convert) {
+        const unsigned workers = NextWorkers();
+        const auto start = std::chrono::steady_clock::now();
+        convert(workers);
+        lastMs_ =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        lastWorkers_ = workers;
+    }
+
+  private:
+    unsigned NextWorkers() const;
+
+    double lastMs_ = 0;
+    unsigned lastWorkers_ = 1;
+};

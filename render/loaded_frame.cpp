@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "render/loaded_frame.h"
 
-#include <chrono>
-
-#include "dsp/usable_processors.h"
 #include "render/convert_split.h"
 #include "render/render_state.h"
 
@@ -11,10 +8,9 @@ using render::player;
 
 namespace {
 
-// How long the last frame's conversion took, and on how many threads: the next one is split
-// across every core the process may use once that comes to more than about 2 ms.
-double lastConvertMs = 0;
-unsigned lastConvertWorkers = 1;
+// The whole frame's conversion is split across every core the process may use once it comes to
+// more than about 2 ms.
+ConversionTiming wholeFrameTiming;
 
 void ConvertWholeFrame(PictureFunction convert, const BYTE* luma1, const BYTE* v1, const BYTE* u1,
                        const BYTE* luma2, const BYTE* v2, const BYTE* u2, BYTE* destination,
@@ -22,13 +18,9 @@ void ConvertWholeFrame(PictureFunction convert, const BYTE* luma1, const BYTE* v
     const ConvertParameters parameters = ConvertParametersOfPlayer();
     const FramePlanes planes[2] = {PackedFramePlanes(luma1, u1, v1, parameters),
                                    PackedFramePlanes(luma2, u2, v2, parameters)};
-    static const unsigned usable = UsableProcessorCount();
-    const unsigned workers = ConversionWorkers(lastConvertMs, lastConvertWorkers, usable);
-    const auto start = std::chrono::steady_clock::now();
-    ConvertPictureSplit(convert, planes, parameters, destination, pitch, workers);
-    lastConvertMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    lastConvertWorkers = workers;
+    wholeFrameTiming.Run([&](unsigned workers) {
+        ConvertPictureSplit(convert, planes, parameters, destination, pitch, workers);
+    });
 }
 
 }  // namespace

@@ -2,11 +2,9 @@
 #include "render/shown_samples.h"
 
 #include <algorithm>
-#include <chrono>
 #include <numeric>
 
 #include "dsp/gather_samples.h"
-#include "dsp/usable_processors.h"
 #include "platform/display/blit_mapping.h"
 #include "render/convert_split.h"
 #include "render/loaded_frame.h"
@@ -143,10 +141,9 @@ PlaneRead ReadPlane(const BYTE* plane, const PlaneTable& table, const Gather& ga
     return PlaneRead{out->data(), static_cast<ptrdiff_t>(gather.count * bytes), 1};
 }
 
-// How long the last frame's shown samples took to convert, and on how many threads: the next
-// is split across every core the process may use once that comes to more than about 2 ms.
-double lastConvertMs = 0;
-unsigned lastConvertWorkers = 1;
+// The shown samples' conversion is split across every core the process may use once it comes to
+// more than about 2 ms.
+ConversionTiming shownSamplesTiming;
 
 // Whether `values` (increasing) are count values side by side.
 bool SideBySide(const int32_t* values, size_t count) {
@@ -339,13 +336,9 @@ void ConvertShownSamplesOn(const ShownSamples& shown, BYTE* destination, LONG pi
 }
 
 void ConvertShownSamples(const ShownSamples& shown, BYTE* destination, LONG pitch, BOOL fourBytes) {
-    static const unsigned usable = UsableProcessorCount();
-    const unsigned workers = ConversionWorkers(lastConvertMs, lastConvertWorkers, usable);
-    const auto start = std::chrono::steady_clock::now();
-    ConvertShownSamplesOn(shown, destination, pitch, fourBytes, workers);
-    lastConvertMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    lastConvertWorkers = workers;
+    shownSamplesTiming.Run([&](unsigned workers) {
+        ConvertShownSamplesOn(shown, destination, pitch, fourBytes, workers);
+    });
 }
 
 namespace {

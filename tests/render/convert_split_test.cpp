@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "dsp/usable_processors.h"
 #include "dsp/worker_threads.h"
 
 namespace {
@@ -116,5 +119,21 @@ INSTANTIATE_TEST_SUITE_P(Times, ConversionWorkersTest,
                                            WorkersCase{"SplitAndStillSlowAlone", 0.5, 6, 6},
                                            WorkersCase{"SplitButSmallAlone", 0.3, 6, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A record's first call gets one worker; a call that took one thread longer than the split's
+// threshold gives the next every usable processor, and another record is not swayed by it.
+TEST(ConversionTimingTest, TheNextCallIsGivenTheWorkersTheLastOneCallsFor) {
+    ConversionTiming slow;
+    ConversionTiming other;
+    std::vector<unsigned> given;
+    const auto keep = [&](unsigned workers) { given.push_back(workers); };
+    slow.Run([&](unsigned workers) {
+        keep(workers);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    });
+    slow.Run(keep);
+    other.Run(keep);
+    EXPECT_EQ(given, (std::vector<unsigned>{1, UsableProcessorCount(), 1}));
+}
 
 }  // namespace
