@@ -51,6 +51,14 @@ inline uint8_t DestinationByte(const RowJob& job, int64_t j) {
     return job.in[job.offsets[pixel] + channel];
 }
 
+// Three-byte pixel `i` of `in` as four-byte pixel `i` of `out`, opaque.
+inline void ExpandPixel(const uint8_t* in, uint8_t* out, int64_t i) {
+    out[4 * i] = in[3 * i];
+    out[4 * i + 1] = in[3 * i + 1];
+    out[4 * i + 2] = in[3 * i + 2];
+    out[4 * i + 3] = 0xFF;
+}
+
 }  // namespace platform::display
 
 #endif  // TOVELIX_PLATFORM_DISPLAY_SCALER_ONCE
@@ -75,9 +83,51 @@ void OpaqueRow(const uint8_t* in, uint8_t* out, size_t bytes, bool) {
     }
 }
 
+void ExpandRow(const uint8_t* in, uint8_t* out, int64_t pixels, bool) {
+    for (int64_t i = 0; i < pixels; ++i) {
+        ExpandPixel(in, out, i);
+    }
+}
+
 #else
 
 namespace hn = hwy::HWY_NAMESPACE;
+
+// Three-byte pixels spread to four with an opaque fourth byte: four pixels a 16-byte load and
+// a byte shuffle. `stream`: written past the caches once the first pixels, one by one, have
+// brought the destination to a 16-byte boundary (a 32-bit screen's rows are 4-byte aligned).
+void ExpandRow(const uint8_t* in, uint8_t* out, int64_t pixels, bool stream) {
+    const hn::Full128<uint8_t> d8;
+    const hn::Full128<uint32_t> d32;
+    int64_t done = 0;
+    if (stream) {
+        while (done < std::min<int64_t>(pixels, 3) &&
+               (reinterpret_cast<uintptr_t>(out + 4 * done) & 15) != 0) {
+            ExpandPixel(in, out, done++);
+        }
+        stream = (reinterpret_cast<uintptr_t>(out + 4 * done) & 15) == 0;
+    }
+    alignas(16) static constexpr uint8_t kSpread[16] = {0, 1, 2, 0x80, 3, 4,  5,  0x80,
+                                                        6, 7, 8, 0x80, 9, 10, 11, 0x80};
+    const auto spread = hn::Load(d8, kSpread);
+    const auto fourth = hn::BitCast(d8, hn::Set(d32, 0xFF000000u));
+    // A load takes 16 bytes for the 12 of its four pixels: the last pixels, whose load would
+    // reach past the row, go one by one.
+    if (stream) {
+        for (; 3 * done + 16 <= 3 * pixels; done += 4) {
+            const auto window = hn::LoadU(d8, in + 3 * done);
+            hn::Stream(hn::Or(hn::TableLookupBytesOr0(window, spread), fourth), d8, out + 4 * done);
+        }
+    } else {
+        for (; 3 * done + 16 <= 3 * pixels; done += 4) {
+            const auto window = hn::LoadU(d8, in + 3 * done);
+            hn::StoreU(hn::Or(hn::TableLookupBytesOr0(window, spread), fourth), d8, out + 4 * done);
+        }
+    }
+    for (; done < pixels; ++done) {
+        ExpandPixel(in, out, done);
+    }
+}
 
 void FastRow(const RowJob& job) {
     const hn::Full128<uint8_t> d8;
@@ -163,10 +213,11 @@ namespace platform::display {
 
 HWY_EXPORT(FastRow);
 HWY_EXPORT(OpaqueRow);
+HWY_EXPORT(ExpandRow);
 
 ColumnTable::ColumnTable(std::vector<int32_t> offsets, int32_t readable, PixelFormat format)
     : offsets(std::move(offsets)), readable(readable), pixelFormat(format) {
-    straightRows = format.inBytes == format.outBytes;
+    straightRows = true;
     for (size_t i = 1; i < this->offsets.size() && straightRows; ++i) {
         straightRows = this->offsets[i] == this->offsets[i - 1] + format.inBytes;
     }
@@ -350,7 +401,9 @@ void ScaleRows(const uint8_t* source, ptrdiff_t sourcePitch, const int32_t* sour
             // Straight from the source row: scaling it into a row of its own first would only
             // copy it once more.
             const uint8_t* row = source + sourceRows[r] * sourcePitch + columns.offset(first);
-            if (opaque) {
+            if (columns.format().inBytes == 3 && outBytes == 4) {
+                HWY_DYNAMIC_DISPATCH(ExpandRow)(row, target, end - first, stream);
+            } else if (opaque) {
                 HWY_DYNAMIC_DISPATCH(OpaqueRow)(row, target, bytes, stream);
             } else if (stream) {
                 StreamBytes(target, row, bytes);

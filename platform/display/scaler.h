@@ -59,9 +59,10 @@ class ColumnTable {
     int pixels() const { return static_cast<int>(offsets.size()); }
     PixelFormat format() const { return pixelFormat; }
     int32_t offset(int pixel) const { return offsets[static_cast<size_t>(pixel)]; }
-    // Destination pixel i takes source pixel i + c, of the same size: a row is the source's
-    // bytes as they are (the fourth byte made 0xFF when opaque), with no look-up at all. A page
-    // on a screen of its own size, and any blit that keeps the width, draw with such tables.
+    // Destination pixel i takes source pixel i + c: a row is the source's pixels as they are
+    // (three-byte ones spread to four, the fourth byte made 0xFF when opaque), with no look-up
+    // at all. A page on a screen of its own size, and any blit that keeps the width, draw with
+    // such tables.
     bool straight() const { return straightRows; }
 
     // Destination pixels [first, end) of a row, 0 <= first <= end <= pixels(): `out` is where

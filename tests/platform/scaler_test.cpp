@@ -293,6 +293,11 @@ const RowsCase rowsCases[] = {
     {"FourthBytesKept", blit32, 7, {101, 101}, 2, 99, {1, 0, 2}, 1, 7, false, {}},
     {"ThreeByteRowsStreamed", blit24, 1, {85, 85}, 3, 84, {0, 1, 1, 2}, 3, 5, true, {}},
     {"ThreeBytesOntoTheScreen", screen24, 0, {100, 100}, 0, 100, {0, 1, 2}, 0, 0, true, {white}},
+    {"ThreeBytesPartOfARow", screen24, 3, {90, 90}, 5, 87, {1, 0, 0, 2}, 8, 4, true, {}},
+    {"ThreeBytesOffTheirPixelBoundary", screen24, 1, {70, 70}, 0, 69, {0, 1}, 2, 3, true, {}},
+    {"ThreeBytesNotStreamed", screen24, 2, {41, 41}, 1, 41, {0, 1}, 4, 0, false, {}},
+    {"ThreeBytesFewerThanAVector", screen24, 0, {5, 5}, 0, 5, {0, 1}, 12, 0, true, {}},
+    {"ThreeBytesShrunkByOnePixel", screen24, 0, {65, 64}, 0, 64, {0, 1}, 0, 0, true, {}},
     {"ShrunkByOnePixel", screen32, 0, {65, 64}, 0, 64, {0, 1, 1}, 0, 0, true, {}}};
 
 INSTANTIATE_TEST_SUITE_P(Geometries, ScaleRowsTest, ::testing::ValuesIn(rowsCases),
