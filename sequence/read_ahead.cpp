@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "sequence/read_ahead.h"
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -14,22 +16,117 @@ using sequence::player;
 
 namespace {
 
+// One frame of each sequence to read, as LoadFrame would read it.
+struct ReadJob {
+    int32_t sequences = 0;
+    uint32_t files[2] = {};
+};
+
+// The reader thread is started by the first read-ahead and kept until the second set of buffers
+// is freed (or the process ends): playback hands it each frame instead of starting a thread a
+// frame, whose creation, first touches of a fresh stack and join cost more than a frame's reads.
 struct ReadAhead {
     bool enabled = true;
     bool allocated = false;
     SequenceSlot spare[2];  // the second set of buffers, one per sequence
-    std::thread worker;
-    uint32_t frame = 0;  // the frame under way or read; 0: none
+    uint32_t frame = 0;     // the frame under way or read; 0: none
     FrameReadCounts got[2];
     // Each file's length before and after its read: a file whose length moved while it was read,
     // or has moved since, would not give LoadFrame's own read the same bytes.
     uint64_t lengthBefore[2] = {};
     uint64_t lengthAfter[2] = {};
+
+    // Between the threads, under `mutex`: the job handed over, whether it is still being read,
+    // and the end of the thread. What the reader writes above (`spare`, `got`, the lengths) is
+    // the main thread's again once it has seen `reading` false under the mutex.
+    std::thread reader;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable finished;
+    ReadJob job;
+    bool reading = false;
+    bool stopping = false;
+
+    // At exit no read is left unjoined, and no thread outlives the buffers it reads into.
+    ~ReadAhead();
 };
 
 ReadAhead& State() {
     static ReadAhead state;
     return state;
+}
+
+// The planes of the job's frames into the spare buffers, with pairs read whole split here, off
+// the main thread.
+void ReadJobFrames(ReadAhead& state, const ReadJob& job) {
+    const StoredPlanes stored = StoredPlanesOf(player.slots[0].format);
+    for (int s = 0; s < job.sequences; ++s) {
+        state.lengthBefore[s] = FileLength(player.slots[s].file);
+        ReadFrameInto(player.slots[s], job.files[s], state.spare[s], false, &state.got[s]);
+        state.lengthAfter[s] = FileLength(player.slots[s].file);
+        for (uint32_t p = 0; p < stored.count; ++p) {
+            const StoredPlane& plane = stored.plane[p];
+            if (plane.componentCount > 1 && state.got[s].got[p] == plane.rowBytes * plane.height) {
+                SplitStoredPairs(state.spare[s], plane);
+            }
+        }
+    }
+}
+
+void Serve(ReadAhead& state) {
+    std::unique_lock<std::mutex> lock(state.mutex);
+    for (;;) {
+        state.wake.wait(lock, [&state] { return state.stopping || state.reading; });
+        if (state.stopping) {
+            return;
+        }
+        const ReadJob job = state.job;
+        lock.unlock();
+        ReadJobFrames(state, job);
+        lock.lock();
+        state.reading = false;
+        state.finished.notify_all();
+    }
+}
+
+// Hands the reader its job, starting the reader first if there is none. False when no thread
+// could be started.
+bool Hand(ReadAhead& state, const ReadJob& job) {
+    if (!state.reader.joinable() && !StartThread(&state.reader, [&state] { Serve(state); })) {
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.job = job;
+        state.reading = true;
+    }
+    state.wake.notify_one();
+    return true;
+}
+
+// Waits until the read handed over, if any, has ended.
+void AwaitRead(ReadAhead& state) {
+    std::unique_lock<std::mutex> lock(state.mutex);
+    state.finished.wait(lock, [&state] { return !state.reading; });
+}
+
+// Ends the reader, after the read it has under way.
+void StopReader(ReadAhead& state) {
+    if (!state.reader.joinable()) {
+        return;
+    }
+    AwaitRead(state);
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.stopping = true;
+    }
+    state.wake.notify_one();
+    state.reader.join();
+    state.stopping = false;
+}
+
+ReadAhead::~ReadAhead() {
+    StopReader(*this);
 }
 
 bool AllocateSpare(ReadAhead& state) {
@@ -46,12 +143,6 @@ bool AllocateSpare(ReadAhead& state) {
     }
     state.allocated = true;
     return true;
-}
-
-void Join(ReadAhead& state) {
-    if (state.worker.joinable()) {
-        state.worker.join();
-    }
 }
 
 // Where a read got less than it asked, the rest of its buffer is the frame loaded before; pairs
@@ -95,29 +186,14 @@ void BeginReadAhead(uint32_t frame) {
         return;
     }
     state.frame = frame;
-    // Only the files and the spare buffers are the worker's; it reads the slots' files, y4m
+    // Only the files and the spare buffers are the reader's; it reads the slots' files, y4m
     // indexes, the frame size and the format, which stay as they are while the player runs.
-    const int32_t sequences = player.sequenceCount;
-    // Each sequence's own frame of the pair, as LoadFrame would read it.
-    const uint32_t files[2] = {static_cast<uint32_t>(FrameOfPair(0, frame, player.frameOffset)),
-                               static_cast<uint32_t>(FrameOfPair(1, frame, player.frameOffset))};
-    const bool started = StartThread(&state.worker, [&state, files, sequences] {
-        const StoredPlanes stored = StoredPlanesOf(player.slots[0].format);
-        for (int s = 0; s < sequences; ++s) {
-            state.lengthBefore[s] = FileLength(player.slots[s].file);
-            ReadFrameInto(player.slots[s], files[s], state.spare[s], false, &state.got[s]);
-            state.lengthAfter[s] = FileLength(player.slots[s].file);
-            // Pairs read whole are split here, off the main thread.
-            for (uint32_t p = 0; p < stored.count; ++p) {
-                const StoredPlane& plane = stored.plane[p];
-                if (plane.componentCount > 1 &&
-                    state.got[s].got[p] == plane.rowBytes * plane.height) {
-                    SplitStoredPairs(state.spare[s], plane);
-                }
-            }
-        }
-    });
-    if (!started) {
+    ReadJob job;
+    job.sequences = player.sequenceCount;
+    for (int s = 0; s < 2; ++s) {
+        job.files[s] = static_cast<uint32_t>(FrameOfPair(s, frame, player.frameOffset));
+    }
+    if (!Hand(state, job)) {
         // No thread to read on: LoadFrame reads the frame itself, as it always did.
         state.frame = 0;
     }
@@ -125,7 +201,7 @@ void BeginReadAhead(uint32_t frame) {
 
 bool TakeReadAhead(uint32_t frame) {
     ReadAhead& state = State();
-    Join(state);
+    AwaitRead(state);
     bool taken = state.frame != 0 && state.frame == frame;
     state.frame = 0;
     // The frame as the file holds it now is what LoadFrame would read: a read made before the
@@ -145,18 +221,19 @@ bool TakeReadAhead(uint32_t frame) {
 }
 
 void FinishReadAhead() {
-    Join(State());
+    AwaitRead(State());
 }
 
 void EndReadAhead() {
     ReadAhead& state = State();
-    Join(state);
+    AwaitRead(state);
     state.frame = 0;
 }
 
 void ReleaseReadAhead() {
     EndReadAhead();
     ReadAhead& state = State();
+    StopReader(state);
     for (SequenceSlot& spare : state.spare) {
         FreeSlotPlanes(spare);
     }

@@ -32,7 +32,8 @@ void EndReadAhead();
 // For tests: waits until the read under way has ended, and keeps it for TakeReadAhead.
 void FinishReadAhead();
 
-// Ends a read-ahead under way and frees the second set of buffers.
+// Ends a read-ahead under way, frees the second set of buffers and ends the thread that read
+// into them (the next BeginReadAhead starts one again).
 void ReleaseReadAhead();
 
 // Whether BeginReadAhead reads ahead at all (on at the start); tests compare the two ways.

@@ -72,6 +72,15 @@ class SequenceFilesTest : public ::testing::Test {
         ASSERT_EQ(AllocatePlanes().status, SequenceOk);
     }
 
+    // Loads frame 1, then frame 2 read ahead, as playback does.
+    void LoadFramesOneAndTwoReadAhead() {
+        player.nextFrame = 1;
+        LoadFrame();
+        BeginReadAhead(2);
+        player.nextFrame = 2;
+        LoadFrame();
+    }
+
     std::string CifFile(const std::string& name, uint32_t frames, uint32_t extraBytes = 0) {
         return directory.WriteFile(name, size_t{frames} * kCifFrame + extraBytes,
                                    [](size_t i) { return FrameByte(i, kCifFrame); });
@@ -617,6 +626,44 @@ TEST_F(SequenceFilesTest, AReadAheadWithoutAThreadLeavesTheReadToLoadFrame) {
     LoadFrame();
     EXPECT_NE(player.slots[0].lumaPlane, planes) << "the next read-ahead has its thread again";
     EXPECT_EQ(player.slots[1].lumaPlane[7], 3);
+}
+
+// The reader thread ends with the player's buffers: after a release, a player started again
+// (here on one file of other bytes) gets a thread of its own, and reads in place when it is
+// refused one.
+TEST_F(SequenceFilesTest, AReleasedReadAheadEndsItsThreadAndTheNextPlayerStartsItsOwn) {
+    Start({CifFile("a.cif", 6), CifFile("b.cif", 6)});
+    LoadFramesOneAndTwoReadAhead();
+    ASSERT_EQ(player.slots[1].lumaPlane[7], 2);
+    ReleaseSequences();
+
+    Start({directory.WriteFile("c.cif", 4 * kCifFrame,
+                               [](size_t i) { return 0x60 + i / kCifFrame; })});
+    ASSERT_EQ(player.sequenceCount, 1);
+    player.nextFrame = 1;
+    LoadFrame();
+    FailThreadStarts(1);
+    BeginReadAhead(2);
+    FailThreadStarts(0);
+    EXPECT_FALSE(TakeReadAhead(2)) << "no thread left from before: nothing read ahead";
+    BeginReadAhead(2);
+    EXPECT_TRUE(TakeReadAhead(2)) << "read on a thread started afresh";
+    EXPECT_EQ(player.slots[0].lumaPlane[7], 0x61);
+    EXPECT_EQ(player.slots[0].chromaPlane2[7], 0x61);
+}
+
+// The process may end with the reader alive, even with a read under way: it is ended and
+// joined then, not left to abort the exit.
+TEST_F(SequenceFilesTest, TheProcessExitsCleanlyWithTheReaderThreadAlive) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Start({CifFile("a.cif", 6), CifFile("b.cif", 6)});
+            LoadFramesOneAndTwoReadAhead();
+            BeginReadAhead(3);
+            std::exit(player.slots[0].lumaPlane[7] == 2 ? 7 : 1);
+        },
+        ::testing::ExitedWithCode(7), "");
 }
 
 // A file that shrinks or grows after its frame was read ahead: LoadFrame gives what its own read
