@@ -2,20 +2,26 @@
 // The allocation seam and the state it steers.
 #include "platform/testing/allocation_seam.h"
 
+#include <atomic>
+
 #include "platform/kernel/kernel_seam_internal.h"
 
 namespace {
-long allocationsUntilFailure = 0;  // 0: never fail
+std::atomic<long> allocationsUntilFailure{0};  // 0: never fail
 }  // namespace
 
 namespace platform {
 
 bool AllocationRefused() {
-    return allocationsUntilFailure > 0 && --allocationsUntilFailure == 0;
+    long left = allocationsUntilFailure.load();
+    // Counted down once per allocation, whichever thread makes it: the n-th one fails.
+    while (left > 0 && !allocationsUntilFailure.compare_exchange_weak(left, left - 1)) {
+    }
+    return left == 1;
 }
 
-long& LiveBlocks() {
-    static long blocks = 0;
+std::atomic<long>& LiveBlocks() {
+    static std::atomic<long> blocks{0};
     return blocks;
 }
 

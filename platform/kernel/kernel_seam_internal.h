@@ -3,6 +3,7 @@
 // count them. Internal to platform/.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -10,15 +11,17 @@
 
 namespace platform {
 
-// LocalAlloc: whether the seam makes this allocation fail, and the blocks not yet freed.
+// LocalAlloc: whether the seam makes this allocation fail, and the blocks not yet freed. The
+// counts here are kept by calls that the reader and the comparison's workers make at the same
+// time as the main thread.
 bool AllocationRefused();
-long& LiveBlocks();
+std::atomic<long>& LiveBlocks();
 
 // The file calls made so far and the handles not yet closed.
 struct FileCounts {
-    long reads = 0;
-    long seeks = 0;
-    long openHandles = 0;
+    std::atomic<long> reads{0};
+    std::atomic<long> seeks{0};
+    std::atomic<long> openHandles{0};
 };
 FileCounts& FileCalls();
 

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <thread>
+#include <vector>
+
+#include "platform/testing/allocation_seam.h"
 
 namespace {
 
@@ -50,5 +54,31 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LocalAllocTest,
                                            BlockCase{"CifLuma", 352 * 288, true},
                                            BlockCase{"UhdDeepLuma", 3840 * 2160 * 2, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The frame reader and the comparison's workers allocate while the main thread does: the count
+// of live blocks that the leak checks read must not lose a single one of them.
+TEST(LocalAllocCount, StaysTrueWhileThreadsAllocateAtOnce) {
+    const long before = platform::testing::LiveAllocations();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([] {
+            for (int i = 0; i < 100000; ++i) {
+                LocalFree(LocalAlloc(LMEM_FIXED, 16));
+            }
+        });
+    }
+    std::vector<HLOCAL> kept;
+    for (int i = 0; i < 1000; ++i) {
+        kept.push_back(LocalAlloc(LMEM_FIXED, 16));
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(platform::testing::LiveAllocations(), before + 1000);
+    for (HLOCAL block : kept) {
+        LocalFree(block);
+    }
+    EXPECT_EQ(platform::testing::LiveAllocations(), before);
+}
 
 }  // namespace
