@@ -53,10 +53,9 @@ inline uint8_t DestinationByte(const RowJob& job, int64_t j) {
 
 // Three-byte pixel `i` of `in` as four-byte pixel `i` of `out`, opaque.
 inline void ExpandPixel(const uint8_t* in, uint8_t* out, int64_t i) {
-    out[4 * i] = in[3 * i];
-    out[4 * i + 1] = in[3 * i + 1];
-    out[4 * i + 2] = in[3 * i + 2];
-    out[4 * i + 3] = 0xFF;
+    // One four-byte store rather than four byte stores.
+    const uint8_t pixel[4] = {in[3 * i], in[3 * i + 1], in[3 * i + 2], 0xFF};
+    std::memcpy(out + 4 * i, pixel, sizeof(pixel));
 }
 
 }  // namespace platform::display
