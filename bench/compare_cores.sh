@@ -50,7 +50,8 @@ for case in hd uhd; do
     layout=(--pix-fmt yuv420p) raw=(-f rawvideo -pix_fmt yuv420p -s 1920x1080)
     name="1080p 8-bit, 200 frames"
   else
-    a="$work/uhd/original_3840x2160.yuv" b="$work/uhd/decoded_3840x2160.yuv"
+    a="$work/uhd/original_3840x2160_yuv420p10le.yuv"
+    b="$work/uhd/decoded_3840x2160_yuv420p10le.yuv"
     layout=(--pix-fmt yuv420p10le) raw=(-f rawvideo -pix_fmt yuv420p10le -s 3840x2160)
     name="2160p 10-bit, 60 frames"
   fi
