@@ -24,7 +24,7 @@ struct ReadJob {
 
 // The reader thread is started by the first read-ahead and kept until the second set of buffers
 // is freed (or the process ends): playback hands it each frame instead of starting a thread a
-// frame, whose creation, first touches of a fresh stack and join cost more than a frame's reads.
+// frame, which took a clone, a fresh stack given back at its end and a join every frame.
 struct ReadAhead {
     bool enabled = true;
     bool allocated = false;
